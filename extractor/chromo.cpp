@@ -1,0 +1,52 @@
+// chromo: takes the palette out of an LBM picture and writes it as a raw
+// palette file of 256 red, green, blue triples, 8 bits each.
+#include "extractor/chromo.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "lib/lbm.h"
+#include "lib/support.h"
+#include "platform/platform.h"
+
+// The first 64000 bytes of the pixel buffer in rows of 320, as far as the
+// picture has bytes; the rest of the screen stays index 0.
+static void ShowPicture(const uint8_t* pixels, int width, int height) {
+  int64_t count = static_cast<int64_t>(width) * height;
+  if (count > kScreenBytes) count = kScreenBytes;
+  for (int i = 0; i < count; i++) PutScreenByte(i, pixels[i]);
+}
+
+int ChromoMain(int argc, char** argv) {
+  if (argc < 2) {
+    std::printf("CHROMO palette extractor\n\n");
+    std::printf("USAGE: chromo filename.LBM  output.pal\n\n");
+    return 0;
+  }
+  if (argc < 3) {
+    EnterTextMode();
+    std::printf("You must specify two names\n");
+    std::printf("USAGE: chromo filename.lbm output.pal\n");
+    return 0;
+  }
+  const std::string pictureName = argv[1];
+  const std::string paletteName = argv[2];
+
+  uint8_t* pixels;
+  uint8_t* palette;
+  int width;
+  int height;
+  ReadLbm(pictureName.c_str(), &pixels, &palette, &width, &height);
+
+  EnterGraphicsMode();
+  WriteVgaPalette(palette);
+  ShowPicture(pixels, width, height);
+  SaveWholeFile(paletteName.c_str(), palette, kPaletteBytes);
+  EnterTextMode();
+
+  std::free(palette);
+  std::free(pixels);
+  std::printf("Done!\n");
+  return 0;
+}

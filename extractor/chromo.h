@@ -1,0 +1,5 @@
+// chromo: writes the palette of an LBM picture as a raw 768-byte file,
+// showing the picture in its own colours meanwhile.
+#pragma once
+
+int ChromoMain(int argc, char** argv);

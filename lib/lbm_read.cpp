@@ -1,0 +1,144 @@
+// Reading LBM pictures. "PBM " pictures load; "ILBM" bit planes are decoded
+// row by row but their conversion to bytes ends the program.
+#include <cstring>
+#include <vector>
+
+#include "lib/lbm.h"
+#include "lib/support.h"
+
+[[noreturn]] static void MungeBitPlanes1(int, uint8_t*) { FatalError("MungeBitPlanes1 not rewritten!"); }
+[[noreturn]] static void MungeBitPlanes2(int, uint8_t*) { FatalError("MungeBitPlanes2 not rewritten!"); }
+[[noreturn]] static void MungeBitPlanes4(int, uint8_t*) { FatalError("MungeBitPlanes4 not rewritten!"); }
+[[noreturn]] static void MungeBitPlanes8(int, uint8_t*) { FatalError("MungeBitPlanes8 not rewritten!"); }
+
+static uint16_t BigShort(const uint8_t* field) {
+  uint16_t value;
+  std::memcpy(&value, field, 2);
+  return ShortFromBig(value);
+}
+
+static uint32_t BigLong(const uint8_t* field) {
+  uint32_t value;
+  std::memcpy(&value, field, 4);
+  return LongFromBig(value);
+}
+
+static BitMapHeader ReadHeader(const uint8_t* data) {
+  BitMapHeader header;
+  header.w = BigShort(data);
+  header.h = BigShort(data + 2);
+  header.x = static_cast<int16_t>(BigShort(data + 4));
+  header.y = static_cast<int16_t>(BigShort(data + 6));
+  header.nPlanes = data[8];
+  header.masking = data[9];
+  header.compression = data[10];
+  header.pad1 = data[11];
+  header.transparentColor = BigShort(data + 12);
+  header.xAspect = data[14];
+  header.yAspect = data[15];
+  header.pageWidth = static_cast<int16_t>(BigShort(data + 16));
+  header.pageHeight = static_cast<int16_t>(BigShort(data + 18));
+  return header;
+}
+
+// Copies count plain bytes from the source.
+static void TakeBytes(LbmSource& source, uint8_t* destination, size_t count) {
+  if (Available(source) < count) LbmTruncated(source);
+  std::memcpy(destination, source.image + source.position, count);
+  source.position += count;
+}
+
+// Decodes one stored row of count bytes by the header's compression; other
+// compressions leave the row as it is and the source where it is.
+static void DecodeRow(LbmSource& source, const BitMapHeader& header, uint8_t* row, int count,
+                      uint64_t storedBytes) {
+  if (header.compression == 1) {
+    UnpackByteRun1(source, row, count);
+  } else if (header.compression == 0) {
+    TakeBytes(source, row, count);
+    source.position += storedBytes - count;  // the pad byte of an odd row
+  }
+}
+
+static OwnedBytes DecodeBody(LbmSource& source, const BitMapHeader& header, bool planes) {
+  uint32_t width = header.w;
+  OwnedBytes pixels(static_cast<uint8_t*>(AllocOrDie(width * header.h)));
+  if (!planes) {
+    for (uint32_t y = 0; y < header.h; y++) {
+      DecodeRow(source, header, pixels.get() + y * width, header.w, AlignEven(header.w));
+    }
+    return pixels;
+  }
+
+  int planeCount = header.nPlanes + (header.masking == 1 ? 1 : 0);
+  int rowBytes = (header.w + 15) / 16 * 2;
+  void (*munge)(int, uint8_t*);
+  switch (header.nPlanes) {
+    case 1: munge = MungeBitPlanes1; break;
+    case 2: munge = MungeBitPlanes2; break;
+    case 4: munge = MungeBitPlanes4; break;
+    case 8: munge = MungeBitPlanes8; break;
+    default: FatalError("Can't munge %i bit planes!\n", header.nPlanes);
+  }
+  // The plane rows of one picture row, as wide as the picture needs.
+  std::vector<uint8_t> planeRows(static_cast<size_t>(planeCount) * rowBytes);
+  for (uint32_t y = 0; y < header.h; y++) {
+    for (int k = 0; k < planeCount; k++) {
+      DecodeRow(source, header, planeRows.data() + k * rowBytes, rowBytes, rowBytes);
+    }
+    munge(header.w, pixels.get() + y * width);
+  }
+  return pixels;
+}
+
+void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_t** pixels,
+               uint8_t** palette, int* width, int* height) {
+  LbmSource source{image, length, 0, fileName};
+  if (length < 4 || std::memcmp(image, "FORM", 4) != 0) FatalError("No FORM ID at start of file!\n");
+  if (length < 12) LbmTruncated(source);
+  uint64_t formLength = BigLong(image + 4);
+  if (8 + formLength > length) LbmTruncated(source);
+  uint64_t formEnd = 8 + AlignEven(formLength);
+  const uint8_t* type = image + 8;
+  bool planes = std::memcmp(type, "ILBM", 4) == 0;
+  if (!planes && std::memcmp(type, "PBM ", 4) != 0) {
+    FatalError("Unrecognized form type: %c%c%c%c\n", type[0], type[1], type[2], type[3]);
+  }
+
+  BitMapHeader header{};
+  OwnedBytes body;
+  OwnedBytes colours;
+  uint64_t position = 12;
+  while (position < formEnd) {
+    if (position + 8 > length) LbmTruncated(source);
+    const uint8_t* id = image + position;
+    uint64_t dataLength = BigLong(id + 4);
+    uint64_t data = position + 8;
+    if (data + dataLength > length) LbmTruncated(source);
+    if (std::memcmp(id, "BMHD", 4) == 0) {
+      // The header is 20 bytes whatever the chunk's length says.
+      if (data + 20 > length) LbmTruncated(source);
+      header = ReadHeader(image + data);
+    } else if (std::memcmp(id, "CMAP", 4) == 0) {
+      colours.reset(static_cast<uint8_t*>(AllocOrDie(kPaletteBytes)));
+      std::memcpy(colours.get(), image + data, dataLength < kPaletteBytes ? dataLength : kPaletteBytes);
+    } else if (std::memcmp(id, "BODY", 4) == 0) {
+      source.position = data;  // rows run on as far as they need, up to the file's end
+      body = DecodeBody(source, header, planes);
+      *width = header.w;
+      *height = header.h;
+    }
+    position = data + AlignEven(dataLength);
+  }
+  if (!colours) FatalError("No CMAP chunk in %s!\n", fileName);
+  if (!body) FatalError("No BODY chunk in %s!\n", fileName);
+  *pixels = body.release();
+  *palette = colours.release();
+}
+
+void ReadLbm(const char* fileName, uint8_t** pixels, uint8_t** palette, int* width, int* height) {
+  uint8_t* image;
+  int32_t length = LoadWholeFile(fileName, &image);
+  OwnedBytes file(image);
+  DecodeLbm(fileName, file.get(), static_cast<size_t>(length), pixels, palette, width, height);
+}

@@ -1,0 +1,54 @@
+// The support routines every tool rests on. None of them hands an error
+// back: each does its whole job or ends the program through FatalError.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+// 256 entries of red, green, blue, 8 bits each.
+constexpr int kPaletteBytes = 768;
+
+// Leaves mode 0x13 if it is on, prints the message and a line break to
+// standard output, and ends the program with status 1.
+[[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+int OpenForRead(const char* fileName);
+int OpenForWrite(const char* fileName);
+void ReadExact(int handle, void* buffer, int32_t count);
+void WriteExact(int handle, const void* buffer, int32_t count);
+
+// A zero-filled block of count bytes; a count of 0 is refused like a failure.
+void* AllocOrDie(uint32_t count);
+
+// Gives back blocks of AllocOrDie when a holder goes out of scope.
+struct FreeDeleter {
+  void operator()(void* block) const { std::free(block); }
+};
+using OwnedBytes = std::unique_ptr<uint8_t[], FreeDeleter>;
+
+int32_t LoadWholeFile(const char* fileName, uint8_t** buffer);
+void SaveWholeFile(const char* fileName, const void* buffer, int32_t length);
+
+// Byte order: a field loaded from a file as it lies in memory, converted to
+// its value. The exchange is its own inverse, so it also turns values into
+// file order.
+constexpr uint16_t SwapShort(uint16_t value) {
+  return static_cast<uint16_t>((value >> 8) | (value << 8));
+}
+constexpr uint32_t SwapLong(uint32_t value) {
+  return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
+}
+constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
+
+constexpr uint16_t ShortFromBig(uint16_t value) { return kLittleEndianHost ? SwapShort(value) : value; }
+constexpr uint32_t LongFromBig(uint32_t value) { return kLittleEndianHost ? SwapLong(value) : value; }
+constexpr uint16_t ShortFromLittle(uint16_t value) { return kLittleEndianHost ? value : SwapShort(value); }
+constexpr uint32_t LongFromLittle(uint32_t value) { return kLittleEndianHost ? value : SwapLong(value); }
+
+// The VGA: palettes in and out of the DAC, and the two video modes.
+void WriteVgaPalette(const uint8_t* palette);
+void ReadVgaPalette(uint8_t* palette);
+void EnterGraphicsMode();
+void EnterTextMode();

@@ -1,0 +1,25 @@
+// Small routines for command-line arguments, DOS file names (backslash the
+// only separator, a dot before the extension, bases of at most 8
+// characters) and numbers written in decimal or hexadecimal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// Index of the first argument (1 on) equal to name, ignoring case and a
+// leading non-letter such as "-" or "/"; 0 when none is.
+int FindArgument(int argc, char** argv, const char* name);
+
+// Appends the extension unless the last name part has a dot already.
+void AddExtension(std::string& path, const char* extension);
+// Puts the directory text before a path that does not start with "\".
+void AddDirectory(std::string& path, const char* directory);
+// Cuts the path at its last backslash (not the first character).
+void CutFileName(std::string& path);
+// The file name's base in capitals, up to its first dot, zero-filled.
+void GetFileBase(const char* path, std::array<char, 8>& base);
+
+uint32_t ParseHex(const char* text);
+// "$ff" and "0xff" are hexadecimal; anything else is read as decimal.
+int32_t ParseNumber(const char* text);

@@ -1,0 +1,62 @@
+// The device state both backends share: the video mode number, the frame,
+// the DAC with its index registers, and the backend's hooks.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+std::atomic<uint8_t> screenMemory[kScreenBytes];
+
+static std::atomic<int> videoMode{kTextMode};
+static std::atomic<uint8_t> dac[kDacBytes];
+// Positions of the next component to write and to read, index * 3 + component.
+static int dacWritePosition = 0;
+static int dacReadPosition = 0;
+
+static const BackendHooks* backend = &headlessHooks;
+
+void InstallBackend(const BackendHooks& hooks) { backend = &hooks; }
+
+void SetVideoMode(int mode) {
+  if (mode == kGraphicsMode) {
+    for (auto& pixel : screenMemory) pixel.store(0, std::memory_order_relaxed);
+  }
+  videoMode.store(mode, std::memory_order_relaxed);
+  backend->modeChanged(mode);
+}
+
+int CurrentVideoMode() { return videoMode.load(std::memory_order_relaxed); }
+
+void ScreenAccessFault(int offset) {
+  std::fprintf(stderr, "Screen access outside the 320x200 frame: offset %d (x %d, y %d)\n",
+               offset, offset % kScreenWidth, offset / kScreenWidth);
+  std::abort();
+}
+
+void DacSetWriteIndex(uint8_t index) { dacWritePosition = index * 3; }
+
+void DacSetReadIndex(uint8_t index) { dacReadPosition = index * 3; }
+
+void DacWriteData(uint8_t value) {
+  dac[dacWritePosition].store(value & 0x3F, std::memory_order_relaxed);
+  dacWritePosition = (dacWritePosition + 1) % kDacBytes;
+}
+
+uint8_t DacReadData() {
+  uint8_t value = dac[dacReadPosition].load(std::memory_order_relaxed);
+  dacReadPosition = (dacReadPosition + 1) % kDacBytes;
+  return value;
+}
+
+void CopyDac(uint8_t* out) {
+  for (int i = 0; i < kDacBytes; i++) out[i] = dac[i].load(std::memory_order_relaxed);
+}
+
+void WaitForInterrupt() { backend->waitForInterrupt(); }
+
+void PlatformExit(int status) {
+  std::fflush(stdout);
+  backend->exit(status);
+  std::_Exit(status);  // a backend's exit never returns; this keeps the promise
+}

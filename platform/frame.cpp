@@ -1,0 +1,21 @@
+// Turns the frame and the DAC into the colours a monitor shows.
+#include "platform/frame.h"
+
+void ExpandDac(const uint8_t* dac, uint8_t* rgb) {
+  for (int i = 0; i < kDacBytes; i++) {
+    uint8_t v = dac[i] & 0x3F;
+    rgb[i] = static_cast<uint8_t>((v << 2) | (v >> 4));
+  }
+}
+
+void ConvertFrame(uint32_t* pixels) {
+  uint8_t dac[kDacBytes];
+  uint8_t rgb[kDacBytes];
+  CopyDac(dac);
+  ExpandDac(dac, rgb);
+  uint32_t colours[256];
+  for (int i = 0; i < 256; i++) {
+    colours[i] = (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+  }
+  for (int i = 0; i < kScreenBytes; i++) pixels[i] = colours[GetScreenByte(i)];
+}

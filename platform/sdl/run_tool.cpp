@@ -1,0 +1,47 @@
+// Start-up: the SDL window when SDL reaches a display server, else headless.
+// With no display SDL 2.26 does not fail: it quietly picks its offscreen
+// driver, so the choice is made by the driver SDL reports.
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/headless/headless.h"
+#include "platform/sdl/sdl_backend.h"
+
+// SDL_Init with the probes of the display servers muted: a client library
+// that finds no server prints its complaint on standard error, which is not
+// the tool's to show.
+static bool InitVideoQuietly() {
+  std::fflush(stderr);
+  int savedError = dup(STDERR_FILENO);
+  int nowhere = open("/dev/null", O_WRONLY);
+  if (nowhere >= 0) {
+    dup2(nowhere, STDERR_FILENO);
+    close(nowhere);
+  }
+  bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+  if (savedError >= 0) {
+    dup2(savedError, STDERR_FILENO);
+    close(savedError);
+  }
+  return started;
+}
+
+static bool HasDisplay() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl-C still ends a tool
+  if (!InitVideoQuietly()) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  for (const char* desktop : {"x11", "wayland", "cocoa", "windows"}) {
+    if (driver && std::strcmp(driver, desktop) == 0) return true;
+  }
+  SDL_Quit();
+  return false;
+}
+
+void RunTool(ToolProgram program, int argc, char** argv) {
+  if (HasDisplay()) RunSdlBackend(program, argc, argv);
+  RunHeadless(program, argc, argv);
+}

@@ -1,0 +1,227 @@
+// The SDL backend. The main thread pumps SDL events, shows the window while
+// mode 0x13 is on and presents the frame in the colours of the DAC once per
+// display refresh; the program thread asks it for mode changes and the end.
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/frame.h"
+
+static ToolProgram toolProgram;
+static int toolArgc;
+static char** toolArgv;
+static std::thread::id sdlThread;
+
+// Requests from the program thread, handled by the SDL thread.
+static std::mutex requestMutex;
+static std::condition_variable requestHandled;
+static int pendingMode = -1;  // -1: none
+static bool exitPending = false;
+static int exitStatus = 0;
+static Uint32 wakeEvent;
+
+// WaitForInterrupt sleeps on this until the SDL thread has delivered events.
+static std::mutex interruptMutex;
+static std::condition_variable interruptArrived;
+
+static std::atomic<bool> windowShown{false};
+static std::atomic<uint64_t> presentedFrames{0};
+static std::atomic<bool> closeRequested{false};
+
+// Owned by the SDL thread.
+static SDL_Window* window;
+static SDL_Renderer* renderer;
+static SDL_Texture* texture;
+static Uint32 framePeriodMs = 16;
+static Uint32 lastPresentTicks = 0;
+
+bool SdlWindowShown() { return windowShown.load(); }
+uint64_t SdlPresentedFrames() { return presentedFrames.load(); }
+bool SdlCloseRequested() { return closeRequested.load(); }
+
+[[noreturn]] static void Shutdown(int status) {
+  std::fflush(stdout);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  SDL_Quit();
+  // The program thread is parked for good; end without running destructors
+  // under its feet.
+  _exit(status);
+}
+
+[[noreturn]] static void DisplayFailure(const char* what) {
+  std::printf("%s: %s\n", what, SDL_GetError());
+  Shutdown(1);
+}
+
+static void CreateWindow() {
+  // 320x200 on a 4:3 monitor: pixels 1.2 times as tall as wide.
+  int scale = 3;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (scale > 1 && (320 * scale > usable.w || 240 * scale > usable.h)) scale--;
+  }
+  const char* title = toolArgc > 0 ? toolArgv[0] : "kit";
+  if (const char* slash = SDL_strrchr(title, '/')) title = slash + 1;
+  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
+                            240 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (!window) DisplayFailure("Cannot open the display window");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) DisplayFailure("Cannot draw in the display window");
+  SDL_RenderSetLogicalSize(renderer, 320, 240);
+  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                              kScreenWidth, kScreenHeight);
+  if (!texture) DisplayFailure("Cannot draw in the display window");
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
+    framePeriodMs = 1000 / mode.refresh_rate;
+  }
+  SDL_ShowCursor(SDL_DISABLE);  // the tools draw their own pointer
+}
+
+static void ApplyMode(int mode) {
+  if (mode == kGraphicsMode) {
+    if (!window) CreateWindow();
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+    windowShown = true;
+  } else if (window) {
+    SDL_HideWindow(window);
+    windowShown = false;
+  }
+}
+
+static void ServiceRequests() {
+  std::lock_guard<std::mutex> lock(requestMutex);
+  if (exitPending) Shutdown(exitStatus);
+  if (pendingMode != -1) {
+    ApplyMode(pendingMode);
+    pendingMode = -1;
+    requestHandled.notify_all();
+  }
+}
+
+static void HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) && window) {
+        bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+static void Present() {
+  void* pixels;
+  int pitch;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+    static uint32_t frame[kScreenBytes];
+    ConvertFrame(frame);
+    for (int y = 0; y < kScreenHeight; y++) {
+      SDL_memcpy(static_cast<uint8_t*>(pixels) + y * pitch, frame + y * kScreenWidth,
+                 kScreenWidth * sizeof(uint32_t));
+    }
+    SDL_UnlockTexture(texture);
+  }
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_Rect area = {0, 0, 320, 240};
+  SDL_RenderCopy(renderer, texture, nullptr, &area);
+  SDL_RenderPresent(renderer);  // waits for the refresh where vsync is to be had
+  presentedFrames++;
+}
+
+// Runs once per pass of the SDL thread: events, requests, and a frame while
+// the window is up. Without vsync the pass is paced by a timed event wait.
+static void SdlPass() {
+  SDL_Event event;
+  bool delivered = false;
+  if (windowShown) {
+    while (SDL_PollEvent(&event)) {
+      HandleEvent(event);
+      delivered = true;
+    }
+    ServiceRequests();
+    if (windowShown) {
+      Present();
+      Uint32 elapsed = SDL_GetTicks() - lastPresentTicks;
+      if (elapsed < framePeriodMs && SDL_WaitEventTimeout(&event, framePeriodMs - elapsed)) {
+        HandleEvent(event);
+        delivered = true;
+      }
+      lastPresentTicks = SDL_GetTicks();
+    }
+  } else if (SDL_WaitEventTimeout(&event, 100)) {
+    HandleEvent(event);
+    delivered = true;
+  }
+  ServiceRequests();
+  if (delivered) interruptArrived.notify_all();
+}
+
+static void WakeSdlThread() {
+  SDL_Event event = {};
+  event.type = wakeEvent;
+  SDL_PushEvent(&event);
+}
+
+static void SdlModeChanged(int mode) {
+  if (std::this_thread::get_id() == sdlThread) {
+    ApplyMode(mode);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(requestMutex);
+  pendingMode = mode;
+  WakeSdlThread();
+  requestHandled.wait(lock, [] { return pendingMode == -1; });
+}
+
+static void SdlWaitForInterrupt() {
+  std::unique_lock<std::mutex> lock(interruptMutex);
+  interruptArrived.wait_for(lock, std::chrono::milliseconds(1));
+}
+
+static void SdlExit(int status) {
+  if (std::this_thread::get_id() == sdlThread) Shutdown(status);
+  std::unique_lock<std::mutex> lock(requestMutex);
+  exitPending = true;
+  exitStatus = status;
+  WakeSdlThread();
+  for (;;) requestHandled.wait(lock);  // the SDL thread ends the process
+}
+
+static const BackendHooks sdlHooks = {SdlModeChanged, SdlWaitForInterrupt, SdlExit};
+
+void RunSdlBackend(ToolProgram program, int argc, char** argv) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO) != 0) {
+    DisplayFailure("Cannot start SDL");
+  }
+  toolProgram = program;
+  toolArgc = argc;
+  toolArgv = argv;
+  sdlThread = std::this_thread::get_id();
+  wakeEvent = SDL_RegisterEvents(1);
+  InstallBackend(sdlHooks);
+  std::thread([] { PlatformExit(toolProgram(toolArgc, toolArgv)); }).detach();
+  for (;;) SdlPass();
+}

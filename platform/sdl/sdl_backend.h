@@ -1,0 +1,17 @@
+// The SDL backend: the process's main thread owns SDL (events, window,
+// presentation); the tool runs on a second thread, "the program".
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// Starts the program thread and runs SDL on this one; initialises SDL video
+// when that has not been done. Never returns: the process ends through
+// PlatformExit from either thread.
+[[noreturn]] void RunSdlBackend(ToolProgram program, int argc, char** argv);
+
+// What the SDL thread has done so far, for the program thread and tests.
+bool SdlWindowShown();
+uint64_t SdlPresentedFrames();
+bool SdlCloseRequested();  // the user asked the window to close
