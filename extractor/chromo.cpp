@@ -3,7 +3,6 @@
 #include "extractor/chromo.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "lib/lbm.h"
@@ -33,20 +32,22 @@ int ChromoMain(int argc, char** argv) {
   const std::string pictureName = argv[1];
   const std::string paletteName = argv[2];
 
-  uint8_t* pixels;
-  uint8_t* palette;
+  uint8_t* pixelBuffer;
+  uint8_t* paletteBuffer;
   int width;
   int height;
-  ReadLbm(pictureName.c_str(), &pixels, &palette, &width, &height);
+  ReadLbm(pictureName.c_str(), &pixelBuffer, &paletteBuffer, &width, &height);
+  OwnedBytes pixels(pixelBuffer);
+  OwnedBytes palette(paletteBuffer);
 
   EnterGraphicsMode();
-  WriteVgaPalette(palette);
-  ShowPicture(pixels, width, height);
-  SaveWholeFile(paletteName.c_str(), palette, kPaletteBytes);
+  WriteVgaPalette(palette.get());
+  ShowPicture(pixels.get(), width, height);
+  SaveWholeFile(paletteName.c_str(), palette.get(), kPaletteBytes);
   EnterTextMode();
 
-  std::free(palette);
-  std::free(pixels);
+  palette.reset();
+  pixels.reset();
   std::printf("Done!\n");
   return 0;
 }

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the kit needs: to build it, or with "test"
+# also to test it (GoogleTest, Google Benchmark, clang with its sanitizer and
+# fuzzer runtimes). Only missing packages are installed, as root or via sudo.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev)
+if [ "${1:-}" = test ]; then
+  packages+=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev python3)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+"${as_root[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

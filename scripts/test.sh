@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the kit and runs the whole test suite: with g++ under Address- and
+# UndefinedBehaviorSanitizer, the SDL backend's tests under ThreadSanitizer,
+# and with clang (sanitizers on) the same suite plus a short fuzzing run of
+# the LBM reader.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh test
+
+echo "== g++, AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON >/dev/null
+cmake --build build/asan
+ctest --test-dir build/asan --output-on-failure
+
+echo "== g++, ThreadSanitizer: the SDL backend"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_TSAN=ON >/dev/null
+cmake --build build/tsan --target sdl_tests sdl_probe
+ctest --test-dir build/tsan -L sdl --output-on-failure
+
+echo "== clang, sanitizers, and the LBM reader fuzzed"
+scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

@@ -1,0 +1,62 @@
+// In-process test support: exits caught, output captured, scratch files.
+#include "tests/harness.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "lib/support.h"
+#include "platform/headless/headless.h"
+
+namespace {
+struct ProgramExit {
+  int status;
+};
+[[noreturn]] void ThrowExit(int status) { throw ProgramExit{status}; }
+}  // namespace
+
+Outcome RunCatchingExit(const std::function<void()>& body) {
+  SetHeadlessExitHandler(ThrowExit);
+  EnterTextMode();
+  Outcome outcome{false, 0, ""};
+  testing::internal::CaptureStdout();
+  try {
+    body();
+  } catch (const ProgramExit& end) {
+    outcome.exited = true;
+    outcome.status = end.status;
+  }
+  std::fflush(stdout);
+  outcome.output = testing::internal::GetCapturedStdout();
+  return outcome;
+}
+
+TempDir::TempDir() {
+  char pattern[] = "/tmp/kit-test-XXXXXX";
+  char* made = mkdtemp(pattern);
+  if (!made) std::abort();
+  path = made;
+}
+
+TempDir::~TempDir() { std::filesystem::remove_all(path); }
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0;
+}

@@ -1,0 +1,24 @@
+// The SDL backend on SDL's offscreen driver: the window follows the video
+// mode, frames are presented, events reach the backend, and the process
+// ends with the program's status after what it printed.
+#include <gtest/gtest.h>
+
+#include "tests/run_program.h"
+
+namespace {
+
+TEST(SdlBackend, WindowFollowsTheModeAndFramesArePresented) {
+  ProgramRun run = RunProgram(SDL_PROBE_BINARY, {"present"}, "/tmp");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.output,
+            "shown before: 0\nshown in mode 0x13: 1\nframes presented: 1\n"
+            "shown in text mode: 0\nunflushed end");
+}
+
+TEST(SdlBackend, WindowCloseIsSeenAndFatalErrorsEndInTextMode) {
+  ProgramRun run = RunProgram(SDL_PROBE_BINARY, {"close"}, "/tmp");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "close seen: 1\nfatal from the program thread\n");
+}
+
+}  // namespace

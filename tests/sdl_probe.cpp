@@ -1,0 +1,58 @@
+// Runs the SDL backend in-process on SDL's offscreen driver with a small
+// program on the program thread, for the SDL backend's tests:
+//   sdl_probe present|close
+// The program reports what it saw on standard output.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/support.h"
+#include "platform/sdl/sdl_backend.h"
+
+// Waits in the program's polling loop until the condition holds or two
+// seconds of real time have passed.
+template <typename Condition>
+static bool WaitUntil(Condition condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    WaitForInterrupt();
+  }
+  return true;
+}
+
+static int Present(int, char**) {
+  std::printf("shown before: %d\n", SdlWindowShown());
+  EnterGraphicsMode();
+  std::printf("shown in mode 0x13: %d\n", SdlWindowShown());
+  uint8_t palette[kPaletteBytes] = {255, 0, 0};
+  WriteVgaPalette(palette);
+  for (int i = 0; i < kScreenBytes; i++) PutScreenByte(i, static_cast<uint8_t>(i));
+  uint64_t start = SdlPresentedFrames();
+  std::printf("frames presented: %d\n", WaitUntil([&] { return SdlPresentedFrames() >= start + 3; }));
+  EnterTextMode();
+  std::printf("shown in text mode: %d\n", SdlWindowShown());
+  std::printf("unflushed end");  // the exit must flush this
+  return 3;
+}
+
+static int Close(int, char**) {
+  EnterGraphicsMode();
+  SDL_Event event = {};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&event);
+  std::printf("close seen: %d\n", WaitUntil([] { return SdlCloseRequested(); }));
+  FatalError("fatal from the program thread");
+}
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (argc == 2 && std::strcmp(argv[1], "present") == 0) RunSdlBackend(Present, argc, argv);
+  if (argc == 2 && std::strcmp(argv[1], "close") == 0) RunSdlBackend(Close, argc, argv);
+  std::printf("USAGE: sdl_probe present|close\n");
+  return 2;
+}
