@@ -71,7 +71,7 @@ static void MakePicture(uint8_t* pixels) {
       } else if (y >= farHill) {
         colour = Shade(7, 9 - (y - farHill) / 4.0);
       } else if (sunDistance < 22) {
-        colour = Shade(5, 15 - sunDistance / 3.0);
+        colour = Shade(5, 15 - sunDistance / 5.0);
       } else if (sunDistance < 30) {
         colour = Shade(15, 15 - (sunDistance - 22));
       } else {

@@ -14,9 +14,8 @@ ProgramRun Chromo(const std::vector<std::string>& arguments, const std::string& 
 }
 
 // A 2x2 "PBM " picture with the given colour map.
-std::string SmallPicture(const std::string& colourMap) {
-  return Form("PBM ", Chunk("BMHD", Header(2, 2, 8, 0, 0)) + Chunk("CMAP", colourMap) +
-                          Chunk("BODY", std::string("\x01\x02\x03\x04", 4)));
+std::string SmallPicture(const Bytes& colourMap) {
+  return AsText(Form("PBM ", Bmhd(2, 2) + Chunk("CMAP", colourMap) + Chunk("BODY", {1, 2, 3, 4})));
 }
 
 TEST(ChromoRun, UsageTextsEndWithStatusZero) {
@@ -49,18 +48,16 @@ TEST(ChromoRun, WritesTheSamplePaletteByteForByte) {
 
 TEST(ChromoRun, ColoursTheMapLacksAreBlack) {
   TempDir dir;
-  std::string sixteen;
-  for (int i = 0; i < 48; i++) sixteen.push_back(static_cast<char>(200 + i));
-  WriteFileBytes(dir.File("p.lbm"), SmallPicture(sixteen));
+  WriteFileBytes(dir.File("p.lbm"), SmallPicture(Colours(16)));
   ProgramRun run = Chromo({"p.lbm", "p.pal"}, dir.path);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(ReadFileBytes(dir.File("p.pal")), sixteen + std::string(720, '\0'));
+  EXPECT_EQ(ReadFileBytes(dir.File("p.pal")), AsText(Colours(16) + Repeat(720, 0)));
 }
 
 TEST(ChromoRun, NamesOfAnyLengthAreHeldWhole) {
   TempDir dir;
   std::string longName(120, 'n');
-  WriteFileBytes(dir.File(longName + ".lbm"), SmallPicture(std::string(768, '\x11')));
+  WriteFileBytes(dir.File(longName + ".lbm"), SmallPicture(Repeat(768, 0x11)));
   ProgramRun run = Chromo({longName + ".lbm", longName + ".pal"}, dir.path);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(ReadFileBytes(dir.File(longName + ".pal")), std::string(768, '\x11'));
@@ -69,9 +66,7 @@ TEST(ChromoRun, NamesOfAnyLengthAreHeldWhole) {
 TEST(ChromoRun, PictureFailuresWriteNoPaletteFile) {
   TempDir dir;
   WriteFileBytes(dir.File("planes.lbm"),
-                 Form("ILBM", Chunk("BMHD", Header(16, 1, 8, 0, 0)) +
-                                  Chunk("CMAP", std::string(768, '\0')) +
-                                  Chunk("BODY", std::string(16, '\0'))));
+                 AsText(Form("ILBM", Bmhd(16, 1) + Cmap() + Chunk("BODY", Repeat(16, 0)))));
   WriteFileBytes(dir.File("text.lbm"), "not a picture at all");
   struct Case {
     std::string picture;

@@ -3,33 +3,64 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
-inline std::string BigEndian32(uint32_t value) {
-  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-          static_cast<char>(value >> 8), static_cast<char>(value)};
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes Text(const char* text) { return Bytes(text, text + std::strlen(text)); }
+
+inline Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
-inline std::string BigEndian16(uint16_t value) {
-  return {static_cast<char>(value >> 8), static_cast<char>(value)};
+inline Bytes Long(uint32_t value) {
+  return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+          static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
 }
 
-// id, length, data and a pad byte when the length is odd.
-inline std::string Chunk(const std::string& id, const std::string& data) {
-  std::string chunk = id + BigEndian32(static_cast<uint32_t>(data.size())) + data;
-  if (data.size() & 1) chunk.push_back('\0');
+inline Bytes Short(uint16_t value) { return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}; }
+
+inline Bytes Repeat(size_t count, uint8_t value) { return Bytes(count, value); }
+
+// A chunk with its length and, after odd data, its pad byte.
+inline Bytes Chunk(const char* id, const Bytes& data) {
+  Bytes chunk = Text(id) + Long(static_cast<uint32_t>(data.size())) + data;
+  if (data.size() & 1) chunk.push_back(0);
   return chunk;
 }
 
-inline std::string Form(const std::string& type, const std::string& chunks) {
-  return "FORM" + BigEndian32(static_cast<uint32_t>(4 + chunks.size())) + type + chunks;
+// A chunk whose length field says length, whatever follows.
+inline Bytes ChunkClaiming(const char* id, uint32_t length, const Bytes& data) {
+  return Text(id) + Long(length) + data;
 }
 
-// The 20 bytes of a "BMHD" chunk's data.
-inline std::string Header(uint16_t w, uint16_t h, uint8_t planes, uint8_t masking,
-                          uint8_t compression) {
-  return BigEndian16(w) + BigEndian16(h) + std::string(4, '\0') +
-         std::string{static_cast<char>(planes), static_cast<char>(masking),
-                     static_cast<char>(compression), '\0'} +
-         std::string(2, '\0') + "\x05\x06" + BigEndian16(w) + BigEndian16(h);
+inline Bytes Form(const char* type, const Bytes& chunks) {
+  return Text("FORM") + Long(static_cast<uint32_t>(4 + chunks.size())) + Text(type) + chunks;
 }
+
+inline Bytes Bmhd(uint16_t w, uint16_t h, uint8_t compression = 0, uint8_t nPlanes = 8,
+           uint8_t masking = 0) {
+  // x, y, transparentColor, aspect and page size are set to odd values the
+  // reader must not care about.
+  return Chunk("BMHD", Short(w) + Short(h) + Short(0xFFFF) + Short(7) +
+                           Bytes{nPlanes, masking, compression, 0x55} + Short(9) +
+                           Bytes{10, 11} + Short(0x8000) + Short(3));
+}
+
+// count colours: colour i is (i, 255 - i, i * 3).
+inline Bytes Colours(int count) {
+  Bytes colours;
+  for (int i = 0; i < count; i++) {
+    colours.push_back(static_cast<uint8_t>(i));
+    colours.push_back(static_cast<uint8_t>(255 - i));
+    colours.push_back(static_cast<uint8_t>(i * 3));
+  }
+  return colours;
+}
+
+inline Bytes Cmap(int count = 256) { return Chunk("CMAP", Colours(count)); }
+
+inline std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
