@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the kit and runs the whole test suite: with g++ under Address- and
 # UndefinedBehaviorSanitizer, the SDL backend's tests under ThreadSanitizer,
-# and with clang (sanitizers on) the same suite plus a short fuzzing run of
+# the suite again built by clang (sanitizers on), and a short fuzzing run of
 # the LBM reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,5 +18,11 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_TSAN=ON >/dev/n
 cmake --build build/tsan --target sdl_tests sdl_probe
 ctest --test-dir build/tsan -L sdl --output-on-failure
 
-echo "== clang, sanitizers, and the LBM reader fuzzed"
+echo "== clang, AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+  -DKIT_SANITIZE=ON >/dev/null
+cmake --build build/clang
+ctest --test-dir build/clang --output-on-failure
+
+echo "== clang: the LBM reader fuzzed"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
