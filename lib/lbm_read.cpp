@@ -6,10 +6,18 @@
 #include "lib/lbm.h"
 #include "lib/support.h"
 
-[[noreturn]] static void MungeBitPlanes1(int, uint8_t*) { FatalError("MungeBitPlanes1 not rewritten!"); }
-[[noreturn]] static void MungeBitPlanes2(int, uint8_t*) { FatalError("MungeBitPlanes2 not rewritten!"); }
-[[noreturn]] static void MungeBitPlanes4(int, uint8_t*) { FatalError("MungeBitPlanes4 not rewritten!"); }
-[[noreturn]] static void MungeBitPlanes8(int, uint8_t*) { FatalError("MungeBitPlanes8 not rewritten!"); }
+[[noreturn]] static void MungeBitPlanes1(int, uint8_t*) {
+  FatalError("MungeBitPlanes1 not rewritten!");
+}
+[[noreturn]] static void MungeBitPlanes2(int, uint8_t*) {
+  FatalError("MungeBitPlanes2 not rewritten!");
+}
+[[noreturn]] static void MungeBitPlanes4(int, uint8_t*) {
+  FatalError("MungeBitPlanes4 not rewritten!");
+}
+[[noreturn]] static void MungeBitPlanes8(int, uint8_t*) {
+  FatalError("MungeBitPlanes8 not rewritten!");
+}
 
 static uint16_t BigShort(const uint8_t* field) {
   uint16_t value;
@@ -94,7 +102,8 @@ static OwnedBytes DecodeBody(LbmSource& source, const BitMapHeader& header, bool
 void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_t** pixels,
                uint8_t** palette, int* width, int* height) {
   LbmSource source{image, length, 0, fileName};
-  if (length < 4 || std::memcmp(image, "FORM", 4) != 0) FatalError("No FORM ID at start of file!\n");
+  if (length < 4 || std::memcmp(image, "FORM", 4) != 0)
+    FatalError("No FORM ID at start of file!\n");
   if (length < 12) LbmTruncated(source);
   uint64_t formLength = BigLong(image + 4);
   if (8 + formLength > length) LbmTruncated(source);
@@ -121,7 +130,8 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
       header = ReadHeader(image + data);
     } else if (std::memcmp(id, "CMAP", 4) == 0) {
       colours.reset(static_cast<uint8_t*>(AllocOrDie(kPaletteBytes)));
-      std::memcpy(colours.get(), image + data, dataLength < kPaletteBytes ? dataLength : kPaletteBytes);
+      std::memcpy(colours.get(), image + data,
+                  dataLength < kPaletteBytes ? dataLength : kPaletteBytes);
     } else if (std::memcmp(id, "BODY", 4) == 0) {
       source.position = data;  // rows run on as far as they need, up to the file's end
       body = DecodeBody(source, header, planes);

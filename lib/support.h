@@ -42,10 +42,18 @@ constexpr uint32_t SwapLong(uint32_t value) {
 }
 constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
 
-constexpr uint16_t ShortFromBig(uint16_t value) { return kLittleEndianHost ? SwapShort(value) : value; }
-constexpr uint32_t LongFromBig(uint32_t value) { return kLittleEndianHost ? SwapLong(value) : value; }
-constexpr uint16_t ShortFromLittle(uint16_t value) { return kLittleEndianHost ? value : SwapShort(value); }
-constexpr uint32_t LongFromLittle(uint32_t value) { return kLittleEndianHost ? value : SwapLong(value); }
+constexpr uint16_t ShortFromBig(uint16_t value) {
+  return kLittleEndianHost ? SwapShort(value) : value;
+}
+constexpr uint32_t LongFromBig(uint32_t value) {
+  return kLittleEndianHost ? SwapLong(value) : value;
+}
+constexpr uint16_t ShortFromLittle(uint16_t value) {
+  return kLittleEndianHost ? value : SwapShort(value);
+}
+constexpr uint32_t LongFromLittle(uint32_t value) {
+  return kLittleEndianHost ? value : SwapLong(value);
+}
 
 // The VGA: palettes in and out of the DAC, and the two video modes.
 void WriteVgaPalette(const uint8_t* palette);

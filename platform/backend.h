@@ -6,7 +6,7 @@
 struct BackendHooks {
   void (*modeChanged)(int mode);  // after the mode number and frame are set
   void (*waitForInterrupt)();
-  void (*exit)(int status);       // must not return
+  void (*exit)(int status);  // must not return
 };
 
 // The hooks must outlive the program (a static object).

@@ -29,8 +29,8 @@ void SetVideoMode(int mode) {
 int CurrentVideoMode() { return videoMode.load(std::memory_order_relaxed); }
 
 void ScreenAccessFault(int offset) {
-  std::fprintf(stderr, "Screen access outside the 320x200 frame: offset %d (x %d, y %d)\n",
-               offset, offset % kScreenWidth, offset / kScreenWidth);
+  std::fprintf(stderr, "Screen access outside the 320x200 frame: offset %d (x %d, y %d)\n", offset,
+               offset % kScreenWidth, offset / kScreenWidth);
   std::abort();
 }
 

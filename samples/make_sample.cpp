@@ -16,22 +16,22 @@ struct Ramp {
 };
 
 static const Ramp kRamps[16] = {
-    {{0, 0, 0}, {255, 255, 255}},      // greys, black to white
-    {{40, 20, 8}, {236, 196, 150}},    // skin and wood
-    {{48, 24, 0}, {200, 140, 72}},     // browns
-    {{60, 0, 0}, {255, 96, 96}},       // reds
-    {{72, 28, 0}, {255, 188, 80}},     // oranges
-    {{64, 56, 0}, {255, 255, 128}},    // yellows
-    {{0, 40, 0}, {140, 255, 120}},     // greens
-    {{16, 32, 8}, {150, 196, 96}},     // olive greens
-    {{0, 40, 40}, {120, 255, 240}},    // cyans
-    {{0, 16, 64}, {140, 190, 255}},    // sky blues
-    {{0, 0, 56}, {100, 100, 255}},     // deep blues
-    {{32, 0, 56}, {200, 140, 255}},    // violets
-    {{56, 0, 40}, {255, 140, 220}},    // pinks
-    {{40, 40, 48}, {200, 200, 220}},   // cool greys
-    {{48, 36, 24}, {220, 208, 180}},   // stone
-    {{64, 16, 0}, {255, 240, 160}},    // fire
+    {{0, 0, 0}, {255, 255, 255}},     // greys, black to white
+    {{40, 20, 8}, {236, 196, 150}},   // skin and wood
+    {{48, 24, 0}, {200, 140, 72}},    // browns
+    {{60, 0, 0}, {255, 96, 96}},      // reds
+    {{72, 28, 0}, {255, 188, 80}},    // oranges
+    {{64, 56, 0}, {255, 255, 128}},   // yellows
+    {{0, 40, 0}, {140, 255, 120}},    // greens
+    {{16, 32, 8}, {150, 196, 96}},    // olive greens
+    {{0, 40, 40}, {120, 255, 240}},   // cyans
+    {{0, 16, 64}, {140, 190, 255}},   // sky blues
+    {{0, 0, 56}, {100, 100, 255}},    // deep blues
+    {{32, 0, 56}, {200, 140, 255}},   // violets
+    {{56, 0, 40}, {255, 140, 220}},   // pinks
+    {{40, 40, 48}, {200, 200, 220}},  // cool greys
+    {{48, 36, 24}, {220, 208, 180}},  // stone
+    {{64, 16, 0}, {255, 240, 160}},   // fire
 };
 
 static void MakePalette(uint8_t* palette) {
@@ -40,7 +40,8 @@ static void MakePalette(uint8_t* palette) {
       for (int c = 0; c < 3; c++) {
         int dark = kRamps[ramp].dark[c];
         int light = kRamps[ramp].light[c];
-        palette[(ramp * 16 + shade) * 3 + c] = static_cast<uint8_t>(dark + (light - dark) * shade / 15);
+        palette[(ramp * 16 + shade) * 3 + c] =
+            static_cast<uint8_t>(dark + (light - dark) * shade / 15);
       }
     }
   }

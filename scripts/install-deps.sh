@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the kit needs: to build it, or with "test"
-# also to test it (GoogleTest, Google Benchmark, clang with its sanitizer and
-# fuzzer runtimes). Only missing packages are installed, as root or via sudo.
+# also to test it (GoogleTest, clang with its sanitizer and fuzzer runtimes).
+# Only missing packages are installed, as root or via sudo.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev)
 if [ "${1:-}" = test ]; then
-  packages+=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev python3)
+  packages+=(clang libclang-rt-14-dev libgtest-dev)
 fi
 
 missing=()

@@ -1,8 +1,9 @@
 // chromo in-process on the headless backend: what the screen showed while
 // the palette file was written.
+#include "extractor/chromo.h"
+
 #include <gtest/gtest.h>
 
-#include "extractor/chromo.h"
 #include "lib/lbm.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
@@ -15,9 +16,8 @@ Outcome Chromo(std::vector<std::string> arguments) {
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   ForgetShownFrame();
-  return RunCatchingExit([&] {
-    PlatformExit(ChromoMain(static_cast<int>(arguments.size()), argv.data()));
-  });
+  return RunCatchingExit(
+      [&] { PlatformExit(ChromoMain(static_cast<int>(arguments.size()), argv.data())); });
 }
 
 struct Picture {
@@ -29,7 +29,8 @@ struct Picture {
 
 Picture MakePicture(int width, int height) {
   Picture picture{width, height, std::vector<uint8_t>(width * height), std::vector<uint8_t>(768)};
-  for (size_t i = 0; i < picture.pixels.size(); i++) picture.pixels[i] = static_cast<uint8_t>(i * 7 + i / 320);
+  for (size_t i = 0; i < picture.pixels.size(); i++)
+    picture.pixels[i] = static_cast<uint8_t>(i * 7 + i / 320);
   for (size_t i = 0; i < 768; i++) picture.palette[i] = static_cast<uint8_t>(255 - i);
   return picture;
 }
@@ -48,7 +49,8 @@ TEST(ChromoScreen, ShowsThePictureWhileThePaletteIsWritten) {
   TempDir dir;
   for (auto [width, height] : {std::pair{320, 200}, {641, 150}, {100, 30}}) {
     Picture picture = MakePicture(width, height);
-    WriteLbm(dir.File("p.lbm").c_str(), picture.pixels.data(), width, height, picture.palette.data());
+    WriteLbm(dir.File("p.lbm").c_str(), picture.pixels.data(), width, height,
+             picture.palette.data());
     Outcome outcome = Chromo({dir.File("p.lbm"), dir.File("p.pal")});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, "Done!\n");

@@ -1,12 +1,13 @@
 // The shared device state and the headless backend: modes, the DAC ports,
 // the colours shown, and the PNG dump.
+#include "platform/headless/headless.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "lib/support.h"
 #include "platform/frame.h"
-#include "platform/headless/headless.h"
 #include "tests/harness.h"
 
 namespace {
@@ -92,8 +93,8 @@ TEST(Frame, PngDumpHoldsThePixelsInTheirColours) {
   ShownFrame frame{};
   frame.pixels[0] = 1;
   frame.pixels[kScreenBytes - 1] = 2;
-  frame.dac[3] = 63;   // entry 1: red
-  frame.dac[8] = 63;   // entry 2: blue
+  frame.dac[3] = 63;  // entry 1: red
+  frame.dac[8] = 63;  // entry 2: blue
   TempDir dir;
   WriteFramePng(dir.File("f.png").c_str(), frame);
   std::string png = ReadFileBytes(dir.File("f.png"));

@@ -21,7 +21,9 @@ inline Bytes Long(uint32_t value) {
           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
 }
 
-inline Bytes Short(uint16_t value) { return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}; }
+inline Bytes Short(uint16_t value) {
+  return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+}
 
 inline Bytes Repeat(size_t count, uint8_t value) { return Bytes(count, value); }
 
@@ -42,12 +44,12 @@ inline Bytes Form(const char* type, const Bytes& chunks) {
 }
 
 inline Bytes Bmhd(uint16_t w, uint16_t h, uint8_t compression = 0, uint8_t nPlanes = 8,
-           uint8_t masking = 0) {
+                  uint8_t masking = 0) {
   // x, y, transparentColor, aspect and page size are set to odd values the
   // reader must not care about.
   return Chunk("BMHD", Short(w) + Short(h) + Short(0xFFFF) + Short(7) +
-                           Bytes{nPlanes, masking, compression, 0x55} + Short(9) +
-                           Bytes{10, 11} + Short(0x8000) + Short(3));
+                           Bytes{nPlanes, masking, compression, 0x55} + Short(9) + Bytes{10, 11} +
+                           Short(0x8000) + Short(3));
 }
 
 // count colours: colour i is (i, 255 - i, i * 3).

@@ -16,7 +16,9 @@
 
 namespace {
 
-Bytes Prefix(const Bytes& file, size_t length) { return Bytes(file.begin(), file.begin() + length); }
+Bytes Prefix(const Bytes& file, size_t length) {
+  return Bytes(file.begin(), file.begin() + length);
+}
 
 // The first length bytes of a file, with the form length made to match.
 Bytes CutForm(const Bytes& file, size_t length) {
@@ -45,9 +47,8 @@ Outcome Decode(const Bytes& file, Picture* picture, bool* handedBack = nullptr) 
   uint8_t* palette = nullptr;
   int width = -1;
   int height = -1;
-  Outcome outcome = RunCatchingExit([&] {
-    DecodeLbm("pic.lbm", image.get(), file.size(), &pixels, &palette, &width, &height);
-  });
+  Outcome outcome = RunCatchingExit(
+      [&] { DecodeLbm("pic.lbm", image.get(), file.size(), &pixels, &palette, &width, &height); });
   if (handedBack) *handedBack = pixels != nullptr || palette != nullptr;
   if (pixels && width > 0 && height > 0) {
     picture->pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
@@ -77,51 +78,92 @@ struct GoodCase {
 
 std::vector<GoodCase> GoodCases() {
   return {
-      {"plain even rows", Form("PBM ", Bmhd(2, 2) + Cmap() + Chunk("BODY", {1, 2, 3, 4})), 2, 2,
-       {1, 2, 3, 4}, FullPalette()},
+      {"plain even rows",
+       Form("PBM ", Bmhd(2, 2) + Cmap() + Chunk("BODY", {1, 2, 3, 4})),
+       2,
+       2,
+       {1, 2, 3, 4},
+       FullPalette()},
       {"plain odd rows skip their pad byte",
-       Form("PBM ", Bmhd(3, 2) + Cmap() + Chunk("BODY", {1, 2, 3, 0xEE, 4, 5, 6, 0xEE})), 3, 2,
-       {1, 2, 3, 4, 5, 6}, FullPalette()},
+       Form("PBM ", Bmhd(3, 2) + Cmap() + Chunk("BODY", {1, 2, 3, 0xEE, 4, 5, 6, 0xEE})),
+       3,
+       2,
+       {1, 2, 3, 4, 5, 6},
+       FullPalette()},
       {"compressed rows of literal, repeat and no-op runs",
        Form("PBM ", Bmhd(5, 2, 1) + Cmap() +
-                        Chunk("BODY", {1, 'a', 'b', 254, 'c',    // row 1: ab ccc
+                        Chunk("BODY", {1, 'a', 'b', 254, 'c',               // row 1: ab ccc
                                        128, 255, 'd', 2, 'e', 'f', 'g'})),  // row 2: dd efg
        5, 2, Text("abcccddefg"), FullPalette()},
       {"compressed rows of odd width take no pad",
-       Form("PBM ", Bmhd(3, 2, 1) + Cmap() + Chunk("BODY", {2, 1, 2, 3, 254, 9})), 3, 2,
-       {1, 2, 3, 9, 9, 9}, FullPalette()},
+       Form("PBM ", Bmhd(3, 2, 1) + Cmap() + Chunk("BODY", {2, 1, 2, 3, 254, 9})),
+       3,
+       2,
+       {1, 2, 3, 9, 9, 9},
+       FullPalette()},
       {"chunks in any order, other chunks stepped over with their pad",
        Form("PBM ", Chunk("ANNO", Text("odd")) + Cmap() + Chunk("DPPS", {}) + Bmhd(1, 1) +
                         Chunk("TINY", {7}) + Chunk("BODY", {42, 0})),
-       1, 1, {42}, FullPalette()},
+       1,
+       1,
+       {42},
+       FullPalette()},
       {"short CMAP leaves the other colours black",
-       Form("PBM ", Bmhd(2, 1) + Cmap(16) + Chunk("BODY", {0, 15})), 2, 1, {0, 15}, PaletteOf(16)},
-      {"CMAP of odd length", Form("PBM ", Bmhd(2, 1) + Chunk("CMAP", {9, 8, 7, 6, 5}) +
-                                              Chunk("BODY", {0, 1})),
-       2, 1, {0, 1}, Bytes{9, 8, 7, 6, 5} + Repeat(kPaletteBytes - 5, 0)},
+       Form("PBM ", Bmhd(2, 1) + Cmap(16) + Chunk("BODY", {0, 15})),
+       2,
+       1,
+       {0, 15},
+       PaletteOf(16)},
+      {"CMAP of odd length",
+       Form("PBM ", Bmhd(2, 1) + Chunk("CMAP", {9, 8, 7, 6, 5}) + Chunk("BODY", {0, 1})),
+       2,
+       1,
+       {0, 1},
+       Bytes{9, 8, 7, 6, 5} + Repeat(kPaletteBytes - 5, 0)},
       {"CMAP longer than 768 bytes keeps the first 768",
-       Form("PBM ", Bmhd(2, 1) + Chunk("CMAP", FullPalette() + Repeat(300, 0xCC)) +
-                        Chunk("BODY", {0, 1})),
-       2, 1, {0, 1}, FullPalette()},
+       Form("PBM ",
+            Bmhd(2, 1) + Chunk("CMAP", FullPalette() + Repeat(300, 0xCC)) + Chunk("BODY", {0, 1})),
+       2,
+       1,
+       {0, 1},
+       FullPalette()},
       {"later CMAP takes the place of the earlier",
-       Form("PBM ", Bmhd(2, 1) + Cmap() + Chunk("CMAP", {1, 2, 3}) + Chunk("BODY", {0, 1})), 2, 1,
-       {0, 1}, Bytes{1, 2, 3} + Repeat(kPaletteBytes - 3, 0)},
+       Form("PBM ", Bmhd(2, 1) + Cmap() + Chunk("CMAP", {1, 2, 3}) + Chunk("BODY", {0, 1})),
+       2,
+       1,
+       {0, 1},
+       Bytes{1, 2, 3} + Repeat(kPaletteBytes - 3, 0)},
       {"later BODY is decoded with the header then in force",
        Form("PBM ", Bmhd(2, 2) + Cmap() + Chunk("BODY", {1, 2, 3, 4}) + Bmhd(3, 1, 1) +
                         Chunk("BODY", {254, 8})),
-       3, 1, {8, 8, 8}, FullPalette()},
+       3,
+       1,
+       {8, 8, 8},
+       FullPalette()},
       {"compression other than 0 and 1 leaves rows zero",
-       Form("PBM ", Bmhd(2, 2, 2) + Cmap() + Chunk("BODY", {1, 2, 3, 4})), 2, 2, {0, 0, 0, 0},
+       Form("PBM ", Bmhd(2, 2, 2) + Cmap() + Chunk("BODY", {1, 2, 3, 4})),
+       2,
+       2,
+       {0, 0, 0, 0},
        FullPalette()},
       {"BODY rows run on past the chunk's own length, to the end of the file",
-       Form("PBM ", Bmhd(2, 2) + Cmap() + ChunkClaiming("BODY", 0, {})) + Bytes{1, 2, 3, 4}, 2, 2,
-       {1, 2, 3, 4}, FullPalette()},
+       Form("PBM ", Bmhd(2, 2) + Cmap() + ChunkClaiming("BODY", 0, {})) + Bytes{1, 2, 3, 4},
+       2,
+       2,
+       {1, 2, 3, 4},
+       FullPalette()},
       {"file ending without its last pad byte",
-       WithoutLastPad(Form("PBM ", Bmhd(3, 1) + Cmap() + Chunk("BODY", {5, 6, 7}))), 3, 1,
-       {5, 6, 7}, FullPalette()},
+       WithoutLastPad(Form("PBM ", Bmhd(3, 1) + Cmap() + Chunk("BODY", {5, 6, 7}))),
+       3,
+       1,
+       {5, 6, 7},
+       FullPalette()},
       {"bytes after the end of the form are not read as chunks",
-       Form("PBM ", Bmhd(1, 1) + Cmap() + Chunk("BODY", {3, 0})) + Chunk("BODY", {4, 0}), 1, 1,
-       {3}, FullPalette()},
+       Form("PBM ", Bmhd(1, 1) + Cmap() + Chunk("BODY", {3, 0})) + Chunk("BODY", {4, 0}),
+       1,
+       1,
+       {3},
+       FullPalette()},
   };
 }
 
@@ -153,7 +195,8 @@ TEST(DecodeLbmTest, FullScreenCompressedPicture) {
     }
   }
   Picture picture;
-  Outcome outcome = Decode(Form("PBM ", Bmhd(320, 200, 1) + Cmap() + Chunk("BODY", body)), &picture);
+  Outcome outcome =
+      Decode(Form("PBM ", Bmhd(320, 200, 1) + Cmap() + Chunk("BODY", body)), &picture);
   ASSERT_FALSE(outcome.exited) << outcome.output;
   EXPECT_EQ(picture.width, 320);
   EXPECT_EQ(picture.height, 200);
@@ -200,11 +243,12 @@ std::vector<BadCase> BadCases() {
        "Malloc failure for 0 bytes\n"},
       {"height 0", Form("PBM ", Bmhd(2, 0) + Cmap() + Chunk("BODY", {1, 2})),
        "Malloc failure for 0 bytes\n"},
-      {"no CMAP", Form("PBM ", Bmhd(2, 1) + Chunk("BODY", {1, 2})), "No CMAP chunk in pic.lbm!\n\n"},
+      {"no CMAP", Form("PBM ", Bmhd(2, 1) + Chunk("BODY", {1, 2})),
+       "No CMAP chunk in pic.lbm!\n\n"},
       {"no BODY", Form("PBM ", Bmhd(2, 1) + Cmap()), "No BODY chunk in pic.lbm!\n\n"},
       {"no chunks at all", Form("PBM ", {}), "No CMAP chunk in pic.lbm!\n\n"},
-      {"BODY only after the end of the form",
-       Form("PBM ", head) + Chunk("BODY", {1, 2}), "No BODY chunk in pic.lbm!\n\n"},
+      {"BODY only after the end of the form", Form("PBM ", head) + Chunk("BODY", {1, 2}),
+       "No BODY chunk in pic.lbm!\n\n"},
 
       {"literal run one past an odd width (pad compressed along)",
        Form("PBM ", Bmhd(3, 1, 1) + Cmap() + Chunk("BODY", {3, 1, 2, 3, 0})), kExceeded},
@@ -215,29 +259,29 @@ std::vector<BadCase> BadCases() {
       {"FORM and length only", Text("FORM") + Long(4), kTruncated},
       {"eleven bytes", Text("FORM") + Long(4) + Text("PBM"), kTruncated},
       {"form length beyond the file",
-       Text("FORM") + Long(static_cast<uint32_t>(good.size() - 8 + 1)) + Bytes(good.begin() + 8, good.end()),
+       Text("FORM") + Long(static_cast<uint32_t>(good.size() - 8 + 1)) +
+           Bytes(good.begin() + 8, good.end()),
        kTruncated},
       {"form length near 4 GB",
        Text("FORM") + Long(0xFFFFFFFF) + Bytes(good.begin() + 8, good.end()), kTruncated},
       {"chunk header cut by the end of the form",
        Form("PBM ", head + Chunk("BODY", {1, 2}) + Text("ANNO")), kTruncated},
-      {"chunk length running past the file",
-       Form("PBM ", head + ChunkClaiming("BODY", 3, {1, 2})), kTruncated},
+      {"chunk length running past the file", Form("PBM ", head + ChunkClaiming("BODY", 3, {1, 2})),
+       kTruncated},
       {"chunk length near 4 GB", Form("PBM ", head + ChunkClaiming("ANNO", 0xFFFFFFF8, {})),
        kTruncated},
       {"BMHD whose 20 bytes run past the file",
        Form("PBM ", Cmap() + ChunkClaiming("BMHD", 4, {0, 2, 0, 1})), kTruncated},
       {"plain rows running out",
-       Form("PBM ", Bmhd(2, 2) + Cmap() + ChunkClaiming("BODY", 3, {1, 2, 3})),
-       kTruncated},
+       Form("PBM ", Bmhd(2, 2) + Cmap() + ChunkClaiming("BODY", 3, {1, 2, 3})), kTruncated},
       {"plain odd row missing its pad before the next row",
        Form("PBM ", Bmhd(3, 2) + Cmap() + Chunk("BODY", {1, 2, 3, 4, 5, 6})), kTruncated},
       {"compressed rows without a control byte",
        Form("PBM ", Bmhd(2, 2, 1) + Cmap() + Chunk("BODY", {255, 1})), kTruncated},
-      {"literal run cut short", Form("PBM ", Bmhd(4, 1, 1) + Cmap() + ChunkClaiming("BODY", 3, {3, 1, 2})),
-       kTruncated},
-      {"repeat run without its byte", Form("PBM ", Bmhd(4, 1, 1) + Cmap() + ChunkClaiming("BODY", 1, {253})),
-       kTruncated},
+      {"literal run cut short",
+       Form("PBM ", Bmhd(4, 1, 1) + Cmap() + ChunkClaiming("BODY", 3, {3, 1, 2})), kTruncated},
+      {"repeat run without its byte",
+       Form("PBM ", Bmhd(4, 1, 1) + Cmap() + ChunkClaiming("BODY", 1, {253})), kTruncated},
 
       {"ILBM of 8 planes", ilbm(8, 0, Repeat(16, 0)), "MungeBitPlanes8 not rewritten!\n"},
       {"ILBM of 4 planes", ilbm(4, 0, Repeat(8, 0)), "MungeBitPlanes4 not rewritten!\n"},
@@ -252,7 +296,8 @@ std::vector<BadCase> BadCases() {
       // A mask plane is read after the colour planes only when masking is 1.
       {"ILBM mask plane missing", ilbm(1, 1, Repeat(2, 0)), kTruncated},
       {"ILBM with mask plane", ilbm(1, 1, Repeat(4, 0)), "MungeBitPlanes1 not rewritten!\n"},
-      {"ILBM masking 2 adds no plane", ilbm(1, 2, Repeat(2, 0)), "MungeBitPlanes1 not rewritten!\n"},
+      {"ILBM masking 2 adds no plane", ilbm(1, 2, Repeat(2, 0)),
+       "MungeBitPlanes1 not rewritten!\n"},
       {"ILBM compressed plane rows",
        Form("ILBM", Bmhd(16, 1, 1, 2, 0) + Cmap() + Chunk("BODY", {255, 1, 1, 0xF0, 0x0F})),
        "MungeBitPlanes2 not rewritten!\n"},
@@ -263,11 +308,14 @@ std::vector<BadCase> BadCases() {
        Form("ILBM", Bmhd(2000, 1, 0, 8, 1) + Cmap() + Chunk("BODY", Repeat(9 * 250, 0x5A))),
        "MungeBitPlanes8 not rewritten!\n"},
       {"ILBM wider than 1024 pixels compressed",
-       Form("ILBM", Bmhd(2000, 1, 1, 8, 0) + Cmap() + Chunk("BODY", [] {
-                      Bytes body;  // 128 + 121 + 1 bytes a plane row
-                      for (int k = 0; k < 8; k++) body = body + Bytes{129, 1, 136, 2, 0, 3};
-                      return body;
-                    }())),
+       Form("ILBM", Bmhd(2000, 1, 1, 8, 0) + Cmap() +
+                        Chunk("BODY",
+                              [] {
+                                Bytes body;  // 128 + 121 + 1 bytes a plane row
+                                for (int k = 0; k < 8; k++)
+                                  body = body + Bytes{129, 1, 136, 2, 0, 3};
+                                return body;
+                              }())),
        "MungeBitPlanes8 not rewritten!\n"},
   };
 }
@@ -286,8 +334,8 @@ TEST(DecodeLbmTest, BadFilesEndWithTheirMessageAndHandNothingBack) {
 }
 
 TEST(DecodeLbmTest, FileCutAnywhereIsRefusedWithoutReadingPastIt) {
-  Bytes file = Form("PBM ", Bmhd(3, 2, 1) + Cmap(5) + Chunk("ANNO", {1}) +
-                                Chunk("BODY", {2, 1, 2, 3, 254, 9}));
+  Bytes file = Form(
+      "PBM ", Bmhd(3, 2, 1) + Cmap(5) + Chunk("ANNO", {1}) + Chunk("BODY", {2, 1, 2, 3, 254, 9}));
   // Cut with the form length left as it was.
   for (size_t length = 0; length < file.size(); length++) {
     SCOPED_TRACE(length);
@@ -318,7 +366,8 @@ TEST(ReadLbmTest, ReadsPictureFromFile) {
   uint8_t* palette = nullptr;
   int width = 0;
   int height = 0;
-  Outcome outcome = RunCatchingExit([&] { ReadLbm(name.c_str(), &pixels, &palette, &width, &height); });
+  Outcome outcome =
+      RunCatchingExit([&] { ReadLbm(name.c_str(), &pixels, &palette, &width, &height); });
   ASSERT_FALSE(outcome.exited) << outcome.output;
   EXPECT_EQ(width, 3);
   EXPECT_EQ(height, 2);
@@ -382,8 +431,11 @@ std::vector<RunCase> RunCases() {
       {"0 copies one byte", {0, 7, 99}, 1, {7}, 2},
       {"127 copies 128 bytes", Bytes{127} + Counting(128), 128, Counting(128), 129},
       {"128 takes no data byte", {128, 0, 7}, 1, {7}, 3},
-      {"several runs fill the row exactly", {1, 'a', 'b', 254, 'c', 128, 0, 'd', 9, 9}, 6,
-       Text("abcccd"), 8},
+      {"several runs fill the row exactly",
+       {1, 'a', 'b', 254, 'c', 128, 0, 'd', 9, 9},
+       6,
+       Text("abcccd"),
+       8},
       {"width 0 still takes one control byte", {128, 5}, 0, {}, 1},
   };
 }

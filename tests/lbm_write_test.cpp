@@ -47,13 +47,12 @@ TEST(WriteLbmTest, SmallOddPictureHasThisExactLayout) {
   Bytes file = Written(dir, pixels, 3, 3, palette);
 
   Bytes expected = {'F', 'O', 'R', 'M', 0, 0, 3, 60, 'P', 'B', 'M', ' ',
-                    'B', 'M', 'H', 'D', 0, 0, 0, 20,
-                    0, 3, 0, 3,  // w, h
-                    0, 0, 0, 0,  // x, y
-                    8, 0, 0, 0,  // nPlanes, masking, compression, pad1
-                    0, 0,        // transparentColor
-                    5, 6,        // xAspect, yAspect
-                    0, 3, 0, 3,  // pageWidth, pageHeight
+                    'B', 'M', 'H', 'D', 0, 0, 0, 20, 0,   3,   0,   3,  // w, h
+                    0,   0,   0,   0,                                   // x, y
+                    8,   0,   0,   0,  // nPlanes, masking, compression, pad1
+                    0,   0,            // transparentColor
+                    5,   6,            // xAspect, yAspect
+                    0,   3,   0,   3,  // pageWidth, pageHeight
                     'C', 'M', 'A', 'P', 0, 0, 3, 0};
   expected.insert(expected.end(), palette.begin(), palette.end());
   // Each row of odd width is followed by a pad byte 0.
@@ -71,7 +70,7 @@ struct SizeCase {
 
 TEST(WriteLbmTest, LengthsFollowThePaddedRows) {
   const SizeCase cases[] = {
-      {320, 200, 64000}, {3, 3, 12}, {3, 2, 8}, {1, 1, 2}, {2, 1, 2},
+      {320, 200, 64000}, {3, 3, 12},    {3, 2, 8},  {1, 1, 2}, {2, 1, 2},
       {4, 3, 12},        {321, 1, 322}, {5, 7, 42}, {0, 0, 0},
   };
   TempDir dir;

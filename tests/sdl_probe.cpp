@@ -32,7 +32,8 @@ static int Present(int, char**) {
   WriteVgaPalette(palette);
   for (int i = 0; i < kScreenBytes; i++) PutScreenByte(i, static_cast<uint8_t>(i));
   uint64_t start = SdlPresentedFrames();
-  std::printf("frames presented: %d\n", WaitUntil([&] { return SdlPresentedFrames() >= start + 3; }));
+  std::printf("frames presented: %d\n",
+              WaitUntil([&] { return SdlPresentedFrames() >= start + 3; }));
   EnterTextMode();
   std::printf("shown in text mode: %d\n", SdlWindowShown());
   std::printf("unflushed end");  // the exit must flush this

@@ -1,11 +1,12 @@
 // The support routines: fatal end, exact file transfers in pieces, memory,
 // whole-file load and save, byte order, the DAC and the video modes.
+#include "lib/support.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "lib/support.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"

@@ -1,4 +1,6 @@
 // Arguments, DOS file names and numbers, each routine over a table of cases.
+#include "lib/utilities.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "lib/utilities.h"
 #include "tests/harness.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST(FindArgumentTest, FindsFirstEqualArgumentIgnoringCaseAndLeadingMark) {
       {{"lumbrel", "-WHITE"}, "White", 1},
       {{"lumbrel", "pic.lbm", "-range", "-white"}, "white", 3},
       {{"lumbrel", "-white", "/white"}, "white", 1},
-      {{"lumbrel", "1white"}, "white", 1},  // any first non-letter is left out
+      {{"lumbrel", "1white"}, "white", 1},   // any first non-letter is left out
       {{"lumbrel", "--white"}, "white", 0},  // only one is
       {{"lumbrel", "--white"}, "-white", 1},
       {{"lumbrel", "-whiter"}, "white", 0},
@@ -43,8 +44,8 @@ TEST(FindArgumentTest, FindsFirstEqualArgumentIgnoringCaseAndLeadingMark) {
     std::vector<char*> argv;
     for (std::string& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    SCOPED_TRACE(testing::Message() << "looking for \"" << c.name << "\" in "
-                                    << testing::PrintToString(c.arguments));
+    SCOPED_TRACE(testing::Message()
+                 << "looking for \"" << c.name << "\" in " << testing::PrintToString(c.arguments));
     EXPECT_EQ(FindArgument(static_cast<int>(copies.size()), argv.data(), c.name), c.index);
   }
 }
@@ -189,12 +190,9 @@ struct BadNumberCase {
 
 TEST(ParseHexTest, OtherCharactersEndNamingTheText) {
   const BadNumberCase cases[] = {
-      {"1g", "Bad hex number: 1g\n"},
-      {"g1", "Bad hex number: g1\n"},
-      {"0x1f", "Bad hex number: 0x1f\n"},
-      {" 1f", "Bad hex number:  1f\n"},
-      {"1f ", "Bad hex number: 1f \n"},
-      {"-1", "Bad hex number: -1\n"},
+      {"1g", "Bad hex number: 1g\n"},     {"g1", "Bad hex number: g1\n"},
+      {"0x1f", "Bad hex number: 0x1f\n"}, {" 1f", "Bad hex number:  1f\n"},
+      {"1f ", "Bad hex number: 1f \n"},   {"-1", "Bad hex number: -1\n"},
       {"$1", "Bad hex number: $1\n"},
   };
   for (const BadNumberCase& c : cases) {

@@ -66,7 +66,8 @@ void WriteFramePng(const char* path, const ShownFrame& frame) {
   std::string header;
   PutBig32(header, kScreenWidth);
   PutBig32(header, kScreenHeight);
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter set, no interlace
+  header +=
+      std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter set, no interlace
 
   std::string png = "\x89PNG\r\n\x1a\n";
   PutChunk(png, "IHDR", header);

@@ -114,9 +114,7 @@ static void ServiceRequests() {
 
 static void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      closeRequested = true;
-      break;
+    case SDL_QUIT: closeRequested = true; break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
       break;
@@ -126,8 +124,7 @@ static void HandleEvent(const SDL_Event& event) {
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
