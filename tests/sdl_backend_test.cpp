@@ -21,4 +21,10 @@ TEST(SdlBackend, WindowCloseIsSeenAndFatalErrorsEndInTextMode) {
   EXPECT_EQ(run.output, "close seen: 1\nfatal from the program thread\n");
 }
 
+TEST(SdlBackend, TheSdlThreadCanEndTheProcessToo) {
+  ProgramRun run = RunProgram(SDL_PROBE_BINARY, {"exit-from-sdl-thread"}, "/tmp");
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(run.output, "printed by the program\nexit from the SDL thread");
+}
+
 }  // namespace

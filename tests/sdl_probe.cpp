@@ -1,6 +1,6 @@
 // Runs the SDL backend in-process on SDL's offscreen driver with a small
 // program on the program thread, for the SDL backend's tests:
-//   sdl_probe present|close
+//   sdl_probe present|close|exit-from-sdl-thread
 // The program reports what it saw on standard output.
 #include <SDL.h>
 
@@ -50,10 +50,30 @@ static int Close(int, char**) {
   FatalError("fatal from the program thread");
 }
 
+// Runs on the SDL thread, which sends the window's events as it shows it.
+static int EndWhenShown(void*, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SHOWN) {
+    std::printf("exit from the SDL thread");
+    PlatformExit(4);
+  }
+  return 0;
+}
+
+static int ExitFromSdlThread(int, char**) {
+  SDL_AddEventWatch(EndWhenShown, nullptr);
+  std::printf("printed by the program\n");
+  EnterGraphicsMode();
+  std::printf("never printed\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (argc == 2 && std::strcmp(argv[1], "present") == 0) RunSdlBackend(Present, argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "close") == 0) RunSdlBackend(Close, argc, argv);
-  std::printf("USAGE: sdl_probe present|close\n");
+  if (argc == 2 && std::strcmp(argv[1], "exit-from-sdl-thread") == 0) {
+    RunSdlBackend(ExitFromSdlThread, argc, argv);
+  }
+  std::printf("USAGE: sdl_probe present|close|exit-from-sdl-thread\n");
   return 2;
 }

@@ -58,6 +58,16 @@ struct EditCase {
   const char* result;
 };
 
+template <size_t N>
+void ExpectEdits(void (*edit)(std::string&, const char*), const EditCase (&cases)[N]) {
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string path = c.path;
+    edit(path, c.text);
+    EXPECT_EQ(path, c.result);
+  }
+}
+
 TEST(AddExtensionTest, AddsOnlyWhenTheLastNamePartHasNoDot) {
   const EditCase cases[] = {
       {"colormap", ".lmp", "colormap.lmp"},
@@ -74,12 +84,7 @@ TEST(AddExtensionTest, AddsOnlyWhenTheLastNamePartHasNoDot) {
       {"colormap", "LMP", "colormapLMP"},  // the text goes on exactly as given
       {"c:colormap", ".lmp", "c:colormap.lmp"},
   };
-  for (const EditCase& c : cases) {
-    SCOPED_TRACE(c.path);
-    std::string path = c.path;
-    AddExtension(path, c.text);
-    EXPECT_EQ(path, c.result);
-  }
+  ExpectEdits(AddExtension, cases);
 }
 
 TEST(AddDirectoryTest, PutsTheDirectoryBeforeRelativePaths) {
@@ -92,12 +97,7 @@ TEST(AddDirectoryTest, PutsTheDirectoryBeforeRelativePaths) {
       {"", "maps\\", "maps\\"},
       {"colormap.lmp", "", "colormap.lmp"},
   };
-  for (const EditCase& c : cases) {
-    SCOPED_TRACE(c.path);
-    std::string path = c.path;
-    AddDirectory(path, c.text);
-    EXPECT_EQ(path, c.result);
-  }
+  ExpectEdits(AddDirectory, cases);
 }
 
 TEST(CutFileNameTest, EndsThePathAtItsLastBackslash) {

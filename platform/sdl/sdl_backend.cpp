@@ -47,13 +47,14 @@ bool SdlWindowShown() { return windowShown.load(); }
 uint64_t SdlPresentedFrames() { return presentedFrames.load(); }
 bool SdlCloseRequested() { return closeRequested.load(); }
 
+// Closes the window and ends the process. SDL_Quit is left out: this may run
+// inside one of SDL's own callbacks, with SDL's locks held, and the system
+// releases the rest. The program thread is parked for good, so the process
+// ends without running destructors under its feet.
 [[noreturn]] static void Shutdown(int status) {
   std::fflush(stdout);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
-  SDL_Quit();
-  // The program thread is parked for good; end without running destructors
-  // under its feet.
   _exit(status);
 }
 
