@@ -20,9 +20,7 @@ uint32_t ParseHex(const char* text) {
   return value;
 }
 
-// The standard decimal conversion: blanks, a sign, digits up to the first
-// other character; the value wraps to 32 bits instead of overflowing.
-static int32_t ParseDecimal(const char* text) {
+int32_t ParseDecimal(const char* text) {
   while (*text == ' ' || (*text >= '\t' && *text <= '\r')) text++;
   bool negative = *text == '-';
   if (*text == '-' || *text == '+') text++;

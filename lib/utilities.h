@@ -21,5 +21,8 @@ void CutFileName(std::string& path);
 void GetFileBase(const char* path, std::array<char, 8>& base);
 
 uint32_t ParseHex(const char* text);
+// The standard decimal conversion: blanks, a sign, digits up to the first
+// other character (none give 0); the value wraps to 32 bits.
+int32_t ParseDecimal(const char* text);
 // "$ff" and "0xff" are hexadecimal; anything else is read as decimal.
 int32_t ParseNumber(const char* text);

@@ -6,6 +6,7 @@
 struct BackendHooks {
   void (*modeChanged)(int mode);  // after the mode number and frame are set
   void (*waitForInterrupt)();
+  void (*waitForKey)();
   void (*exit)(int status);  // must not return
 };
 

@@ -55,6 +55,8 @@ void CopyDac(uint8_t* out) {
 
 void WaitForInterrupt() { backend->waitForInterrupt(); }
 
+void WaitForKey() { backend->waitForKey(); }
+
 void PlatformExit(int status) {
   std::fflush(stdout);
   backend->exit(status);

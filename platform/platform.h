@@ -58,6 +58,9 @@ uint8_t DacReadData();
 // The program has nothing to do until the next input event or timer tick.
 void WaitForInterrupt();
 
+// Waits for one key press and ignores which key it was.
+void WaitForKey();
+
 // Ends the program with the status, after flushing what was printed.
 // Callable from any thread.
 [[noreturn]] void PlatformExit(int status);

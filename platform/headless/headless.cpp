@@ -2,6 +2,10 @@
 // in memory and time is virtual, so a run is the same every time.
 #include "platform/headless/headless.h"
 
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,12 +44,29 @@ static void HeadlessModeChanged(int mode) {
 
 static void HeadlessWaitForInterrupt() { virtualMilliseconds++; }
 
+// One key on the terminal, read raw (no line editing, no echo), when
+// standard input is a terminal; no wait at all in scripts and pipelines.
+static void HeadlessWaitForKey() {
+  termios saved;
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  char key;
+  while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
 static void HeadlessExit(int status) {
   if (exitHandler) exitHandler(status);
   std::exit(status);
 }
 
-const BackendHooks headlessHooks = {HeadlessModeChanged, HeadlessWaitForInterrupt, HeadlessExit};
+const BackendHooks headlessHooks = {HeadlessModeChanged, HeadlessWaitForInterrupt,
+                                    HeadlessWaitForKey, HeadlessExit};
 
 void RunHeadless(ToolProgram program, int argc, char** argv) {
   InstallBackend(headlessHooks);

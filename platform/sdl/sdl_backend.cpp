@@ -35,6 +35,7 @@ static std::condition_variable interruptArrived;
 static std::atomic<bool> windowShown{false};
 static std::atomic<uint64_t> presentedFrames{0};
 static std::atomic<bool> closeRequested{false};
+static std::atomic<uint64_t> keyPresses{0};
 
 // Owned by the SDL thread.
 static SDL_Window* window;
@@ -123,6 +124,8 @@ static void HandleEvent(const SDL_Event& event) {
       if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) && window) {
         bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      } else if (!event.key.repeat) {
+        keyPresses++;
       }
       break;
     default: break;
@@ -199,6 +202,12 @@ static void SdlWaitForInterrupt() {
   interruptArrived.wait_for(lock, std::chrono::milliseconds(1));
 }
 
+// A key pressed in the window, or the window closed, from now on.
+static void SdlWaitForKey() {
+  uint64_t before = keyPresses;
+  while (keyPresses == before && !closeRequested) SdlWaitForInterrupt();
+}
+
 static void SdlExit(int status) {
   if (std::this_thread::get_id() == sdlThread) Shutdown(status);
   std::unique_lock<std::mutex> lock(requestMutex);
@@ -208,7 +217,8 @@ static void SdlExit(int status) {
   for (;;) requestHandled.wait(lock);  // the SDL thread ends the process
 }
 
-static const BackendHooks sdlHooks = {SdlModeChanged, SdlWaitForInterrupt, SdlExit};
+static const BackendHooks sdlHooks = {SdlModeChanged, SdlWaitForInterrupt, SdlWaitForKey,
+                                      SdlExit};
 
 void RunSdlBackend(ToolProgram program, int argc, char** argv) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -1,0 +1,110 @@
+// lumbrel's command line: flag arguments first (several letters may share
+// one), then the number of levels and the picture's name.
+#include <cstdio>
+#include <cstring>
+
+#include "generator/generator.h"
+#include "lib/utilities.h"
+
+void PrintUsage() {
+  std::printf("\nLUMBREL colormap generator\n");
+  std::printf("USAGE:  lumbrel -<flags> <numlevels> <file.lbm>\n");
+  std::printf("Valid flags are:\n\n");
+  std::printf("                -Lnum  - lowcolor for colors to use when mapping\n");
+  std::printf("                         default = 0\n");
+  std::printf("                -Hnum  - highcolor for colors to use when mapping\n");
+  std::printf("                         default = 255\n");
+  std::printf("                -S     - perform saturation mapping only (to white)\n");
+  std::printf("                -I     - perform intensity mapping only (to black)\n");
+  std::printf("                -R     - create special RED map\n");
+  std::printf("                -G     - create special GREEN map\n");
+  std::printf("                -B     - create special BLUE map\n");
+  std::printf("                -Y     - create special GRAY map\n");
+  std::printf("                -X     - create special inverted GRAY map\n");
+  std::printf("                -CRnum - Red   term of custom map\n");
+  std::printf("                -CGnum - Green term of custom map\n");
+  std::printf("                -CBnum - Blue  term of custom map\n");
+  std::printf("                NOTE:    You must specify all three custom terms\n");
+  std::printf("                         or omit all of them\n");
+  std::printf("\n                         default operation is both saturation and intensity");
+}
+
+// A number ends the argument's scan 21 characters after its flag letter.
+static constexpr size_t kNumberSkip = 21;
+
+// Scans one flag argument (already in capitals); false on a letter that is
+// no flag.
+static bool ScanFlags(const char* argument) {
+  size_t length = std::strlen(argument);
+  for (size_t j = 1; j < length;) {
+    char letter = argument[j];
+    switch (letter) {
+      case 'B': settings.makeBlue = true; break;
+      case 'G': settings.makeGreen = true; break;
+      case 'R': settings.makeRed = true; break;
+      case 'Y': settings.makeGray = true; break;
+      case 'X': settings.makeInverseGray = true; break;
+      case 'S': settings.doIntensity = false; break;
+      case 'I': settings.doSaturation = false; break;
+      case 'L':
+      case 'H':
+        if (j + 1 < length) {
+          (letter == 'L' ? settings.lowColor : settings.highColor) =
+              ParseDecimal(argument + j + 1);
+          j += kNumberSkip;
+          continue;
+        }
+        break;
+      case 'C': {
+        char term = j + 1 < length ? argument[j + 1] : '\0';
+        if ((term == 'R' || term == 'G' || term == 'B') && j + 2 < length) {
+          int32_t value = ParseDecimal(argument + j + 2);
+          (term == 'R' ? settings.customRed : term == 'G' ? settings.customGreen
+                                                           : settings.customBlue) = value;
+          j += kNumberSkip;
+          continue;
+        }
+        break;  // the "C" alone is skipped; the next character is a flag of its own
+      }
+      default:
+        return false;
+    }
+    j++;
+  }
+  return true;
+}
+
+int ParseArguments(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage();
+    return -1;
+  }
+  int next = 1;
+  for (; next < argc && argv[next][0] == '-'; next++) {
+    for (char* c = argv[next]; *c; c++) {
+      if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+    }
+    if (!ScanFlags(argv[next])) {
+      PrintUsage();
+      return -1;
+    }
+  }
+  int given = (settings.customRed != -1) + (settings.customGreen != -1) +
+              (settings.customBlue != -1);
+  if (given != 0 && given != 3) {
+    PrintUsage();
+    return -1;
+  }
+  settings.makeCustom = given == 3;
+  if (argc - next < 2) {
+    PrintUsage();
+    return -1;
+  }
+  settings.numLevels = ParseDecimal(argv[next]);
+  if (settings.numLevels > kMaxLevels) {
+    std::printf("The maximum levels that can be specified is 64\n");
+    return -1;
+  }
+  settings.pictureName = argv[next + 1];
+  return 0;
+}

@@ -1,0 +1,58 @@
+// lumbrel: the colormap generator. Its one record of settings and tables,
+// and the routines that fill it: the command line, the shade levels toward
+// white and black, the tint tables, and the run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "lib/nearest_colour.h"
+
+constexpr int kMaxLevels = 64;
+
+struct GeneratorSettings {
+  int32_t lowColor = 0;
+  int32_t highColor = 255;
+  bool doIntensity = true;   // levels toward black
+  bool doSaturation = true;  // levels toward white
+  bool makeRed = false;
+  bool makeGreen = false;
+  bool makeBlue = false;
+  bool makeGray = false;
+  bool makeInverseGray = false;
+  int32_t customRed = -1;  // -1: not given
+  int32_t customGreen = -1;
+  int32_t customBlue = -1;
+  bool makeCustom = false;
+  int32_t numLevels = 0;
+  std::string pictureName;
+  std::array<uint8_t, 768> palette{};
+  // Levels 0 to N-1 toward white (palest first), N to 2N-1 toward black.
+  uint8_t shadeLevels[2 * kMaxLevels][256]{};
+  uint8_t redMap[256]{};
+  uint8_t greenMap[256]{};
+  uint8_t blueMap[256]{};
+  uint8_t grayMap[256]{};
+  uint8_t inverseGrayMap[256]{};
+  uint8_t customMap[256]{};
+};
+
+extern GeneratorSettings settings;
+
+void PrintUsage();
+// Fills the settings from the command line: 0, or -1 after the usage text
+// or the level message has been printed.
+int ParseArguments(int argc, char** argv);
+
+int FindDarkestInRange(const uint8_t* palette, int low, int high);
+int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette& palette, int low,
+                   int high, int fallback);
+// Copies a 256-byte table into columns 0 to 255 of a screen line.
+void DrawTableLine(const uint8_t* table, int line);
+void BuildShadeLevels();
+
+float TintLuminance(uint8_t red, uint8_t green, uint8_t blue);
+void BuildTintTables();
+
+int LumbrelMain(int argc, char** argv);

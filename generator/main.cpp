@@ -1,0 +1,5 @@
+// lumbrel's entry: the program runs on the stand-in PC.
+#include "generator/generator.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) { RunTool(LumbrelMain, argc, argv); }

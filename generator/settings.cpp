@@ -1,0 +1,4 @@
+// The generator's one record: options with their defaults, and the tables.
+#include "generator/generator.h"
+
+GeneratorSettings settings;

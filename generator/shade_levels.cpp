@@ -1,0 +1,65 @@
+// The shade levels: every palette colour darkened toward black and washed
+// out toward white in numLevels steps, each matched to the nearest palette
+// entry of the range lowColor..highColor and drawn as soon as it is done.
+#include "generator/generator.h"
+#include "platform/platform.h"
+
+int FindDarkestInRange(const uint8_t* palette, int low, int high) {
+  int darkest = low;
+  int32_t darkestMeasure = 270000;  // above any entry's 3 x 255 x 255
+  for (int i = low; i <= high; i++) {
+    int32_t r = palette[3 * i];
+    int32_t g = palette[3 * i + 1];
+    int32_t b = palette[3 * i + 2];
+    int32_t measure = r * r + g * g + b * b;
+    if (measure < darkestMeasure) {
+      darkestMeasure = measure;
+      darkest = i;
+    }
+  }
+  return darkest;
+}
+
+// An entry must be nearer than the square root of 2 times the target's
+// distance from black; a black target never finds one.
+int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette& palette, int low,
+                   int high, int fallback) {
+  int32_t bound = 2 * (red * red + green * green + blue * blue);
+  return NearestEntryInRange(palette, red, green, blue, low, high, bound, fallback);
+}
+
+void DrawTableLine(const uint8_t* table, int line) {
+  for (int x = 0; x < 256; x++) PutScreenByte(line * kScreenWidth + x, table[x]);
+}
+
+void BuildShadeLevels() {
+  const int n = settings.numLevels;
+  const int low = settings.lowColor;
+  const int high = settings.highColor;
+  const uint8_t* palette = settings.palette.data();
+  const MatchPalette columns = PrepareMatchPalette(palette);
+  const int darkest = FindDarkestInRange(palette, low, high);
+  int upperLine = n - 1;
+  int lowerLine = n;
+  for (int step = 0; step < n; step++) {
+    uint8_t* towardWhite = settings.shadeLevels[n - 1 - step];
+    uint8_t* towardBlack = settings.shadeLevels[n + step];
+    for (int c = 0; c < 256; c++) {
+      const uint8_t* colour = palette + 3 * c;
+      if (settings.doIntensity) {
+        int32_t shade[3];
+        for (int k = 0; k < 3; k++) shade[k] = ((n - step) * colour[k] + n / 2) / n;
+        towardBlack[c] = static_cast<uint8_t>(
+            NearestInRange(shade[0], shade[1], shade[2], columns, low, high, darkest));
+      }
+      if (settings.doSaturation) {
+        int32_t tint[3];
+        for (int k = 0; k < 3; k++) tint[k] = colour[k] + ((255 - colour[k]) * step + n / 2) / n;
+        towardWhite[c] = static_cast<uint8_t>(
+            NearestInRange(tint[0], tint[1], tint[2], columns, low, high, darkest));
+      }
+    }
+    if (settings.doSaturation) DrawTableLine(towardWhite, upperLine--);
+    if (settings.doIntensity) DrawTableLine(towardBlack, lowerLine++);
+  }
+}

@@ -1,0 +1,23 @@
+// The nearest palette entry to a target colour by squared RGB distance, the
+// search both the generator and the editor match colours with. Among the
+// candidate entries, the first one strictly nearer than the bound at the
+// smallest distance wins (ties go to the lowest index); when none is nearer
+// than the bound, the fallback is given.
+#pragma once
+
+#include <cstdint>
+
+// A palette laid out for the search: one column per component.
+struct MatchPalette {
+  alignas(64) int32_t red[256];
+  alignas(64) int32_t green[256];
+  alignas(64) int32_t blue[256];
+};
+
+// From 768 bytes of red, green, blue triples.
+MatchPalette PrepareMatchPalette(const uint8_t* palette);
+
+// Candidates are the entries low to high. Target components lie within
+// -16384..16384 (the tools' targets are 0..255), so no sum overflows.
+int NearestEntryInRange(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue,
+                        int low, int high, int32_t bound, int fallback);
