@@ -42,21 +42,24 @@ void BuildShadeLevels() {
   int upperLine = n - 1;
   int lowerLine = n;
   for (int step = 0; step < n; step++) {
+    // The shaded value of every component value at this step.
+    int32_t darker[256];
+    int32_t paler[256];
+    for (int x = 0; x < 256; x++) {
+      darker[x] = ((n - step) * x + n / 2) / n;
+      paler[x] = x + ((255 - x) * step + n / 2) / n;
+    }
     uint8_t* towardWhite = settings.shadeLevels[n - 1 - step];
     uint8_t* towardBlack = settings.shadeLevels[n + step];
     for (int c = 0; c < 256; c++) {
       const uint8_t* colour = palette + 3 * c;
       if (settings.doIntensity) {
-        int32_t shade[3];
-        for (int k = 0; k < 3; k++) shade[k] = ((n - step) * colour[k] + n / 2) / n;
-        towardBlack[c] = static_cast<uint8_t>(
-            NearestInRange(shade[0], shade[1], shade[2], columns, low, high, darkest));
+        towardBlack[c] = static_cast<uint8_t>(NearestInRange(
+            darker[colour[0]], darker[colour[1]], darker[colour[2]], columns, low, high, darkest));
       }
       if (settings.doSaturation) {
-        int32_t tint[3];
-        for (int k = 0; k < 3; k++) tint[k] = colour[k] + ((255 - colour[k]) * step + n / 2) / n;
-        towardWhite[c] = static_cast<uint8_t>(
-            NearestInRange(tint[0], tint[1], tint[2], columns, low, high, darkest));
+        towardWhite[c] = static_cast<uint8_t>(NearestInRange(
+            paler[colour[0]], paler[colour[1]], paler[colour[2]], columns, low, high, darkest));
       }
     }
     if (settings.doSaturation) DrawTableLine(towardWhite, upperLine--);

@@ -18,6 +18,7 @@ struct MatchPalette {
 MatchPalette PrepareMatchPalette(const uint8_t* palette);
 
 // Candidates are the entries low to high. Target components lie within
-// -16384..16384 (the tools' targets are 0..255), so no sum overflows.
+// -1024..1024 (the tools' targets are 0..255), so every distance times 256
+// fits in 31 bits.
 int NearestEntryInRange(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue,
                         int low, int high, int32_t bound, int fallback);

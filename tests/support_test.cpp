@@ -42,6 +42,7 @@ const BackendHooks recordingHooks = {
       headlessHooks.modeChanged(mode);
     },
     [] { headlessHooks.waitForInterrupt(); },
+    [] { headlessHooks.waitForKey(); },
     [](int status) { headlessHooks.exit(status); },
 };
 

@@ -1,0 +1,48 @@
+// The fast nearest-colour search against the plain loop that keeps an entry
+// only when it is strictly nearer than the best so far: the same answer on
+// many random palettes, ranges and targets, ties and exact matches included.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "generator/generator.h"
+#include "tests/plain_tables.h"
+
+namespace {
+
+TEST(NearestColourSearch, AgreesWithThePlainLoop) {
+  std::mt19937 random(1234);
+  auto below = [&](int n) { return static_cast<int>(random() % n); };
+  uint8_t palette[768];
+  for (int round = 0; round < 400; round++) {
+    // Few distinct levels in some palettes, so equal distances are common.
+    int levels = round % 4 == 0 ? 4 : 256;
+    for (auto& component : palette) component = static_cast<uint8_t>(below(levels) * (255 / (levels - 1)));
+    if (round % 5 == 0) palette[3 * below(256)] = palette[3 * below(256) + 1] = 0;
+    MatchPalette columns = PrepareMatchPalette(palette);
+    for (int query = 0; query < 100; query++) {
+      int low = below(256);
+      int high = low + below(256 - low);
+      int fallback = below(256);
+      int32_t target[3];
+      for (auto& t : target) t = below(8) == 0 ? 0 : below(8) == 0 ? 256 + below(769) : below(256);
+      if (query % 10 == 0) {  // an entry's own colour, an exact match
+        int entry = below(256);
+        for (int k = 0; k < 3; k++) target[k] = palette[3 * entry + k];
+      }
+      ASSERT_EQ(NearestInRange(target[0], target[1], target[2], columns, low, high, fallback),
+                PlainNearestInRange(target[0], target[1], target[2], palette, low, high, fallback))
+          << "round " << round << " target " << target[0] << "," << target[1] << "," << target[2]
+          << " range " << low << ".." << high;
+    }
+  }
+}
+
+TEST(NearestColourSearch, BlackTargetsAndEmptyBoundsGiveTheFallback) {
+  uint8_t palette[768] = {};  // all black: every entry is at distance 0 from black
+  MatchPalette columns = PrepareMatchPalette(palette);
+  EXPECT_EQ(NearestInRange(0, 0, 0, columns, 0, 255, 77), 77);
+  EXPECT_EQ(NearestInRange(1, 0, 0, columns, 10, 20, 77), 10);  // distance 1 < bound 2
+}
+
+}  // namespace

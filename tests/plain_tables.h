@@ -1,0 +1,22 @@
+// Plain transcriptions of the generator's matching and tables, one palette
+// entry at a time with the bound updated as the loop goes: the reference
+// the fast search and the built binary are checked and measured against.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+int PlainNearestInRange(int32_t red, int32_t green, int32_t blue, const uint8_t* palette, int low,
+                        int high, int fallback);
+
+// The bytes of "colormap.lmp" for n levels per ramp (empty when neither ramp).
+std::vector<uint8_t> PlainColormap(const uint8_t* palette, int n, int low, int high,
+                                   bool saturation, bool intensity);
+
+struct PlainTints {
+  bool red, green, blue, gray, inverseGray, custom;
+  int32_t customRed, customGreen, customBlue;
+};
+
+// The bytes of "altmap.lmp": the selected tables, red to custom.
+std::vector<uint8_t> PlainAltmap(const uint8_t* palette, int low, int high, const PlainTints& tints);
