@@ -15,14 +15,14 @@ import tempfile
 import time
 
 
-def run_once(command, directory, environment):
+def run_once(command, directory, environment, must_succeed=True):
     start = time.perf_counter()
     child = subprocess.Popen(command, cwd=directory, env=environment,
                              stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
     elapsed = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{' '.join(command)} failed with status {status}")
+    if must_succeed and os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{' '.join(command)} failed with status {os.waitstatus_to_exitcode(status)}")
     return elapsed, usage.ru_maxrss
 
 
@@ -39,13 +39,14 @@ def main():
     with tempfile.TemporaryDirectory() as directory:
         for _ in range(10):  # warm the page cache
             run_once([binary, *arguments], directory, environment)
-            run_once([binary], directory, environment)
+            run_once([binary], directory, environment, must_succeed=False)
         runs, starts, peak = [], [], 0
         for _ in range(options.runs):  # interleaved, so drift hits both alike
             elapsed, rss = run_once([binary, *arguments], directory, environment)
             runs.append(elapsed)
             peak = max(peak, rss)
-            starts.append(run_once([binary], directory, environment)[0])
+            # The usage text may end with status 1; it is timed all the same.
+            starts.append(run_once([binary], directory, environment, must_succeed=False)[0])
 
     run_ms = statistics.median(runs) * 1000
     start_ms = statistics.median(starts) * 1000

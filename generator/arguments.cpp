@@ -49,8 +49,7 @@ static bool ScanFlags(const char* argument) {
       case 'L':
       case 'H':
         if (j + 1 < length) {
-          (letter == 'L' ? settings.lowColor : settings.highColor) =
-              ParseDecimal(argument + j + 1);
+          (letter == 'L' ? settings.lowColor : settings.highColor) = ParseDecimal(argument + j + 1);
           j += kNumberSkip;
           continue;
         }
@@ -59,15 +58,15 @@ static bool ScanFlags(const char* argument) {
         char term = j + 1 < length ? argument[j + 1] : '\0';
         if ((term == 'R' || term == 'G' || term == 'B') && j + 2 < length) {
           int32_t value = ParseDecimal(argument + j + 2);
-          (term == 'R' ? settings.customRed : term == 'G' ? settings.customGreen
-                                                           : settings.customBlue) = value;
+          (term == 'R'   ? settings.customRed
+           : term == 'G' ? settings.customGreen
+                         : settings.customBlue) = value;
           j += kNumberSkip;
           continue;
         }
         break;  // the "C" alone is skipped; the next character is a flag of its own
       }
-      default:
-        return false;
+      default: return false;
     }
     j++;
   }
@@ -89,8 +88,8 @@ int ParseArguments(int argc, char** argv) {
       return -1;
     }
   }
-  int given = (settings.customRed != -1) + (settings.customGreen != -1) +
-              (settings.customBlue != -1);
+  int given =
+      (settings.customRed != -1) + (settings.customGreen != -1) + (settings.customBlue != -1);
   if (given != 0 && given != 3) {
     PrintUsage();
     return -1;

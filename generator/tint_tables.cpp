@@ -21,9 +21,7 @@ static int32_t Component(double value) {
 
 // Lines a table takes at a starting line: 16, or for the inverted gray and
 // custom tables what is left above line 199 (inverted gray) or through it.
-static int TableLines(int start, int lastLine) {
-  return start <= 183 ? 16 : lastLine - start;
-}
+static int TableLines(int start, int lastLine) { return start <= 183 ? 16 : lastLine - start; }
 
 void BuildTintTables() {
   const int low = settings.lowColor;
@@ -47,8 +45,8 @@ void BuildTintTables() {
     }
     if (settings.makeCustom) {
       auto tinted = [&](int32_t term) { return Component(term * (1.0 / 256) * luminance * 255); };
-      settings.customMap[c] =
-          match(tinted(settings.customRed), tinted(settings.customGreen), tinted(settings.customBlue));
+      settings.customMap[c] = match(tinted(settings.customRed), tinted(settings.customGreen),
+                                    tinted(settings.customBlue));
     }
   }
 

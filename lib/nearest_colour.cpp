@@ -17,23 +17,25 @@ MatchPalette PrepareMatchPalette(const uint8_t* palette) {
   return columns;
 }
 
-// One branch-free pass the compiler vectorises: each candidate's key is its
-// squared distance times 256 plus its index, so the smallest key is the
-// first entry at the smallest distance. Entries that are no candidates get
-// the largest key. Built for AVX2 where the processor has it.
-__attribute__((target_clones("avx2", "default"))) int NearestEntryInRange(
-    const MatchPalette& palette, int32_t red, int32_t green, int32_t blue, int low, int high,
-    int32_t bound, int fallback) {
+// The smallest key among the candidates low to high, in one branch-free
+// pass the compiler vectorises: a candidate's key is its squared distance
+// times 256 plus its index, so the smallest key is the first entry at the
+// smallest distance. Built for AVX2 where the processor has it.
+__attribute__((target_clones("avx2", "default"))) static int32_t NearestKey(
+    const MatchPalette& palette, int32_t red, int32_t green, int32_t blue, int low, int high) {
   int32_t nearest = INT32_MAX;
-  for (int i = 0; i < 256; i++) {
+  for (int i = low; i <= high; i++) {
     int32_t dr = red - palette.red[i];
     int32_t dg = green - palette.green[i];
     int32_t db = blue - palette.blue[i];
-    bool outside = static_cast<unsigned>(i - low) > static_cast<unsigned>(high - low);
-    int32_t key = ((dr * dr + dg * dg + db * db) << 8) | i;
-    // A mask, not a choice, keeps the loop free of branches.
-    nearest = std::min(nearest, key | (-static_cast<int32_t>(outside) & INT32_MAX));
+    nearest = std::min(nearest, ((dr * dr + dg * dg + db * db) << 8) | i);
   }
+  return nearest;
+}
+
+int NearestEntryInRange(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue,
+                        int low, int high, int32_t bound, int fallback) {
+  int32_t nearest = NearestKey(palette, red, green, blue, low, high);
   if ((nearest >> 8) >= bound) return fallback;
   return nearest & 0xFF;
 }

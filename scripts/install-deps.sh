@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the kit needs: to build it, or with "test"
-# also to test it (GoogleTest, clang with its sanitizer and fuzzer runtimes).
-# Only missing packages are installed, as root or via sudo.
+# Installs the Debian packages the kit needs: to build it; with "test" also
+# to test it (GoogleTest, clang with its sanitizer and fuzzer runtimes); with
+# "bench" also to measure it (Google Benchmark, Python). Only missing
+# packages are installed, as root or via sudo.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev)
-if [ "${1:-}" = test ]; then
-  packages+=(clang libclang-rt-14-dev libgtest-dev)
-fi
+case "${1:-}" in
+  test) packages+=(clang libclang-rt-14-dev libgtest-dev) ;;
+  bench) packages+=(libbenchmark-dev python3) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The main job on the bundled sample: builds the kit and runs chromo on the
-# sample picture, writing its raw palette file.
+# The main job on the bundled sample: builds the kit, runs chromo on the
+# sample picture to write its raw palette file, and lumbrel to write its
+# shade levels and all six tint tables.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +19,11 @@ else
   echo "Palette $out/sample.pal differs from samples/sample.pal" >&2
   exit 1
 fi
+
+# lumbrel writes into the current directory, then waits for one key: in its
+# window when there is a display, on the terminal when run from one.
+echo "lumbrel -RGBYX -CR300 -CG200 -CB100 32 samples/sample.lbm (in $out)"
+if [ -t 0 ]; then echo "(press a key to end lumbrel)"; fi
+(cd "$out" && ../release/lumbrel -RGBYX -CR300 -CG200 -CB100 32 ../../samples/sample.lbm)
+echo "Shade levels written to $out/colormap.lmp ($(stat -c %s "$out/colormap.lmp") bytes: 32 levels toward white, 32 toward black)"
+echo "Tint tables written to $out/altmap.lmp ($(stat -c %s "$out/altmap.lmp") bytes: red, green, blue, gray, inverted gray, custom)"

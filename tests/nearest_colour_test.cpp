@@ -17,7 +17,8 @@ TEST(NearestColourSearch, AgreesWithThePlainLoop) {
   for (int round = 0; round < 400; round++) {
     // Few distinct levels in some palettes, so equal distances are common.
     int levels = round % 4 == 0 ? 4 : 256;
-    for (auto& component : palette) component = static_cast<uint8_t>(below(levels) * (255 / (levels - 1)));
+    for (auto& component : palette)
+      component = static_cast<uint8_t>(below(levels) * (255 / (levels - 1)));
     if (round % 5 == 0) palette[3 * below(256)] = palette[3 * below(256) + 1] = 0;
     MatchPalette columns = PrepareMatchPalette(palette);
     for (int query = 0; query < 100; query++) {

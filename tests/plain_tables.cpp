@@ -23,8 +23,8 @@ int PlainNearestInRange(int32_t red, int32_t green, int32_t blue, const uint8_t*
   int result = fallback;
   for (int i = low; i <= high; i++) {
     const uint8_t* p = palette + 3 * i;
-    int32_t distance =
-        (red - p[0]) * (red - p[0]) + (green - p[1]) * (green - p[1]) + (blue - p[2]) * (blue - p[2]);
+    int32_t distance = (red - p[0]) * (red - p[0]) + (green - p[1]) * (green - p[1]) +
+                       (blue - p[2]) * (blue - p[2]);
     if (distance < bound) {
       if (distance == 0) return i;
       result = i;
@@ -57,28 +57,34 @@ std::vector<uint8_t> PlainColormap(const uint8_t* palette, int n, int low, int h
   return file;
 }
 
-std::vector<uint8_t> PlainAltmap(const uint8_t* palette, int low, int high, const PlainTints& tints) {
+std::vector<uint8_t> PlainAltmap(const uint8_t* palette, int low, int high,
+                                 const PlainTints& tints) {
   int darkest = PlainDarkest(palette, low, high);
   std::vector<uint8_t> tables[6];
   for (int c = 0; c < 256; c++) {
     const uint8_t* p = palette + 3 * c;
     float r = p[0] / 256.0f, g = p[1] / 256.0f, b = p[2] / 256.0f;
     float luminance = static_cast<float>((r * 0.299 + g * 0.587) + b * 0.114);
-    auto wrap = [](double value) { return static_cast<int32_t>(static_cast<int64_t>(value) & 0xFF); };
+    auto wrap = [](double value) {
+      return static_cast<int32_t>(static_cast<int64_t>(value) & 0xFF);
+    };
     int32_t v = wrap(luminance * 255.0);
     int32_t w = wrap((1.0 - luminance) * 255.0);
     auto tinted = [&](int32_t term) { return wrap(term / 256.0 * luminance * 255.0); };
     auto match = [&](int32_t red, int32_t green, int32_t blue) {
-      return static_cast<uint8_t>(PlainNearestInRange(red, green, blue, palette, low, high, darkest));
+      return static_cast<uint8_t>(
+          PlainNearestInRange(red, green, blue, palette, low, high, darkest));
     };
     tables[0].push_back(match(v, 0, 0));
     tables[1].push_back(match(0, v, 0));
     tables[2].push_back(match(0, 0, v));
     tables[3].push_back(match(v, v, v));
     tables[4].push_back(match(w, w, w));
-    tables[5].push_back(match(tinted(tints.customRed), tinted(tints.customGreen), tinted(tints.customBlue)));
+    tables[5].push_back(
+        match(tinted(tints.customRed), tinted(tints.customGreen), tinted(tints.customBlue)));
   }
-  const bool selected[6] = {tints.red, tints.green, tints.blue, tints.gray, tints.inverseGray, tints.custom};
+  const bool selected[6] = {tints.red,  tints.green,       tints.blue,
+                            tints.gray, tints.inverseGray, tints.custom};
   std::vector<uint8_t> file;
   for (int t = 0; t < 6; t++) {
     if (selected[t]) file.insert(file.end(), tables[t].begin(), tables[t].end());

@@ -19,4 +19,5 @@ struct PlainTints {
 };
 
 // The bytes of "altmap.lmp": the selected tables, red to custom.
-std::vector<uint8_t> PlainAltmap(const uint8_t* palette, int low, int high, const PlainTints& tints);
+std::vector<uint8_t> PlainAltmap(const uint8_t* palette, int low, int high,
+                                 const PlainTints& tints);

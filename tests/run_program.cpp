@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
@@ -15,6 +16,7 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
     dup2(pipeEnds[1], STDOUT_FILENO);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
+    if (!std::freopen("/dev/null", "r", stdin)) _exit(127);  // a key wait never blocks
     if (chdir(directory.c_str()) != 0) _exit(127);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");

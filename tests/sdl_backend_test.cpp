@@ -27,4 +27,10 @@ TEST(SdlBackend, TheSdlThreadCanEndTheProcessToo) {
   EXPECT_EQ(run.output, "printed by the program\nexit from the SDL thread");
 }
 
+TEST(SdlBackend, WaitForKeyEndsOnAKeyOrAClosedWindow) {
+  ProgramRun run = RunProgram(SDL_PROBE_BINARY, {"wait-for-key"}, "/tmp");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "key seen\nclose seen\n");
+}
+
 }  // namespace

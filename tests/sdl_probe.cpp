@@ -1,6 +1,6 @@
 // Runs the SDL backend in-process on SDL's offscreen driver with a small
 // program on the program thread, for the SDL backend's tests:
-//   sdl_probe present|close|exit-from-sdl-thread
+//   sdl_probe present|close|exit-from-sdl-thread|wait-for-key
 // The program reports what it saw on standard output.
 #include <SDL.h>
 
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "lib/support.h"
 #include "platform/sdl/sdl_backend.h"
@@ -50,6 +51,31 @@ static int Close(int, char**) {
   FatalError("fatal from the program thread");
 }
 
+// Waits for a key pressed a little later, then for one after the window has
+// been closed (which counts as the key from then on).
+static int WaitKeys(int, char**) {
+  EnterGraphicsMode();
+  auto pushLater = [](SDL_Event event) {
+    std::thread([event]() mutable {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      SDL_PushEvent(&event);
+    }).detach();
+  };
+  SDL_Event key = {};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_a;
+  pushLater(key);
+  WaitForKey();
+  std::printf("key seen\n");
+  SDL_Event close = {};
+  close.type = SDL_QUIT;
+  pushLater(close);
+  WaitForKey();
+  WaitForKey();
+  std::printf("close seen\n");
+  return 0;
+}
+
 // Runs on the SDL thread, which sends the window's events as it shows it.
 static int EndWhenShown(void*, SDL_Event* event) {
   if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SHOWN) {
@@ -74,6 +100,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "exit-from-sdl-thread") == 0) {
     RunSdlBackend(ExitFromSdlThread, argc, argv);
   }
-  std::printf("USAGE: sdl_probe present|close|exit-from-sdl-thread\n");
+  if (argc == 2 && std::strcmp(argv[1], "wait-for-key") == 0) RunSdlBackend(WaitKeys, argc, argv);
+  std::printf("USAGE: sdl_probe present|close|exit-from-sdl-thread|wait-for-key\n");
   return 2;
 }

@@ -217,8 +217,7 @@ static void SdlExit(int status) {
   for (;;) requestHandled.wait(lock);  // the SDL thread ends the process
 }
 
-static const BackendHooks sdlHooks = {SdlModeChanged, SdlWaitForInterrupt, SdlWaitForKey,
-                                      SdlExit};
+static const BackendHooks sdlHooks = {SdlModeChanged, SdlWaitForInterrupt, SdlWaitForKey, SdlExit};
 
 void RunSdlBackend(ToolProgram program, int argc, char** argv) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO) != 0) {

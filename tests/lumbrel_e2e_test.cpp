@@ -1,0 +1,192 @@
+// lumbrel as a whole process: "colormap.lmp" and "altmap.lmp" byte for
+// byte against the plain tables, on the sample picture and on palettes full
+// of ties, blacks and duplicate colours; usage texts and failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/harness.h"
+#include "tests/lbm_fixtures.h"
+#include "tests/plain_tables.h"
+#include "tests/run_program.h"
+
+namespace {
+
+const std::string kSamplePicture = SAMPLE_DIR "/sample.lbm";
+
+const std::string kUsage =
+    "\nLUMBREL colormap generator\n"
+    "USAGE:  lumbrel -<flags> <numlevels> <file.lbm>\n"
+    "Valid flags are:\n\n"
+    "                -Lnum  - lowcolor for colors to use when mapping\n"
+    "                         default = 0\n"
+    "                -Hnum  - highcolor for colors to use when mapping\n"
+    "                         default = 255\n"
+    "                -S     - perform saturation mapping only (to white)\n"
+    "                -I     - perform intensity mapping only (to black)\n"
+    "                -R     - create special RED map\n"
+    "                -G     - create special GREEN map\n"
+    "                -B     - create special BLUE map\n"
+    "                -Y     - create special GRAY map\n"
+    "                -X     - create special inverted GRAY map\n"
+    "                -CRnum - Red   term of custom map\n"
+    "                -CGnum - Green term of custom map\n"
+    "                -CBnum - Blue  term of custom map\n"
+    "                NOTE:    You must specify all three custom terms\n"
+    "                         or omit all of them\n"
+    "\n                         default operation is both saturation and intensity";
+
+ProgramRun Lumbrel(const std::vector<std::string>& arguments, const std::string& directory) {
+  return RunProgram(LUMBREL_BINARY, arguments, directory);
+}
+
+std::string Joined(const std::vector<std::string>& arguments) {
+  std::string joined;
+  for (const auto& a : arguments) joined += "[" + a + "]";
+  return joined;
+}
+
+// A 2x2 "PBM " picture with a full colour map.
+std::string SmallPicture(const Bytes& palette) {
+  return AsText(Form("PBM ", Bmhd(2, 2) + Chunk("CMAP", palette) + Chunk("BODY", {1, 2, 3, 4})));
+}
+
+// Components from 0, 50, ..., 250: many targets lie halfway between two
+// entries. The last 40 entries repeat earlier ones.
+Bytes LatticePalette() {
+  Bytes palette;
+  for (int i = 0; i < 256; i++) {
+    int k = i < 216 ? i : (i - 216) * 5;
+    for (int v : {k % 6, k / 6 % 6, k / 36}) palette.push_back(static_cast<uint8_t>(v * 50));
+  }
+  return palette;
+}
+
+// Every fourth entry black, the others eight colours over and over, some
+// of them nearly black.
+Bytes BlacksAndDuplicatesPalette() {
+  const uint8_t colours[8][3] = {{1, 0, 0},     {0, 0, 2},     {200, 30, 30},   {30, 200, 30},
+                                 {30, 30, 200}, {128, 128, 0}, {255, 255, 255}, {90, 90, 90}};
+  Bytes palette;
+  for (int i = 0; i < 256; i++) {
+    if (i % 4 == 0) {
+      palette.insert(palette.end(), 3, 0);
+    } else {
+      const uint8_t* c = colours[i / 4 % 8];
+      palette.insert(palette.end(), c, c + 3);
+    }
+  }
+  return palette;
+}
+
+struct TablesCase {
+  std::vector<std::string> flags;
+  std::string levels;
+  int n;
+  int low, high;
+  bool saturation, intensity;
+  PlainTints tints;
+};
+
+const PlainTints kNoTints{false, false, false, false, false, false, -1, -1, -1};
+
+TEST(LumbrelRun, WritesBothFilesByteForByte) {
+  TempDir pictures;
+  WriteFileBytes(pictures.File("lattice.lbm"), SmallPicture(LatticePalette()));
+  WriteFileBytes(pictures.File("blacks.lbm"), SmallPicture(BlacksAndDuplicatesPalette()));
+  WriteFileBytes(pictures.File("ramp.lbm"), SmallPicture(Colours(256)));
+  const std::string pictureFiles[] = {kSamplePicture, pictures.File("lattice.lbm"),
+                                      pictures.File("blacks.lbm"), pictures.File("ramp.lbm")};
+
+  auto tints = [](bool r, bool g, bool b, bool y, bool x) {
+    return PlainTints{r, g, b, y, x, false, -1, -1, -1};
+  };
+  const TablesCase cases[] = {
+      {{}, "8", 8, 0, 255, true, true, kNoTints},
+      {{"-S"}, "5", 5, 0, 255, true, false, kNoTints},
+      {{"-i"}, "5", 5, 0, 255, false, true, kNoTints},
+      {{"-SI", "-Y"}, "5", 5, 0, 255, false, false, tints(false, false, false, true, false)},
+      // 512 bytes: red, then inverted gray, whatever the order of the flags.
+      {{"-X", "-R"}, "3", 3, 0, 255, true, true, tints(true, false, false, false, true)},
+      {{"-L16", "-H200", "-RB"},
+       "6",
+       6,
+       16,
+       200,
+       true,
+       true,
+       tints(true, false, true, false, false)},
+      {{"-L255"}, "2", 2, 255, 255, true, true, kNoTints},
+      {{"-H0", "-G"}, "2", 2, 0, 0, true, true, tints(false, true, false, false, false)},
+      {{"-RGBYX", "-CR300", "-CG-40", "-CB128"},
+       "64",
+       64,
+       0,
+       255,
+       true,
+       true,
+       {true, true, true, true, true, true, 300, -40, 128}},
+      {{"-R"}, "0", 0, 0, 255, true, true, tints(true, false, false, false, false)},
+      {{}, "many", 0, 0, 255, true, true, kNoTints},
+  };
+  for (const auto& picture : pictureFiles) {
+    const std::string paletteBytes = ReadFileBytes(picture).substr(48, 768);  // the CMAP data
+    const auto* palette = reinterpret_cast<const uint8_t*>(paletteBytes.data());
+    for (const auto& c : cases) {
+      std::vector<std::string> arguments = c.flags;
+      arguments.push_back(c.levels);
+      arguments.push_back(picture);
+      SCOPED_TRACE(Joined(arguments));
+      const bool colormap = c.saturation || c.intensity;
+      const auto& t = c.tints;
+      const bool altmap = t.red || t.green || t.blue || t.gray || t.inverseGray || t.custom;
+      TempDir dir;
+      // Files of these names are replaced whole.
+      if (colormap) WriteFileBytes(dir.File("colormap.lmp"), std::string(70000, 'x'));
+      if (altmap) WriteFileBytes(dir.File("altmap.lmp"), std::string(2000, 'x'));
+
+      ProgramRun run = Lumbrel(arguments, dir.path);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.output, "");
+      EXPECT_EQ(FileExists(dir.File("colormap.lmp")), colormap);
+      EXPECT_EQ(FileExists(dir.File("altmap.lmp")), altmap);
+      if (colormap) {
+        EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")),
+                  AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, c.intensity)));
+      }
+      if (altmap) {
+        EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")),
+                  AsText(PlainAltmap(palette, c.low, c.high, c.tints)));
+      }
+    }
+  }
+}
+
+TEST(LumbrelRun, FailuresPrintTheirMessageAndWriteNothing) {
+  const std::string colourRange = ": it must lie within 0 to 255, low not above high\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{}, kUsage + "\n\n"},
+      {{"-Q", "4", kSamplePicture}, kUsage + "\n\n"},
+      {{"-R", "4"}, kUsage + "\n\n"},
+      {{"-CR1", "-CG2", "4", kSamplePicture}, kUsage + "\n\n"},
+      {{"65", kSamplePicture}, "The maximum levels that can be specified is 64\n\n\n"},
+      // The range is refused before the picture is looked for.
+      {{"-L-1", "4", "missing.lbm"}, "Bad colour range -1 to 255" + colourRange},
+      {{"-H256", "4", "missing.lbm"}, "Bad colour range 0 to 256" + colourRange},
+      {{"-L10", "-H9", "4", "missing.lbm"}, "Bad colour range 10 to 9" + colourRange},
+      {{"4", "missing.lbm"}, "Error opening missing.lbm: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    ProgramRun run = Lumbrel(c.arguments, dir.path);
+    EXPECT_EQ(run.status, 1) << Joined(c.arguments);
+    EXPECT_EQ(run.output, c.output) << Joined(c.arguments);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << Joined(c.arguments);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,648 @@
+// lumbrel in-process: the command line, the matching, the shade levels and
+// tint tables on small palettes built to show each rule, and what the
+// screen shows when the run waits for its key.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "generator/generator.h"
+#include "lib/lbm.h"
+#include "platform/headless/headless.h"
+#include "tests/harness.h"
+#include "tests/plain_tables.h"
+
+namespace {
+
+// The run ends with a key wait that reads the terminal when standard input
+// is one; from /dev/null it never blocks.
+[[maybe_unused]] const bool kStdinFromNull = [] {
+  int null = open("/dev/null", O_RDONLY);
+  dup2(null, STDIN_FILENO);
+  close(null);
+  return true;
+}();
+
+const std::string kUsage =
+    "\nLUMBREL colormap generator\n"
+    "USAGE:  lumbrel -<flags> <numlevels> <file.lbm>\n"
+    "Valid flags are:\n\n"
+    "                -Lnum  - lowcolor for colors to use when mapping\n"
+    "                         default = 0\n"
+    "                -Hnum  - highcolor for colors to use when mapping\n"
+    "                         default = 255\n"
+    "                -S     - perform saturation mapping only (to white)\n"
+    "                -I     - perform intensity mapping only (to black)\n"
+    "                -R     - create special RED map\n"
+    "                -G     - create special GREEN map\n"
+    "                -B     - create special BLUE map\n"
+    "                -Y     - create special GRAY map\n"
+    "                -X     - create special inverted GRAY map\n"
+    "                -CRnum - Red   term of custom map\n"
+    "                -CGnum - Green term of custom map\n"
+    "                -CBnum - Blue  term of custom map\n"
+    "                NOTE:    You must specify all three custom terms\n"
+    "                         or omit all of them\n"
+    "\n                         default operation is both saturation and intensity";
+const std::string kLevelMessage = "The maximum levels that can be specified is 64\n";
+
+// Writable copies of the arguments, after the program's name.
+struct Argv {
+  std::vector<std::string> strings;
+  std::vector<char*> pointers;
+  explicit Argv(const std::vector<std::string>& arguments) : strings(arguments) {
+    strings.insert(strings.begin(), "lumbrel");
+    for (auto& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+  }
+  int argc() const { return static_cast<int>(strings.size()); }
+};
+
+std::string Joined(const std::vector<std::string>& arguments) {
+  std::string joined;
+  for (const auto& a : arguments) joined += "[" + a + "]";
+  return joined;
+}
+
+// ---------------------------------------------------------------------------
+// The command line
+
+struct Parsed {
+  int result;
+  std::string output;
+};
+
+Parsed Parse(const std::vector<std::string>& arguments) {
+  settings = GeneratorSettings{};
+  Argv argv(arguments);
+  int result = 0;
+  Outcome outcome =
+      RunCatchingExit([&] { result = ParseArguments(argv.argc(), argv.pointers.data()); });
+  EXPECT_FALSE(outcome.exited) << Joined(arguments);
+  return {result, outcome.output};
+}
+
+// Every field the command line sets, on one line for readable differences.
+std::string Options(const GeneratorSettings& s) {
+  std::ostringstream out;
+  out << "low " << s.lowColor << " high " << s.highColor << " intensity " << s.doIntensity
+      << " saturation " << s.doSaturation << " R" << s.makeRed << " G" << s.makeGreen << " B"
+      << s.makeBlue << " Y" << s.makeGray << " X" << s.makeInverseGray << " custom " << s.customRed
+      << "," << s.customGreen << "," << s.customBlue << " " << s.makeCustom << " levels "
+      << s.numLevels << " name " << s.pictureName;
+  return out.str();
+}
+
+using Change = std::function<void(GeneratorSettings&)>;
+
+TEST(LumbrelParse, ArgumentListsAndTheSettingsTheyGive) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Change change;  // from the defaults with 4 levels and "pic.lbm"
+  };
+  const std::string zeros18(18, '0');
+  const Case cases[] = {
+      {{"4", "pic.lbm"}, [](auto&) {}},
+      {{"-SRY", "4", "pic.lbm"},
+       [](auto& s) { s.doIntensity = false, s.makeRed = true, s.makeGray = true; }},
+      {{"-sry", "4", "pic.lbm"},
+       [](auto& s) { s.doIntensity = false, s.makeRed = true, s.makeGray = true; }},
+      {{"-I", "-g", "-B", "-x", "4", "pic.lbm"},
+       [](auto& s) {
+         s.doSaturation = false, s.makeGreen = true, s.makeBlue = true, s.makeInverseGray = true;
+       }},
+      {{"-SI", "4", "pic.lbm"}, [](auto& s) { s.doIntensity = false, s.doSaturation = false; }},
+      // A number ends the argument: the "S" after it is never read.
+      {{"-L5S", "4", "pic.lbm"}, [](auto& s) { s.lowColor = 5; }},
+      {{"-l7", "-H200", "4", "pic.lbm"}, [](auto& s) { s.lowColor = 7, s.highColor = 200; }},
+      {{"-L3", "-L9", "4", "pic.lbm"}, [](auto& s) { s.lowColor = 9; }},
+      // The scan resumes 21 characters after the letter: a flag there is read,
+      // one character earlier it is still part of the number's room.
+      {{"-L" + zeros18 + "05R", "4", "pic.lbm"}, [](auto& s) { s.lowColor = 5, s.makeRed = true; }},
+      {{"-L" + zeros18 + "5R", "4", "pic.lbm"}, [](auto& s) { s.lowColor = 5; }},
+      // A letter with nothing after it is ignored.
+      {{"-SH", "4", "pic.lbm"}, [](auto& s) { s.doIntensity = false; }},
+      // "C" without a number is skipped and the next letter is a flag.
+      {{"-CR", "4", "pic.lbm"}, [](auto& s) { s.makeRed = true; }},
+      {{"-CX", "4", "pic.lbm"}, [](auto& s) { s.makeInverseGray = true; }},
+      {{"-C", "4", "pic.lbm"}, [](auto&) {}},
+      {{"-CR10", "-cg20", "-CB30", "4", "pic.lbm"},
+       [](auto& s) {
+         s.customRed = 10, s.customGreen = 20, s.customBlue = 30, s.makeCustom = true;
+       }},
+      {{"-CR1X", "-CG-2", "-CB0", "4", "pic.lbm"},
+       [](auto& s) { s.customRed = 1, s.customGreen = -2, s.customBlue = 0, s.makeCustom = true; }},
+      // -1 is "not given": three of them are no custom table and no error.
+      {{"-CR-1", "-CG-1", "-CB-1", "4", "pic.lbm"}, [](auto&) {}},
+      {{"-R", "-R", "4", "pic.lbm"}, [](auto& s) { s.makeRed = true; }},
+      {{"-", "4", "pic.lbm"}, [](auto&) {}},
+      {{"4", "pic.lbm", "-S", "other.lbm"}, [](auto&) {}},
+      {{"64", "pic.lbm"}, [](auto& s) { s.numLevels = 64; }},
+      {{"many", "pic.lbm"}, [](auto& s) { s.numLevels = 0; }},
+      {{"12abc", "Pic.LBM"}, [](auto& s) { s.numLevels = 12, s.pictureName = "Pic.LBM"; }},
+  };
+  for (const auto& c : cases) {
+    auto expected = std::make_unique<GeneratorSettings>();
+    expected->numLevels = 4;
+    expected->pictureName = "pic.lbm";
+    c.change(*expected);
+    Parsed parsed = Parse(c.arguments);
+    EXPECT_EQ(parsed.result, 0) << Joined(c.arguments);
+    EXPECT_EQ(parsed.output, "") << Joined(c.arguments);
+    EXPECT_EQ(Options(settings), Options(*expected)) << Joined(c.arguments);
+  }
+}
+
+TEST(LumbrelParse, FailingListsPrintTheUsageOrTheLevelMessage) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{}, kUsage},
+      {{"-Q", "4", "pic.lbm"}, kUsage},
+      {{"-S5", "4", "pic.lbm"}, kUsage},  // a digit where a flag letter belongs
+      {{"-S-", "4", "pic.lbm"}, kUsage},
+      {{"-5", "pic.lbm"}, kUsage},  // a flag argument, not a number of levels
+      {{"-R"}, kUsage},
+      {{"4"}, kUsage},
+      {{"-S", "4"}, kUsage},
+      {{"-CR5", "-CG5", "4", "pic.lbm"}, kUsage},
+      {{"-CR-1", "-CG5", "-CB5", "4", "pic.lbm"}, kUsage},
+      {{"-CR10CG20CB30", "4", "pic.lbm"}, kUsage},  // the first number ends the argument
+      {{"65"}, kUsage},                             // too few arguments comes first
+      {{"65", "pic.lbm"}, kLevelMessage},
+      {{"-R", "1000", "pic.lbm"}, kLevelMessage},
+  };
+  for (const auto& c : cases) {
+    Parsed parsed = Parse(c.arguments);
+    EXPECT_EQ(parsed.result, -1) << Joined(c.arguments);
+    EXPECT_EQ(parsed.output, c.output) << Joined(c.arguments);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Matching and tables
+
+using Rgb = std::array<uint8_t, 3>;
+using Palette = std::array<uint8_t, 768>;
+
+Rgb Grey(int value) {
+  uint8_t v = static_cast<uint8_t>(value);
+  return {v, v, v};
+}
+
+// The colours at indices 0, 1, ..., and rest everywhere after them.
+Palette PaletteOf(const std::vector<std::pair<int, Rgb>>& placed, Rgb rest) {
+  Palette palette;
+  for (int i = 0; i < 256; i++) std::copy(rest.begin(), rest.end(), palette.begin() + 3 * i);
+  for (const auto& [index, colour] : placed)
+    std::copy(colour.begin(), colour.end(), palette.begin() + 3 * index);
+  return palette;
+}
+
+Palette PaletteInOrder(const std::vector<Rgb>& colours, Rgb rest) {
+  std::vector<std::pair<int, Rgb>> placed;
+  for (size_t i = 0; i < colours.size(); i++) placed.push_back({static_cast<int>(i), colours[i]});
+  return PaletteOf(placed, rest);
+}
+
+int IndexOf(const Palette& palette, Rgb colour) {
+  for (int i = 0; i < 256; i++) {
+    if (std::equal(colour.begin(), colour.end(), palette.begin() + 3 * i)) return i;
+  }
+  ADD_FAILURE() << "no entry " << int{colour[0]} << "," << int{colour[1]} << "," << int{colour[2]};
+  return -1;
+}
+
+// Components from a few levels, so that equal distances and duplicate
+// colours are common, and a few black entries.
+Palette RandomPalette(unsigned seed) {
+  std::mt19937 random(seed);
+  Palette palette;
+  for (auto& component : palette) component = static_cast<uint8_t>(random() % 6 * 51);
+  for (int k = 0; k < 4; k++) {
+    int i = static_cast<int>(random() % 256);
+    palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = 0;
+  }
+  return palette;
+}
+
+std::vector<uint8_t> Bytes256(const uint8_t* table) { return {table, table + 256}; }
+
+TEST(LumbrelMatching, DarkestIsTheSmallestSumOfSquaresLowestIndexFirst) {
+  const Palette palette = PaletteOf({{1, {3, 0, 0}},
+                                     {2, {0, 3, 0}},
+                                     {3, {0, 0, 3}},
+                                     {4, {2, 2, 2}},
+                                     {5, {5, 0, 0}},
+                                     {6, {3, 3, 0}}},
+                                    {255, 255, 255});
+  struct Case {
+    int low, high, darkest;
+  };
+  const Case cases[] = {
+      {0, 255, 1},   // 1, 2 and 3 are equally dark
+      {2, 4, 2},     //
+      {5, 6, 6},     // 3,3,0 is darker than 5,0,0 by squares, not by sum
+      {0, 0, 0},     // a white entry alone is still the darkest of its range
+      {10, 200, 10}  // all white: the first one
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindDarkestInRange(palette.data(), c.low, c.high), c.darkest)
+        << c.low << ".." << c.high;
+  }
+}
+
+TEST(LumbrelMatching, NearestWithinTheBoundLowestIndexOnTies) {
+  const Palette palette = PaletteOf({{0, {0, 0, 0}},
+                                     {1, {90, 100, 100}},
+                                     {2, {110, 100, 100}},
+                                     {3, {100, 100, 100}},
+                                     {4, {100, 100, 100}},
+                                     {5, {10, 10, 10}},
+                                     {6, {10, 10, 9}}},
+                                    {255, 255, 255});
+  const MatchPalette columns = PrepareMatchPalette(palette.data());
+  struct Case {
+    Rgb target;
+    int low, high, expected;
+  };
+  const int fallback = 77;
+  const Case cases[] = {
+      {{100, 100, 100}, 0, 255, 3},  // the first of two exact entries
+      {{100, 100, 100}, 4, 255, 4},  // the range starts past the first
+      {{100, 100, 100}, 0, 2, 1},    // 1 and 2 at the same distance
+      {{100, 100, 100}, 2, 2, 2},
+      {{0, 0, 0}, 0, 255, fallback},        // a black target finds nothing, not even black
+      {{10, 0, 0}, 5, 5, fallback},         // distance 200 is the bound itself: not below it
+      {{10, 0, 0}, 6, 6, 6},                // distance 181
+      {{10, 0, 0}, 0, 255, 0},              // black is nearest to a dark red
+      {{100, 100, 100}, 7, 255, fallback},  // white lies beyond the bound
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(
+        NearestInRange(c.target[0], c.target[1], c.target[2], columns, c.low, c.high, fallback),
+        c.expected)
+        << int{c.target[0]} << "," << int{c.target[1]} << "," << int{c.target[2]} << " in " << c.low
+        << ".." << c.high;
+  }
+}
+
+// Every target with entries one above and one below, so that a step that
+// is off by one picks a neighbour instead.
+void AddWithNeighbours(std::vector<Rgb>& colours, const std::function<Rgb(int)>& colour,
+                       std::initializer_list<int> values) {
+  for (int value : values) {
+    for (int d : {-1, 0, 1}) colours.push_back(colour(value + d));
+  }
+}
+
+TEST(LumbrelShadeLevels, FourLevelsOfAGreyAndOfBlack) {
+  std::vector<Rgb> colours = {{255, 0, 255}, Grey(100), Grey(0), Grey(0)};
+  AddWithNeighbours(colours, Grey, {75, 50, 25, 139, 178, 216, 64, 128, 191});
+  settings = GeneratorSettings{};
+  settings.palette = PaletteInOrder(colours, {255, 0, 255});
+  settings.numLevels = 4;
+  BuildShadeLevels();
+  auto grey = [&](int value) { return IndexOf(settings.palette, Grey(value)); };
+  // Levels 0 to 3 toward white (palest first), 4 to 7 toward black; a grey
+  // of 100 steps to 139, 178, 216 and to 75, 50, 25; black becomes the grey
+  // ramp 64, 128, 191 toward white and stays the darkest entry (2, not 3).
+  const int forGrey[8] = {grey(216), grey(178), grey(139), 1, 1, grey(75), grey(50), grey(25)};
+  const int forBlack[8] = {grey(191), grey(128), grey(64), 2, 2, 2, 2, 2};
+  for (int level = 0; level < 8; level++) {
+    EXPECT_EQ(settings.shadeLevels[level][1], forGrey[level]) << "level " << level;
+    EXPECT_EQ(settings.shadeLevels[level][2], forBlack[level]) << "level " << level;
+    EXPECT_EQ(settings.shadeLevels[level][3], forBlack[level]) << "level " << level;
+  }
+}
+
+TEST(LumbrelShadeLevels, OneLevelMatchesEachColourInTheRange) {
+  settings = GeneratorSettings{};
+  settings.palette = PaletteOf({{0, {0, 0, 0}},
+                                {5, {40, 40, 40}},
+                                {9, {200, 0, 200}},
+                                {10, {200, 200, 200}},
+                                {11, {40, 40, 40}},
+                                {12, {40, 40, 40}},
+                                {13, {100, 0, 0}},
+                                {15, {0, 60, 0}},
+                                {20, {0, 200, 0}},
+                                {21, {0, 201, 0}},
+                                {30, {105, 0, 0}},
+                                {31, {0, 0, 30}}},
+                               {250, 250, 250});
+  settings.numLevels = 1;
+  settings.lowColor = 10;
+  settings.highColor = 20;
+  BuildShadeLevels();
+  // Inside the range an entry goes to the first entry of its own colour;
+  // outside it to the nearest inside within the bound, else to the darkest
+  // entry of the range, 15.
+  const std::pair<int, int> expected[] = {{0, 15},  {5, 11},  {9, 10},  {10, 10},
+                                          {11, 11}, {12, 11}, {13, 13}, {15, 15},
+                                          {20, 20}, {21, 20}, {30, 13}, {31, 15}};
+  for (int level = 0; level < 2; level++) {
+    for (auto [colour, index] : expected) {
+      EXPECT_EQ(settings.shadeLevels[level][colour], index)
+          << "level " << level << " colour " << colour;
+    }
+  }
+}
+
+TEST(LumbrelShadeLevels, ARangeOfOneEntryIsEveryByte) {
+  settings = GeneratorSettings{};
+  settings.palette = RandomPalette(7);
+  settings.numLevels = 3;
+  settings.lowColor = settings.highColor = 42;
+  settings.makeRed = settings.makeGreen = settings.makeBlue = settings.makeGray =
+      settings.makeInverseGray = settings.makeCustom = true;
+  settings.customRed = settings.customGreen = settings.customBlue = 256;
+  BuildShadeLevels();
+  BuildTintTables();
+  const std::vector<uint8_t> all42(256, 42);
+  for (int level = 0; level < 6; level++)
+    EXPECT_EQ(Bytes256(settings.shadeLevels[level]), all42) << "level " << level;
+  for (const uint8_t* table : {settings.redMap, settings.greenMap, settings.blueMap,
+                               settings.grayMap, settings.inverseGrayMap, settings.customMap})
+    EXPECT_EQ(Bytes256(table), all42);
+}
+
+TEST(LumbrelTintTables, Luminance) {
+  EXPECT_EQ(TintLuminance(255, 255, 255), 0.99609375f);
+  EXPECT_EQ(TintLuminance(128, 128, 128), 0.5f);
+  EXPECT_EQ(TintLuminance(0, 0, 0), 0.0f);
+}
+
+// White, red, blue, grey and black, with every target their tables need
+// and that target's neighbours.
+Palette TintPalette() {
+  std::vector<Rgb> colours = {Grey(255), {255, 0, 0}, {0, 0, 255}, Grey(128), Grey(0)};
+  auto red = [](int v) { return Rgb{static_cast<uint8_t>(v), 0, 0}; };
+  auto blue = [](int v) { return Rgb{0, 0, static_cast<uint8_t>(v)}; };
+  AddWithNeighbours(colours, red, {253, 75, 127, 41, 2});
+  AddWithNeighbours(colours, blue, {28});
+  AddWithNeighbours(colours, Grey, {179, 126});  // 126 to 128 around the grey of 127
+  colours.push_back(Grey(254));
+  return PaletteInOrder(colours, {255, 0, 255});
+}
+
+TEST(LumbrelTintTables, WorkedValuesOfTheTargets) {
+  settings = GeneratorSettings{};
+  settings.palette = TintPalette();
+  settings.makeRed = settings.makeBlue = settings.makeGray = settings.makeInverseGray = true;
+  BuildTintTables();
+  const Palette& p = settings.palette;
+  const int white = 0, red = 1, blue = 2, grey = 3, black = 4, darkest = 4;
+  struct Case {
+    const char* table;
+    const uint8_t* map;
+    int colour;
+    int expected;
+  };
+  const Case cases[] = {
+      {"red", settings.redMap, white, IndexOf(p, {254, 0, 0})},
+      {"red", settings.redMap, red, IndexOf(p, {75, 0, 0})},
+      {"red", settings.redMap, grey, IndexOf(p, {127, 0, 0})},
+      {"red", settings.redMap, black, darkest},
+      {"blue", settings.blueMap, blue, IndexOf(p, {0, 0, 28})},
+      {"blue", settings.blueMap, black, darkest},
+      {"gray", settings.grayMap, grey, IndexOf(p, Grey(127))},
+      {"gray", settings.grayMap, black, darkest},
+      {"inverted gray", settings.inverseGrayMap, white, darkest},  // w = 0
+      {"inverted gray", settings.inverseGrayMap, red, IndexOf(p, Grey(179))},
+      {"inverted gray", settings.inverseGrayMap, grey, IndexOf(p, Grey(127))},
+      {"inverted gray", settings.inverseGrayMap, black, white},  // w = 255
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.map[c.colour], c.expected) << c.table << " of colour " << c.colour;
+  }
+}
+
+TEST(LumbrelTintTables, CustomTermsWrapToTheirLowEightBits) {
+  struct Case {
+    int32_t red, green, blue;
+    Rgb targetForWhite;
+  };
+  const Case cases[] = {
+      {300, 0, 0, {41, 0, 0}},   // 297 wraps to 41
+      {-256, 0, 0, {2, 0, 0}},   // -254 wraps to 2
+      {256, 0, 0, {254, 0, 0}},  // a factor of 1
+  };
+  for (const auto& c : cases) {
+    settings = GeneratorSettings{};
+    settings.palette = TintPalette();
+    settings.makeCustom = true;
+    settings.customRed = c.red, settings.customGreen = c.green, settings.customBlue = c.blue;
+    BuildTintTables();
+    EXPECT_EQ(settings.customMap[0], IndexOf(settings.palette, c.targetForWhite)) << c.red;
+  }
+}
+
+TEST(LumbrelTintTables, CustomTermsOf256AreTheGrayAndRedTables) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    for (bool gray : {true, false}) {
+      settings = GeneratorSettings{};
+      settings.palette = RandomPalette(seed);
+      settings.lowColor = 3;
+      settings.highColor = 250;
+      settings.makeRed = settings.makeGray = settings.makeCustom = true;
+      settings.customRed = 256;
+      settings.customGreen = settings.customBlue = gray ? 256 : 0;
+      BuildTintTables();
+      EXPECT_EQ(Bytes256(settings.customMap), Bytes256(gray ? settings.grayMap : settings.redMap))
+          << "seed " << seed << (gray ? " gray" : " red");
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The screen at the key wait
+
+struct Picture {
+  int width;
+  int height;
+  std::vector<uint8_t> pixels;
+  Palette palette;
+};
+
+Picture MakePicture(int width, int height) {
+  Picture picture{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height),
+                  RandomPalette(11)};
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++)
+      picture.pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(x * 7 + y * 3);
+  }
+  return picture;
+}
+
+enum Tint { kRed, kGreen, kBlue, kGray, kInverseGray, kCustom };
+
+// Lines first to first + count - 1 show one tint table.
+struct Band {
+  Tint tint;
+  int first;
+  int count;
+};
+
+struct ScreenCase {
+  std::vector<std::string> flags;
+  std::string levels;
+  int n;
+  int low, high;
+  int firstLevelLine, lastLevelLine;  // lines showing the levels of the same number
+  // Tint tables, custom with the terms 300, -40, 128.
+  std::vector<Band> bands;
+  int width = 320, height = 200;
+};
+
+std::vector<uint8_t> ExpectedScreen(const ScreenCase& c, const Picture& picture) {
+  std::vector<uint8_t> screen(kScreenBytes, 0);
+  for (int y = 0; y < std::min(picture.height, kScreenHeight); y++) {
+    for (int x = 0; x < std::min(picture.width, kScreenWidth); x++)
+      screen[y * kScreenWidth + x] = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+  }
+  auto draw = [&](const uint8_t* table, int line) {
+    std::copy(table, table + 256, screen.begin() + line * kScreenWidth);
+  };
+  const auto levels = PlainColormap(picture.palette.data(), c.n, c.low, c.high, true, true);
+  for (int line = c.firstLevelLine; line <= c.lastLevelLine; line++)
+    draw(levels.data() + 256 * line, line);
+  for (const Band& band : c.bands) {
+    PlainTints one{band.tint == kRed,
+                   band.tint == kGreen,
+                   band.tint == kBlue,
+                   band.tint == kGray,
+                   band.tint == kInverseGray,
+                   band.tint == kCustom,
+                   300,
+                   -40,
+                   128};
+    const auto table = PlainAltmap(picture.palette.data(), c.low, c.high, one);
+    for (int k = 0; k < band.count; k++) draw(table.data(), band.first + k);
+  }
+  return screen;
+}
+
+std::string FirstDifference(const uint8_t* shown, const std::vector<uint8_t>& expected) {
+  for (int i = 0; i < kScreenBytes; i++) {
+    if (shown[i] != expected[i]) {
+      return "line " + std::to_string(i / kScreenWidth) + " column " +
+             std::to_string(i % kScreenWidth) + ": " + std::to_string(shown[i]) + " instead of " +
+             std::to_string(expected[i]);
+    }
+  }
+  return "";
+}
+
+// Runs in a scratch directory, where the tables are written.
+class LumbrelScreen : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path);
+  }
+  void TearDown() override { std::filesystem::current_path(saved_); }
+
+  Outcome Run(const std::vector<std::string>& arguments) {
+    settings = GeneratorSettings{};
+    ForgetShownFrame();
+    Argv argv(arguments);
+    return RunCatchingExit([&] { PlatformExit(LumbrelMain(argv.argc(), argv.pointers.data())); });
+  }
+
+  TempDir dir_;
+  std::filesystem::path saved_;
+};
+
+TEST_F(LumbrelScreen, LevelsAndTintTablesOverThePicture) {
+  const ScreenCase cases[] = {
+      {{}, "4", 4, 0, 255, 0, 7, {}},
+      {{"-S"}, "4", 4, 0, 255, 0, 3, {}},
+      {{"-I"}, "4", 4, 0, 255, 4, 7, {}},
+      {{"-SI", "-Y"}, "5", 5, 0, 255, 0, -1, {{kGray, 10, 16}}},
+      {{"-RG"}, "3", 3, 0, 255, 0, 5, {{kRed, 6, 16}, {kGreen, 22, 16}}},
+      {{"-L16", "-H200", "-B"}, "6", 6, 16, 200, 0, 11, {{kBlue, 12, 16}}},
+      {{"-RGBYX", "-CR300", "-CG-40", "-CB128"},
+       "64",
+       64,
+       0,
+       255,
+       0,
+       127,
+       {{kRed, 128, 16},
+        {kGreen, 144, 16},
+        {kBlue, 160, 16},
+        {kGray, 176, 16},
+        {kInverseGray, 192, 7},
+        {kCustom, 199, 1}}},
+      {{"-RGBY", "-CR300", "-CG-40", "-CB128"},
+       "64",
+       64,
+       0,
+       255,
+       0,
+       127,
+       {{kRed, 128, 16}, {kGreen, 144, 16}, {kBlue, 160, 16}, {kGray, 176, 16}, {kCustom, 192, 8}}},
+      // Starting on line 184 the inverted gray table stops above line 199,
+      // the custom table fills its 16 lines to the bottom.
+      {{"-RGBYX", "-CR300", "-CG-40", "-CB128"},
+       "60",
+       60,
+       0,
+       255,
+       0,
+       119,
+       {{kRed, 120, 16},
+        {kGreen, 136, 16},
+        {kBlue, 152, 16},
+        {kGray, 168, 16},
+        {kInverseGray, 184, 15},
+        {kCustom, 199, 1}}},
+      {{"-RGBY", "-CR300", "-CG-40", "-CB128"},
+       "60",
+       60,
+       0,
+       255,
+       0,
+       119,
+       {{kRed, 120, 16},
+        {kGreen, 136, 16},
+        {kBlue, 152, 16},
+        {kGray, 168, 16},
+        {kCustom, 184, 16}}},
+      {{"-X"}, "64", 64, 0, 255, 0, 127, {{kInverseGray, 128, 16}}},
+      {{"-R"}, "0", 0, 0, 255, 0, -1, {{kRed, 0, 16}}},
+      {{"-R"}, " -3", 0, 0, 255, 0, -1, {{kRed, 0, 16}}},  // fewer than 0 levels are none
+      // Pictures of other sizes sit at the top left, cut or padded with 0.
+      {{"-R"}, "2", 2, 0, 255, 0, 3, {{kRed, 4, 16}}, 100, 30},
+      {{"-R"}, "2", 2, 0, 255, 0, 3, {{kRed, 4, 16}}, 400, 250},
+  };
+  for (const auto& c : cases) {
+    Picture picture = MakePicture(c.width, c.height);
+    WriteLbm("p.lbm", picture.pixels.data(), c.width, c.height, picture.palette.data());
+    std::vector<std::string> arguments = c.flags;
+    arguments.push_back(c.levels);
+    arguments.push_back("p.lbm");
+    SCOPED_TRACE(Joined(arguments) + " on " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height));
+    Outcome outcome = Run(arguments);
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(CurrentVideoMode(), kTextMode);
+    ShownFrame frame;
+    ASSERT_TRUE(LastShownFrame(&frame));
+    EXPECT_EQ(FirstDifference(frame.pixels, ExpectedScreen(c, picture)), "");
+    for (int i = 0; i < kDacBytes; i++) ASSERT_EQ(frame.dac[i], picture.palette[i] >> 2) << i;
+  }
+}
+
+}  // namespace
