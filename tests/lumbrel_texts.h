@@ -1,0 +1,27 @@
+// lumbrel's usage text and level message as the tests expect them.
+#pragma once
+
+#include <string>
+
+inline const std::string kUsage =
+    "\nLUMBREL colormap generator\n"
+    "USAGE:  lumbrel -<flags> <numlevels> <file.lbm>\n"
+    "Valid flags are:\n\n"
+    "                -Lnum  - lowcolor for colors to use when mapping\n"
+    "                         default = 0\n"
+    "                -Hnum  - highcolor for colors to use when mapping\n"
+    "                         default = 255\n"
+    "                -S     - perform saturation mapping only (to white)\n"
+    "                -I     - perform intensity mapping only (to black)\n"
+    "                -R     - create special RED map\n"
+    "                -G     - create special GREEN map\n"
+    "                -B     - create special BLUE map\n"
+    "                -Y     - create special GRAY map\n"
+    "                -X     - create special inverted GRAY map\n"
+    "                -CRnum - Red   term of custom map\n"
+    "                -CGnum - Green term of custom map\n"
+    "                -CBnum - Blue  term of custom map\n"
+    "                NOTE:    You must specify all three custom terms\n"
+    "                         or omit all of them\n"
+    "\n                         default operation is both saturation and intensity";
+inline const std::string kLevelMessage = "The maximum levels that can be specified is 64\n";
