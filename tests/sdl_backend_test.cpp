@@ -7,11 +7,12 @@
 
 namespace {
 
-TEST(SdlBackend, WindowFollowsTheModeAndFramesArePresented) {
+TEST(SdlBackend, WindowFollowsTheModeAndChangesArePresented) {
   ProgramRun run = RunProgram(SDL_PROBE_BINARY, {"present"}, "/tmp");
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.output,
-            "shown before: 0\nshown in mode 0x13: 1\nframes presented: 1\n"
+            "shown before: 0\nshown in mode 0x13: 1\npicture presented: 1\n"
+            "new colours presented: 1\n"
             "shown in text mode: 0\nunflushed end");
 }
 

@@ -29,12 +29,16 @@ static int Present(int, char**) {
   std::printf("shown before: %d\n", SdlWindowShown());
   EnterGraphicsMode();
   std::printf("shown in mode 0x13: %d\n", SdlWindowShown());
-  uint8_t palette[kPaletteBytes] = {255, 0, 0};
+  uint8_t palette[kPaletteBytes + 3] = {255, 0, 0};
   WriteVgaPalette(palette);
   for (int i = 0; i < kScreenBytes; i++) PutScreenByte(i, static_cast<uint8_t>(i));
   uint64_t start = SdlPresentedFrames();
-  std::printf("frames presented: %d\n",
-              WaitUntil([&] { return SdlPresentedFrames() >= start + 3; }));
+  std::printf("picture presented: %d\n", WaitUntil([&] { return SdlPresentedFrames() > start; }));
+  // A change of the DAC alone is a change of the picture.
+  start = SdlPresentedFrames();
+  WriteVgaPalette(palette + 3);
+  std::printf("new colours presented: %d\n",
+              WaitUntil([&] { return SdlPresentedFrames() > start; }));
   EnterTextMode();
   std::printf("shown in text mode: %d\n", SdlWindowShown());
   std::printf("unflushed end");  // the exit must flush this

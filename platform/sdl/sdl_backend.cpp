@@ -42,7 +42,11 @@ static SDL_Window* window;
 static SDL_Renderer* renderer;
 static SDL_Texture* texture;
 static Uint32 framePeriodMs = 16;
-static Uint32 lastPresentTicks = 0;
+static Uint32 lastPassTicks = 0;
+// What the window shows, and whether it must be drawn again all the same
+// (shown, uncovered, resized).
+static uint32_t shownPixels[kScreenBytes];
+static bool redrawNeeded = true;
 
 bool SdlWindowShown() { return windowShown.load(); }
 uint64_t SdlPresentedFrames() { return presentedFrames.load(); }
@@ -98,6 +102,7 @@ static void ApplyMode(int mode) {
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
     windowShown = true;
+    redrawNeeded = true;
   } else if (window) {
     SDL_HideWindow(window);
     windowShown = false;
@@ -119,7 +124,15 @@ static void HandleEvent(const SDL_Event& event) {
     case SDL_QUIT: closeRequested = true; break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_SHOWN ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED) {
+        redrawNeeded = true;
+      }
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: redrawNeeded = true; break;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) && window) {
         bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -132,12 +145,18 @@ static void HandleEvent(const SDL_Event& event) {
   }
 }
 
+// Shows the frame in the colours of the DAC when it differs from what the
+// window shows or the window must be drawn again; an unchanged picture costs
+// one conversion and no drawing.
 static void Present() {
+  static uint32_t frame[kScreenBytes];
+  ConvertFrame(frame);
+  if (!redrawNeeded && SDL_memcmp(frame, shownPixels, sizeof frame) == 0) return;
+  SDL_memcpy(shownPixels, frame, sizeof frame);
+  redrawNeeded = false;
   void* pixels;
   int pitch;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-    static uint32_t frame[kScreenBytes];
-    ConvertFrame(frame);
     for (int y = 0; y < kScreenHeight; y++) {
       SDL_memcpy(static_cast<uint8_t*>(pixels) + y * pitch, frame + y * kScreenWidth,
                  kScreenWidth * sizeof(uint32_t));
@@ -153,7 +172,8 @@ static void Present() {
 }
 
 // Runs once per pass of the SDL thread: events, requests, and a frame while
-// the window is up. Without vsync the pass is paced by a timed event wait.
+// the window is up. Without vsync, or when nothing changed, the pass is paced
+// to the display's refresh by a timed event wait.
 static void SdlPass() {
   SDL_Event event;
   bool delivered = false;
@@ -165,19 +185,23 @@ static void SdlPass() {
     ServiceRequests();
     if (windowShown) {
       Present();
-      Uint32 elapsed = SDL_GetTicks() - lastPresentTicks;
+      Uint32 elapsed = SDL_GetTicks() - lastPassTicks;
       if (elapsed < framePeriodMs && SDL_WaitEventTimeout(&event, framePeriodMs - elapsed)) {
         HandleEvent(event);
         delivered = true;
       }
-      lastPresentTicks = SDL_GetTicks();
+      lastPassTicks = SDL_GetTicks();
     }
   } else if (SDL_WaitEventTimeout(&event, 100)) {
     HandleEvent(event);
     delivered = true;
   }
   ServiceRequests();
-  if (delivered) interruptArrived.notify_all();
+  if (delivered) {
+    // Taking the lock orders the flags written above before a waiter's check.
+    { std::lock_guard<std::mutex> lock(interruptMutex); }
+    interruptArrived.notify_all();
+  }
 }
 
 static void WakeSdlThread() {
@@ -202,10 +226,12 @@ static void SdlWaitForInterrupt() {
   interruptArrived.wait_for(lock, std::chrono::milliseconds(1));
 }
 
-// A key pressed in the window, or the window closed, from now on.
+// A key pressed in the window, or the window closed, from now on; sleeps
+// until the SDL thread delivers one of them.
 static void SdlWaitForKey() {
   uint64_t before = keyPresses;
-  while (keyPresses == before && !closeRequested) SdlWaitForInterrupt();
+  std::unique_lock<std::mutex> lock(interruptMutex);
+  interruptArrived.wait(lock, [before] { return keyPresses != before || closeRequested; });
 }
 
 static void SdlExit(int status) {
