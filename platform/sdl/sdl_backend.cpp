@@ -1,6 +1,7 @@
 // The SDL backend. The main thread pumps SDL events, shows the window while
-// mode 0x13 is on and presents the frame in the colours of the DAC once per
-// display refresh; the program thread asks it for mode changes and the end.
+// mode 0x13 is on and, once per display refresh, takes the frame in the
+// colours of the DAC and draws it when it changed; the program thread asks it
+// for mode changes and the end.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
