@@ -4,7 +4,10 @@ display): the median wall time of a run next to the same binary printing
 its usage text, which is the cost of starting the process, and the run's
 peak resident memory.
 
-  bench/whole_run.py [--runs N] BINARY -- ARGUMENTS...
+  bench/whole_run.py [--runs N] [--directory DIR] BINARY -- ARGUMENTS...
+
+The runs happen in a fresh directory under DIR (default: the system's
+temporary directory), where the tool writes its files.
 """
 import argparse
 import os
@@ -29,6 +32,7 @@ def run_once(command, directory, environment, must_succeed=True):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=200)
+    parser.add_argument("--directory", default=None)
     parser.add_argument("binary")
     parser.add_argument("arguments", nargs="*")
     options = parser.parse_args()
@@ -36,7 +40,7 @@ def main():
     binary = os.path.abspath(options.binary)
     arguments = [os.path.abspath(a) if os.path.exists(a) else a for a in options.arguments]
     environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    with tempfile.TemporaryDirectory() as directory:
+    with tempfile.TemporaryDirectory(dir=options.directory) as directory:
         for _ in range(10):  # warm the page cache
             run_once([binary, *arguments], directory, environment)
             run_once([binary], directory, environment, must_succeed=False)
