@@ -1,5 +1,6 @@
 // The device state both backends share: the video mode number, the frame,
-// the DAC with its index registers, and the backend's hooks.
+// the DAC with its index registers, and the backend's hooks with the
+// operations that pass straight to them.
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +18,8 @@ static int dacReadPosition = 0;
 static const BackendHooks* backend = &headlessHooks;
 
 void InstallBackend(const BackendHooks& hooks) { backend = &hooks; }
+
+const BackendHooks& CurrentBackend() { return *backend; }
 
 void SetVideoMode(int mode) {
   if (mode == kGraphicsMode) {
@@ -56,6 +59,12 @@ void CopyDac(uint8_t* out) {
 void WaitForInterrupt() { backend->waitForInterrupt(); }
 
 void WaitForKey() { backend->waitForKey(); }
+
+void StartTone(int hertz) { backend->tone(hertz); }
+
+void StopTone() { backend->tone(0); }
+
+void WaitMilliseconds(int milliseconds) { backend->waitMilliseconds(milliseconds); }
 
 void PlatformExit(int status) {
   std::fflush(stdout);

@@ -1,6 +1,7 @@
 // The PC the tools were written for, as the tools see it: video BIOS modes,
-// the mode-0x13 frame, the VGA colour registers (DAC) and the end of the
-// program. Both backends (SDL and headless) provide these operations.
+// the mode-0x13 frame, the VGA colour registers (DAC), interrupts, the
+// keyboard, the mouse driver, the speaker and the end of the program. Both
+// backends (SDL and headless) provide these operations.
 #pragma once
 
 #include <atomic>
@@ -55,8 +56,63 @@ void DacSetReadIndex(uint8_t index);
 void DacWriteData(uint8_t value);
 uint8_t DacReadData();
 
+// The CPU's interrupt flag. While a thread has interrupts off, no
+// interrupt-time call (keyboard or mouse handler) runs on another thread.
+// Turning them off twice is one turn; turning them on when on does nothing.
+// Interrupt-time calls run with interrupts off.
+void DisableInterrupts();
+void EnableInterrupts();
+
 // The program has nothing to do until the next input event or timer tick.
+// Interrupt-time calls may run here.
 void WaitForInterrupt();
+
+// Keyboard: the handler of interrupt 9, run for every byte the keyboard
+// controller receives (scan codes of set 1). The system's own handler is in
+// place until a program installs another.
+using InterruptHandler = void (*)();
+InterruptHandler GetKeyboardVector();
+void SetKeyboardVector(InterruptHandler handler);
+// Port 0x60: the byte the keyboard controller holds.
+uint8_t ReadKeyboardData();
+// Port 0x61 strobed with bit 7: the byte was taken.
+void AcknowledgeKeyboard();
+// Port 0x20 written with 0x20: the interrupt controller delivers further
+// keyboard interrupts only after this.
+void EndOfInterrupt();
+// Discards whatever was typed ahead for the system (the BIOS buffer; here
+// also what waits unread on the terminal the program was started from).
+void EmptyKeyboardBuffer();
+
+// The mouse driver of interrupt 0x33. Positions are in driver units: half
+// pixels horizontally (0..639 on the 320-pixel screen), pixels vertically.
+// Events carry condition bits; the event mask uses the same bits.
+constexpr int kMouseMoved = 0x01;
+constexpr int kLeftPressed = 0x02;
+constexpr int kLeftReleased = 0x04;
+constexpr int kRightPressed = 0x08;
+constexpr int kRightReleased = 0x10;
+constexpr int kMiddlePressed = 0x20;
+constexpr int kMiddleReleased = 0x40;
+constexpr int kMouseDriverPresent = 0xFFFF;
+using MouseHandler = void (*)(int condition, int horizontal, int vertical);
+// Function 0: kMouseDriverPresent when a driver answers, else 0. Removes the
+// event handler and sets the position and ranges to the whole screen.
+int MouseReset();
+// Function 0x0C: calls the handler, at interrupt time, for every event with
+// a condition bit in the mask.
+void MouseSetHandler(int mask, MouseHandler handler);
+// Function 4, kept within the ranges.
+void MouseSetPosition(int horizontal, int vertical);
+// Functions 7 and 8.
+void MouseSetHorizontalRange(int minimum, int maximum);
+void MouseSetVerticalRange(int minimum, int maximum);
+
+// The speaker: a square wave at the frequency until stopped or changed.
+void StartTone(int hertz);
+void StopTone();
+// Returns after the time; interrupt-time calls keep running meanwhile.
+void WaitMilliseconds(int milliseconds);
 
 // Waits for one key press and ignores which key it was.
 void WaitForKey();

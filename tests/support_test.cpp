@@ -35,16 +35,15 @@ std::vector<uint8_t> Pattern(size_t count) {
 // test can tell whether the screen was switched before the message.
 std::vector<long> printedAtModeChange;
 
-const BackendHooks recordingHooks = {
-    [](int mode) {
-      std::fflush(stdout);
-      printedAtModeChange.push_back(static_cast<long>(lseek(STDOUT_FILENO, 0, SEEK_CUR)));
-      headlessHooks.modeChanged(mode);
-    },
-    [] { headlessHooks.waitForInterrupt(); },
-    [] { headlessHooks.waitForKey(); },
-    [](int status) { headlessHooks.exit(status); },
-};
+const BackendHooks recordingHooks = [] {
+  BackendHooks hooks = headlessHooks;
+  hooks.modeChanged = [](int mode) {
+    std::fflush(stdout);
+    printedAtModeChange.push_back(static_cast<long>(lseek(STDOUT_FILENO, 0, SEEK_CUR)));
+    headlessHooks.modeChanged(mode);
+  };
+  return hooks;
+}();
 
 class FatalErrorTest : public testing::Test {
  protected:

@@ -6,17 +6,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/backend.h"
 #include "platform/frame.h"
+#include "platform/headless/script.h"
 
 static ExitHandler exitHandler = nullptr;
 static bool graphicsOn = false;
 static bool haveShownFrame = false;
 static ShownFrame shownFrame;
 static uint64_t virtualMilliseconds = 0;
+static std::vector<ToneEvent> toneLog;
 
 void SetHeadlessExitHandler(ExitHandler handler) { exitHandler = handler; }
 
@@ -42,7 +45,37 @@ static void HeadlessModeChanged(int mode) {
   graphicsOn = mode == kGraphicsMode;
 }
 
-static void HeadlessWaitForInterrupt() { virtualMilliseconds++; }
+void SetHeadlessScript(const std::string& text) { LoadScript(text, virtualMilliseconds); }
+
+void ClearHeadlessScript() { UnloadScript(); }
+
+std::vector<ToneEvent> TakeToneLog() { return std::move(toneLog); }
+
+static void HeadlessWaitForInterrupt() {
+  virtualMilliseconds++;
+  if (!RunDueScriptStep(virtualMilliseconds)) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Script ran out while the program waited for input (at %llu ms)\n",
+                 static_cast<unsigned long long>(virtualMilliseconds));
+    PlatformExit(kScriptRanOutStatus);
+  }
+}
+
+// Scripted steps that come due during the wait run in it.
+static void HeadlessWaitMilliseconds(int milliseconds) {
+  for (int i = 0; i < milliseconds; i++) RunDueScriptStep(++virtualMilliseconds);
+}
+
+static void HeadlessTone(int hertz) { toneLog.push_back({virtualMilliseconds, hertz}); }
+
+static bool HeadlessMousePresent() { return ScriptLoaded(); }
+
+static void HeadlessMousePositionSet(int, int) {}
+
+// Keys typed ahead on the terminal are not left for the shell.
+static void HeadlessEmptyKeyboardBuffer() {
+  if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+}
 
 // One key on the terminal, read raw (no line editing, no echo), when
 // standard input is a terminal; no wait at all in scripts and pipelines.
@@ -65,8 +98,17 @@ static void HeadlessExit(int status) {
   std::exit(status);
 }
 
-const BackendHooks headlessHooks = {HeadlessModeChanged, HeadlessWaitForInterrupt,
-                                    HeadlessWaitForKey, HeadlessExit};
+const BackendHooks headlessHooks = {
+    .modeChanged = HeadlessModeChanged,
+    .waitForInterrupt = HeadlessWaitForInterrupt,
+    .waitForKey = HeadlessWaitForKey,
+    .exit = HeadlessExit,
+    .mousePresent = HeadlessMousePresent,
+    .mousePositionSet = HeadlessMousePositionSet,
+    .emptyKeyboardBuffer = HeadlessEmptyKeyboardBuffer,
+    .tone = HeadlessTone,
+    .waitMilliseconds = HeadlessWaitMilliseconds,
+};
 
 void RunHeadless(ToolProgram program, int argc, char** argv) {
   InstallBackend(headlessHooks);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -29,8 +31,39 @@ void CaptureFrame(ShownFrame* frame);
 bool LastShownFrame(ShownFrame* frame);
 void ForgetShownFrame();
 
-// Milliseconds of virtual time: every wait for an interrupt is one tick.
+// Milliseconds of virtual time: every wait for an interrupt is one tick, and
+// a wait of N milliseconds is N ticks.
 uint64_t VirtualMilliseconds();
+
+// Scripted input, for tests. With a script loaded a mouse driver answers;
+// without one none does. One step runs per tick, at the program's next wait
+// for an interrupt (or tick of a timed wait) once it is due; a step is due
+// one tick after the one before, or later after a "wait". When the program
+// waits for an interrupt and no step is left, the run ends with a message
+// and kScriptRanOutStatus. One step per line, "#" starts a comment:
+//   down KEY | up KEY   press or release a key: a name (esc, a..z, 0..9,
+//                       space, enter, tab, backspace, minus, equals, lshift,
+//                       rshift, ctrl, alt, up, down, left, right, f1..f10;
+//                       grey-up, grey-down, grey-left, grey-right send the
+//                       0xE0 prefix first) or a scan code 1..127
+//   byte N              one raw byte from the keyboard (0..255)
+//   move X Y            the pointer to screen pixel (X, Y)
+//   press B | release B a button: left, right or middle
+//   wait MS             the next step comes MS milliseconds later
+//   dump FILE           the screen as a PNG, in the colours of the DAC
+// A bad line ends the run with its message and kBadScriptStatus.
+constexpr int kBadScriptStatus = 2;
+constexpr int kScriptRanOutStatus = 3;
+void SetHeadlessScript(const std::string& text);
+void ClearHeadlessScript();
+
+// Every tone started and stopped, with its virtual time; hertz 0 is a stop.
+struct ToneEvent {
+  uint64_t milliseconds;
+  int hertz;
+};
+// The tones since the last call.
+std::vector<ToneEvent> TakeToneLog();
 
 // Writes a frame as a 320x200 RGB PNG in the colours of its DAC.
 void WriteFramePng(const char* path, const ShownFrame& frame);

@@ -244,7 +244,19 @@ static void SdlExit(int status) {
   for (;;) requestHandled.wait(lock);  // the SDL thread ends the process
 }
 
-static const BackendHooks sdlHooks = {SdlModeChanged, SdlWaitForInterrupt, SdlWaitForKey, SdlExit};
+static const BackendHooks sdlHooks = {
+    .modeChanged = SdlModeChanged,
+    .waitForInterrupt = SdlWaitForInterrupt,
+    .waitForKey = SdlWaitForKey,
+    .exit = SdlExit,
+    .mousePresent = [] { return true; },
+    .mousePositionSet = [](int, int) {},
+    .emptyKeyboardBuffer = [] {},
+    .tone = [](int) {},
+    .waitMilliseconds = [](int milliseconds) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    },
+};
 
 void RunSdlBackend(ToolProgram program, int argc, char** argv) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO) != 0) {
