@@ -37,6 +37,11 @@ void ScreenAccessFault(int offset) {
   std::abort();
 }
 
+void ScreenPixelFault(int x, int y) {
+  std::fprintf(stderr, "Pixel (%d, %d) lies outside the 320x200 screen\n", x, y);
+  std::abort();
+}
+
 void DacSetWriteIndex(uint8_t index) { dacWritePosition = index * 3; }
 
 void DacSetReadIndex(uint8_t index) { dacReadPosition = index * 3; }

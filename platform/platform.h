@@ -33,7 +33,10 @@ int CurrentVideoMode();
 // byte is an atomic accessed with relaxed order.
 extern std::atomic<uint8_t> screenMemory[kScreenBytes];
 
+// Checked builds stop at a byte outside the frame, or a pixel outside the
+// screen, with a message naming it.
 [[noreturn]] void ScreenAccessFault(int offset);
+[[noreturn]] void ScreenPixelFault(int x, int y);
 
 inline void PutScreenByte(int offset, uint8_t value) {
 #ifdef KIT_CHECKED_SCREEN
@@ -47,6 +50,21 @@ inline uint8_t GetScreenByte(int offset) {
   if (offset < 0 || offset >= kScreenBytes) ScreenAccessFault(offset);
 #endif
   return screenMemory[offset].load(std::memory_order_relaxed);
+}
+
+// Pixel (x, y) of the screen, for code that draws in two dimensions.
+inline void PutScreenPixel(int x, int y, uint8_t value) {
+#ifdef KIT_CHECKED_SCREEN
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) ScreenPixelFault(x, y);
+#endif
+  screenMemory[y * kScreenWidth + x].store(value, std::memory_order_relaxed);
+}
+
+inline uint8_t GetScreenPixel(int x, int y) {
+#ifdef KIT_CHECKED_SCREEN
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) ScreenPixelFault(x, y);
+#endif
+  return screenMemory[y * kScreenWidth + x].load(std::memory_order_relaxed);
 }
 
 // The DAC ports: 0x3C8 (write index), 0x3C7 (read index), 0x3C9 (data).

@@ -1,0 +1,49 @@
+// The editor's one global record and the six variables beside it, with the
+// operations on the working colormap that several commands share.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "lib/support.h"
+
+struct EditorState {
+  // Current index of each region: colour (colormap column), level, palette entry.
+  int32_t cursor[3] = {0, 0, 0};
+  std::string fontFileName;
+  std::string colormapFileName;  // the save writes under this name
+  std::string paletteFileName;
+  uint8_t palette[kPaletteBytes] = {};
+  int32_t currentRgb[3] = {0, 0, 0};  // the palette colour last looked at
+  int32_t rangeRegion = 0;            // region in which the pending range was opened
+  int32_t activeRegion = 0;           // region under the pointer, 3 for none
+  uint8_t* usableColors = nullptr;    // 256 flags: entries recomputation may choose
+  uint8_t* levelFlags = nullptr;      // levelCount flags: levels marked
+  uint8_t* columnFlags = nullptr;     // 256 flags: colours marked
+  int32_t mapMode = 0;
+  int32_t rangeAnchor = -1;  // -1: no range pending
+  uint8_t* colormap = nullptr;
+  uint8_t* undoColormap = nullptr;
+  int32_t levelCount = 0;
+  int32_t bestMatch = 0;
+  uint8_t interfaceColors[16] = {};
+  uint8_t* font = nullptr;  // the font file image
+  int32_t fontLength = 0;   // its length in bytes
+  // 1 while the key of that scan code is held; written at interrupt time.
+  std::atomic<int32_t> keyDown[128] = {};
+};
+
+extern EditorState editor;
+
+extern int32_t doSaturation;  // ramps toward white are made
+extern int32_t doIntensity;   // ramps toward black are made
+extern int32_t showHsv;       // the palette panel shows hue, saturation, value
+extern int32_t entryMark;     // palette cell last outlined as the current entry
+extern int32_t bestMark;      // palette cell last outlined as the best match
+extern uint8_t undoValid;     // undoColormap holds a snapshot not yet put back
+
+// The entry at the current level and colour; 255 when either is negative.
+int CurrentEntry();
+void SnapshotColormap();
+void RestoreColormap();
