@@ -15,7 +15,7 @@ ctest --test-dir build/asan --output-on-failure
 
 echo "== g++, ThreadSanitizer: the SDL backend"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_TSAN=ON >/dev/null
-cmake --build build/tsan --target sdl_tests sdl_probe
+cmake --build build/tsan --target sdl_tests sdl_probe sdl_audio_tests sdl_audio_probe
 ctest --test-dir build/tsan -L sdl --output-on-failure
 
 echo "== clang, AddressSanitizer and UndefinedBehaviorSanitizer"

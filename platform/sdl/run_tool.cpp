@@ -2,31 +2,17 @@
 // With no display SDL 2.26 does not fail: it quietly picks its offscreen
 // driver, so the choice is made by the driver SDL reports.
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/headless/headless.h"
+#include "platform/sdl/quiet.h"
 #include "platform/sdl/sdl_backend.h"
 
-// SDL_Init with the probes of the display servers muted: a client library
-// that finds no server prints its complaint on standard error, which is not
-// the tool's to show.
+// SDL_Init with the probes of the display servers muted.
 static bool InitVideoQuietly() {
-  std::fflush(stderr);
-  int savedError = dup(STDERR_FILENO);
-  int nowhere = open("/dev/null", O_WRONLY);
-  if (nowhere >= 0) {
-    dup2(nowhere, STDERR_FILENO);
-    close(nowhere);
-  }
-  bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
-  if (savedError >= 0) {
-    dup2(savedError, STDERR_FILENO);
-    close(savedError);
-  }
+  bool started = false;
+  RunWithStderrMuted([&started] { started = SDL_Init(SDL_INIT_VIDEO) == 0; });
   return started;
 }
 
