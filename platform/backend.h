@@ -15,7 +15,6 @@ struct BackendHooks {
   // After the driver's position was set by the program (a backend that
   // follows the host pointer moves it there).
   void (*mousePositionSet)(int horizontal, int vertical);
-  void (*emptyKeyboardBuffer)();
   void (*tone)(int hertz);  // 0: silence
   void (*waitMilliseconds)(int milliseconds);
 };

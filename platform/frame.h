@@ -12,5 +12,6 @@ void ExpandDac(const uint8_t* dac, uint8_t* rgb);
 // The current DAC, 768 components of 6 bits.
 void CopyDac(uint8_t* dac);
 
-// The current frame in 0x00RRGGBB pixels, 320 a row.
-void ConvertFrame(uint32_t* pixels);
+// A frame of palette indexes in 0x00RRGGBB pixels, 320 a row, in the
+// colours of the DAC given.
+void ConvertFrame(const uint8_t* indexes, const uint8_t* dac, uint32_t* pixels);

@@ -2,6 +2,9 @@
 // keyboard controller with interrupt 9, and the mouse driver with its event
 // handler. Backends feed it bytes and mouse events; the program sees only
 // the operations of platform.h.
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <mutex>
 
@@ -63,7 +66,10 @@ void AcknowledgeKeyboard() {}
 
 void EndOfInterrupt() { keyboardInService.store(false); }
 
-void EmptyKeyboardBuffer() { CurrentBackend().emptyKeyboardBuffer(); }
+// Keys typed ahead on the terminal are not left for the shell either.
+void EmptyKeyboardBuffer() {
+  if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+}
 
 // A handler that never ends its interrupt gets no further bytes, as on the
 // PC, where the interrupt controller holds them back.

@@ -98,8 +98,8 @@ void AcknowledgeKeyboard();
 // Port 0x20 written with 0x20: the interrupt controller delivers further
 // keyboard interrupts only after this.
 void EndOfInterrupt();
-// Discards whatever was typed ahead for the system (the BIOS buffer; here
-// also what waits unread on the terminal the program was started from).
+// Discards whatever was typed ahead for the system: here what waits unread
+// on the terminal the program was started from.
 void EmptyKeyboardBuffer();
 
 // The mouse driver of interrupt 0x33. Positions are in driver units: half

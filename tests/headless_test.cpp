@@ -63,8 +63,10 @@ TEST(Frame, ConvertsEveryPixelThroughTheDac) {
   DacSetWriteIndex(5);
   for (uint8_t component : {63, 0, 32}) DacWriteData(component);
   PutScreenByte(321, 5);
+  static ShownFrame frame;
+  CaptureFrame(&frame);
   static uint32_t pixels[kScreenBytes];
-  ConvertFrame(pixels);
+  ConvertFrame(frame.pixels, frame.dac, pixels);
   EXPECT_EQ(pixels[321], 0xFF0082u);
   EnterTextMode();
 }

@@ -72,11 +72,6 @@ static bool HeadlessMousePresent() { return ScriptLoaded(); }
 
 static void HeadlessMousePositionSet(int, int) {}
 
-// Keys typed ahead on the terminal are not left for the shell.
-static void HeadlessEmptyKeyboardBuffer() {
-  if (isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
-}
-
 // One key on the terminal, read raw (no line editing, no echo), when
 // standard input is a terminal; no wait at all in scripts and pipelines.
 static void HeadlessWaitForKey() {
@@ -105,7 +100,6 @@ const BackendHooks headlessHooks = {
     .exit = HeadlessExit,
     .mousePresent = HeadlessMousePresent,
     .mousePositionSet = HeadlessMousePositionSet,
-    .emptyKeyboardBuffer = HeadlessEmptyKeyboardBuffer,
     .tone = HeadlessTone,
     .waitMilliseconds = HeadlessWaitMilliseconds,
 };

@@ -1,7 +1,8 @@
-// The SDL backend. The main thread pumps SDL events, shows the window while
-// mode 0x13 is on and, once per display refresh, takes the frame in the
-// colours of the DAC and draws it when it changed; the program thread asks it
-// for mode changes and the end.
+// The SDL backend. The main thread pumps SDL events, turns keys and the
+// mouse into interrupt-time calls, shows the window while mode 0x13 is on
+// and, once per display refresh, takes the frame and the DAC and draws them
+// when they changed; the program thread asks it for mode changes, pointer
+// warps and the end.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -15,6 +16,8 @@
 
 #include "platform/backend.h"
 #include "platform/frame.h"
+#include "platform/sdl/scan_codes.h"
+#include "platform/sdl/sdl_audio.h"
 
 static ToolProgram toolProgram;
 static int toolArgc;
@@ -25,13 +28,18 @@ static std::thread::id sdlThread;
 static std::mutex requestMutex;
 static std::condition_variable requestHandled;
 static int pendingMode = -1;  // -1: none
+static bool warpPending = false;
+static int warpHorizontal, warpVertical;  // driver units
 static bool exitPending = false;
 static int exitStatus = 0;
 static Uint32 wakeEvent;
 
-// WaitForInterrupt sleeps on this until the SDL thread has delivered events.
+// WaitForInterrupt sleeps on this until the SDL thread has delivered events
+// (counted in interruptCount) or the timer ticks.
 static std::mutex interruptMutex;
 static std::condition_variable interruptArrived;
+static uint64_t interruptCount = 0;
+constexpr auto kTimerTick = std::chrono::milliseconds(1);
 
 static std::atomic<bool> windowShown{false};
 static std::atomic<uint64_t> presentedFrames{0};
@@ -46,7 +54,8 @@ static Uint32 framePeriodMs = 16;
 static Uint32 lastPassTicks = 0;
 // What the window shows, and whether it must be drawn again all the same
 // (shown, uncovered, resized).
-static uint32_t shownPixels[kScreenBytes];
+static uint8_t shownIndexes[kScreenBytes];
+static uint8_t shownDac[kDacBytes];
 static bool redrawNeeded = true;
 
 bool SdlWindowShown() { return windowShown.load(); }
@@ -85,8 +94,6 @@ static void CreateWindow() {
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) DisplayFailure("Cannot draw in the display window");
-  SDL_RenderSetLogicalSize(renderer, 320, 240);
-  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
   texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                               kScreenWidth, kScreenHeight);
   if (!texture) DisplayFailure("Cannot draw in the display window");
@@ -95,6 +102,37 @@ static void CreateWindow() {
     framePeriodMs = 1000 / mode.refresh_rate;
   }
   SDL_ShowCursor(SDL_DISABLE);  // the tools draw their own pointer
+}
+
+// Where the 320x200 screen lies in an area of the given size: scaled by a
+// whole factor to the 4:3 shape of a monitor (240 rows tall), centred.
+static SDL_Rect ScreenArea(int width, int height) {
+  int scale = SDL_max(1, SDL_min(width / 320, height / 240));
+  return {(width - 320 * scale) / 2, (height - 240 * scale) / 2, 320 * scale, 240 * scale};
+}
+
+static SDL_Rect ScreenAreaInWindow() {
+  int width, height;
+  SDL_GetWindowSize(window, &width, &height);
+  return ScreenArea(width, height);
+}
+
+// A point of the window in mouse driver units: half pixels across, pixels
+// down (the driver keeps them in its ranges).
+static void WindowToDriver(int x, int y, int* horizontal, int* vertical) {
+  SDL_Rect area = ScreenAreaInWindow();
+  *horizontal = (x - area.x) * 640 / area.w;
+  *vertical = (y - area.y) * kScreenHeight / area.h;
+}
+
+// The host pointer to the window point that maps back to the driver
+// position (rounded up, so the way back lands on it).
+static void WarpHostPointer(int horizontal, int vertical) {
+  if (!windowShown) return;
+  SDL_Rect area = ScreenAreaInWindow();
+  int x = area.x + (horizontal * area.w + 639) / 640;
+  int y = area.y + (vertical * area.h + kScreenHeight - 1) / kScreenHeight;
+  SDL_WarpMouseInWindow(window, x, y);
 }
 
 static void ApplyMode(int mode) {
@@ -118,6 +156,33 @@ static void ServiceRequests() {
     pendingMode = -1;
     requestHandled.notify_all();
   }
+  if (warpPending) {
+    WarpHostPointer(warpHorizontal, warpVertical);
+    warpPending = false;
+  }
+}
+
+static void DeliverKey(const SDL_KeyboardEvent& key) {
+  uint8_t bytes[kMaxScanBytes];
+  int count = key.type == SDL_KEYDOWN ? PressCodes(key.keysym.scancode, bytes)
+                                      : ReleaseCodes(key.keysym.scancode, bytes);
+  for (int i = 0; i < count; i++) DeliverKeyboardByte(bytes[i]);
+}
+
+static int ButtonCondition(const SDL_MouseButtonEvent& button) {
+  bool press = button.type == SDL_MOUSEBUTTONDOWN;
+  switch (button.button) {
+    case SDL_BUTTON_LEFT: return press ? kLeftPressed : kLeftReleased;
+    case SDL_BUTTON_RIGHT: return press ? kRightPressed : kRightReleased;
+    case SDL_BUTTON_MIDDLE: return press ? kMiddlePressed : kMiddleReleased;
+    default: return 0;
+  }
+}
+
+static void DeliverMouse(int x, int y, int buttons) {
+  int horizontal, vertical;
+  WindowToDriver(x, y, &horizontal, &vertical);
+  DeliverMouseEvent(horizontal, vertical, buttons);
 }
 
 static void HandleEvent(const SDL_Event& event) {
@@ -138,23 +203,50 @@ static void HandleEvent(const SDL_Event& event) {
       if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) && window) {
         bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      } else if (!event.key.repeat) {
-        keyPresses++;
+        break;
+      }
+      if (!event.key.repeat) keyPresses++;
+      DeliverKey(event.key);
+      break;
+    case SDL_KEYUP: DeliverKey(event.key); break;
+    case SDL_MOUSEMOTION:
+      if (window && event.motion.which != SDL_TOUCH_MOUSEID) {
+        DeliverMouse(event.motion.x, event.motion.y, 0);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (window && event.button.which != SDL_TOUCH_MOUSEID) {
+        DeliverMouse(event.button.x, event.button.y, ButtonCondition(event.button));
       }
       break;
     default: break;
   }
 }
 
-// Shows the frame in the colours of the DAC when it differs from what the
-// window shows or the window must be drawn again; an unchanged picture costs
-// one conversion and no drawing.
+// Takes the frame and the DAC; true when they differ from what the window
+// shows. An unchanged picture costs this look and no drawing.
+static bool TakeFrame() {
+  bool changed = false;
+  for (int i = 0; i < kScreenBytes; i++) {
+    uint8_t index = GetScreenByte(i);
+    changed |= index != shownIndexes[i];
+    shownIndexes[i] = index;
+  }
+  uint8_t dac[kDacBytes];
+  CopyDac(dac);
+  changed |= SDL_memcmp(dac, shownDac, sizeof dac) != 0;
+  SDL_memcpy(shownDac, dac, sizeof dac);
+  return changed;
+}
+
+// Shows the frame in the colours of the DAC when it changed or the window
+// must be drawn again.
 static void Present() {
-  static uint32_t frame[kScreenBytes];
-  ConvertFrame(frame);
-  if (!redrawNeeded && SDL_memcmp(frame, shownPixels, sizeof frame) == 0) return;
-  SDL_memcpy(shownPixels, frame, sizeof frame);
+  if (!TakeFrame() && !redrawNeeded) return;
   redrawNeeded = false;
+  static uint32_t frame[kScreenBytes];
+  ConvertFrame(shownIndexes, shownDac, frame);
   void* pixels;
   int pitch;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
@@ -164,9 +256,11 @@ static void Present() {
     }
     SDL_UnlockTexture(texture);
   }
+  int width, height;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  SDL_Rect area = ScreenArea(width, height);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  SDL_Rect area = {0, 0, 320, 240};
   SDL_RenderCopy(renderer, texture, nullptr, &area);
   SDL_RenderPresent(renderer);  // waits for the refresh where vsync is to be had
   presentedFrames++;
@@ -199,8 +293,10 @@ static void SdlPass() {
   }
   ServiceRequests();
   if (delivered) {
-    // Taking the lock orders the flags written above before a waiter's check.
-    { std::lock_guard<std::mutex> lock(interruptMutex); }
+    {
+      std::lock_guard<std::mutex> lock(interruptMutex);
+      interruptCount++;
+    }
     interruptArrived.notify_all();
   }
 }
@@ -222,9 +318,33 @@ static void SdlModeChanged(int mode) {
   requestHandled.wait(lock, [] { return pendingMode == -1; });
 }
 
+// Returns at once when events were delivered since the last return (the
+// program may not have looked at them yet), else at the next event or tick.
 static void SdlWaitForInterrupt() {
+  static uint64_t seen = 0;  // the program thread's
   std::unique_lock<std::mutex> lock(interruptMutex);
-  interruptArrived.wait_for(lock, std::chrono::milliseconds(1));
+  interruptArrived.wait_for(lock, kTimerTick, [] { return interruptCount != seen; });
+  seen = interruptCount;
+}
+
+static void SdlMousePositionSet(int horizontal, int vertical) {
+  std::lock_guard<std::mutex> lock(requestMutex);
+  warpPending = true;
+  warpHorizontal = horizontal;
+  warpVertical = vertical;
+  WakeSdlThread();
+}
+
+static void SdlTone(int hertz) {
+  if (hertz > 0) {
+    SdlStartTone(hertz);
+  } else {
+    SdlStopTone();
+  }
+}
+
+static void SdlWaitMilliseconds(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 // A key pressed in the window, or the window closed, from now on; sleeps
@@ -250,12 +370,9 @@ static const BackendHooks sdlHooks = {
     .waitForKey = SdlWaitForKey,
     .exit = SdlExit,
     .mousePresent = [] { return true; },
-    .mousePositionSet = [](int, int) {},
-    .emptyKeyboardBuffer = [] {},
-    .tone = [](int) {},
-    .waitMilliseconds = [](int milliseconds) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    },
+    .mousePositionSet = SdlMousePositionSet,
+    .tone = SdlTone,
+    .waitMilliseconds = SdlWaitMilliseconds,
 };
 
 void RunSdlBackend(ToolProgram program, int argc, char** argv) {
