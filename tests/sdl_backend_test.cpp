@@ -34,4 +34,13 @@ TEST(SdlBackend, WaitForKeyEndsOnAKeyOrAClosedWindow) {
   EXPECT_EQ(run.output, "key seen\nclose seen\n");
 }
 
+TEST(SdlBackend, KeysAndTheMouseReachTheEditorsHandlers) {
+  ProgramRun run = RunProgram(SDL_PROBE_BINARY, {"input"}, "/tmp");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output,
+            "mouse present: 1\ngrey left held: 1\nreleased: 1\nkeypad left and A held: 1\n"
+            "pointer at (100, 50): 1\nkept in range: 1\nright pressed at (0, 0): 1\n"
+            "right released: 1\nhost pointer warped: 1, pointer stays: 41 30\n");
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // Runs the SDL backend in-process on SDL's offscreen driver with a small
 // program on the program thread, for the SDL backend's tests:
-//   sdl_probe present|close|exit-from-sdl-thread|wait-for-key
+//   sdl_probe present|close|exit-from-sdl-thread|wait-for-key|input
 // The program reports what it saw on standard output.
 #include <SDL.h>
 
@@ -10,6 +10,9 @@
 #include <cstring>
 #include <thread>
 
+#include "editor/editor_state.h"
+#include "editor/keyboard.h"
+#include "editor/mouse.h"
 #include "lib/support.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -97,6 +100,79 @@ static int ExitFromSdlThread(int, char**) {
   return 0;
 }
 
+static void PushKey(Uint32 type, SDL_Scancode key, bool repeat = false) {
+  SDL_Event event = {};
+  event.type = type;
+  event.key.keysym.scancode = key;
+  event.key.repeat = repeat;
+  SDL_PushEvent(&event);
+}
+
+static void PushMouse(Uint32 type, int x, int y, Uint8 button = 0) {
+  SDL_Event event = {};
+  event.type = type;
+  event.motion.x = x;  // the same place in button events
+  event.motion.y = y;
+  if (type != SDL_MOUSEMOTION) event.button.button = button;
+  SDL_PushEvent(&event);
+}
+
+// The editor's keyboard and mouse layer driven by SDL events: keys become
+// set-1 bytes for the keyboard handler; window points become driver units
+// through the screen's scaling, and the pointer follows.
+static int Input(int, char**) {
+  EnterGraphicsMode();
+  InstallKeyboardHandler();
+  std::printf("mouse present: %d\n", MousePresent());
+  InstallMouseHandler();
+  editor.interfaceColors[0] = 5;
+  editor.interfaceColors[15] = 6;
+  ColorPointerImage();
+  MovePointer(160, 100);
+  ShowPointer();
+  auto& left = editor.keyDown[kKeyLeft];
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+  std::printf("grey left held: %d\n", WaitUntil([&] { return left == 1; }));
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_LEFT, true);
+  PushKey(SDL_KEYUP, SDL_SCANCODE_LEFT);
+  std::printf("released: %d\n", WaitUntil([&] { return left == 0; }));
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_KP_4);
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+  std::printf("keypad left and A held: %d\n",
+              WaitUntil([&] { return left == 1 && editor.keyDown[0x1E] == 1; }));
+  // Screen pixel (100, 50), in the middle of its cell of the window.
+  int width, height;
+  SDL_GetWindowSize(SDL_GetWindowFromID(1), &width, &height);
+  int scale = SDL_min(width / 320, height / 240);
+  int left0 = (width - 320 * scale) / 2, top0 = (height - 240 * scale) / 2;
+  auto windowX = [&](int x) { return left0 + x * scale + scale / 2; };
+  auto windowY = [&](int y) { return top0 + (2 * y + 1) * 3 * scale / 5; };  // rows 1.2 tall
+  PushMouse(SDL_MOUSEMOTION, windowX(100), windowY(50));
+  std::printf("pointer at (100, 50): %d\n", WaitUntil([] {
+                return pointerX == 100 && pointerY == 50 && GetScreenPixel(101, 51) == 6;
+              }));
+  PushMouse(SDL_MOUSEMOTION, width - 1, height - 1);
+  std::printf("kept in range: %d\n",
+              WaitUntil([] { return pointerX == 313 && pointerY == 192; }));
+  PushMouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_RIGHT);
+  std::printf("right pressed at (0, 0): %d\n",
+              WaitUntil([] { return rightButton == 1 && pointerX == 0 && pointerY == 0; }));
+  PushMouse(SDL_MOUSEBUTTONUP, 0, 0, SDL_BUTTON_RIGHT);
+  std::printf("right released: %d\n", WaitUntil([] { return rightButton == 0; }));
+  HidePointer();
+  MovePointer(41, 30);  // the host pointer goes there too
+  int x, y;
+  bool warped = WaitUntil([&] {
+    SDL_GetMouseState(&x, &y);
+    return (x - left0) / scale == 41 && (y - top0) * 200 / (240 * scale) == 30;
+  });
+  std::printf("host pointer warped: %d, pointer stays: %d %d\n", warped, pointerX.load(),
+              pointerY.load());
+  RemoveMouseHandler();
+  RemoveKeyboardHandler();
+  return 0;
+}
+
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (argc == 2 && std::strcmp(argv[1], "present") == 0) RunSdlBackend(Present, argc, argv);
@@ -105,6 +181,7 @@ int main(int argc, char** argv) {
     RunSdlBackend(ExitFromSdlThread, argc, argv);
   }
   if (argc == 2 && std::strcmp(argv[1], "wait-for-key") == 0) RunSdlBackend(WaitKeys, argc, argv);
-  std::printf("USAGE: sdl_probe present|close|exit-from-sdl-thread|wait-for-key\n");
+  if (argc == 2 && std::strcmp(argv[1], "input") == 0) RunSdlBackend(Input, argc, argv);
+  std::printf("USAGE: sdl_probe present|close|exit-from-sdl-thread|wait-for-key|input\n");
   return 2;
 }
