@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 std::atomic<uint8_t> screenMemory[kScreenBytes];
+std::atomic<bool> frameChanged{true};
 
 static std::atomic<int> videoMode{kTextMode};
 static std::atomic<uint8_t> dac[kDacBytes];
@@ -24,6 +25,7 @@ const BackendHooks& CurrentBackend() { return *backend; }
 void SetVideoMode(int mode) {
   if (mode == kGraphicsMode) {
     for (auto& pixel : screenMemory) pixel.store(0, std::memory_order_relaxed);
+    frameChanged.store(true, std::memory_order_release);
   }
   videoMode.store(mode, std::memory_order_relaxed);
   backend->modeChanged(mode);
@@ -48,6 +50,7 @@ void DacSetReadIndex(uint8_t index) { dacReadPosition = index * 3; }
 
 void DacWriteData(uint8_t value) {
   dac[dacWritePosition].store(value & 0x3F, std::memory_order_relaxed);
+  frameChanged.store(true, std::memory_order_release);
   dacWritePosition = (dacWritePosition + 1) % kDacBytes;
 }
 

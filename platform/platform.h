@@ -32,6 +32,9 @@ int CurrentVideoMode();
 // editor, the mouse handler) writes it while the display reads it, so every
 // byte is an atomic accessed with relaxed order.
 extern std::atomic<uint8_t> screenMemory[kScreenBytes];
+// Set after every write of the frame or the DAC, so the display looks at the
+// frame only when something changed (release: the write is seen with it).
+extern std::atomic<bool> frameChanged;
 
 // Checked builds stop at a byte outside the frame, or a pixel outside the
 // screen, with a message naming it.
@@ -43,6 +46,7 @@ inline void PutScreenByte(int offset, uint8_t value) {
   if (offset < 0 || offset >= kScreenBytes) ScreenAccessFault(offset);
 #endif
   screenMemory[offset].store(value, std::memory_order_relaxed);
+  frameChanged.store(true, std::memory_order_release);
 }
 
 inline uint8_t GetScreenByte(int offset) {
@@ -58,6 +62,7 @@ inline void PutScreenPixel(int x, int y, uint8_t value) {
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) ScreenPixelFault(x, y);
 #endif
   screenMemory[y * kScreenWidth + x].store(value, std::memory_order_relaxed);
+  frameChanged.store(true, std::memory_order_release);
 }
 
 inline uint8_t GetScreenPixel(int x, int y) {

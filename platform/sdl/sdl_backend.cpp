@@ -35,27 +35,25 @@ static int exitStatus = 0;
 static Uint32 wakeEvent;
 
 // WaitForInterrupt sleeps on this until the SDL thread has delivered events
-// (counted in interruptCount) or the timer ticks.
+// (counted in interruptCount) or the timer ticks, as often as the PC's timer
+// did (18.2 times a second).
 static std::mutex interruptMutex;
 static std::condition_variable interruptArrived;
 static uint64_t interruptCount = 0;
-constexpr auto kTimerTick = std::chrono::milliseconds(1);
+constexpr auto kTimerTick = std::chrono::milliseconds(55);
 
 static std::atomic<bool> windowShown{false};
 static std::atomic<uint64_t> presentedFrames{0};
 static std::atomic<bool> closeRequested{false};
 static std::atomic<uint64_t> keyPresses{0};
+static std::atomic<Uint32> refreshPeriodMs{16};  // the display's, once known
 
 // Owned by the SDL thread.
 static SDL_Window* window;
 static SDL_Renderer* renderer;
 static SDL_Texture* texture;
-static Uint32 framePeriodMs = 16;
-static Uint32 lastPassTicks = 0;
-// What the window shows, and whether it must be drawn again all the same
+// Whether the window must be drawn again though the frame did not change
 // (shown, uncovered, resized).
-static uint8_t shownIndexes[kScreenBytes];
-static uint8_t shownDac[kDacBytes];
 static bool redrawNeeded = true;
 
 bool SdlWindowShown() { return windowShown.load(); }
@@ -99,7 +97,7 @@ static void CreateWindow() {
   if (!texture) DisplayFailure("Cannot draw in the display window");
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
-    framePeriodMs = 1000 / mode.refresh_rate;
+    refreshPeriodMs = SDL_max(1, 1000 / mode.refresh_rate);
   }
   SDL_ShowCursor(SDL_DISABLE);  // the tools draw their own pointer
 }
@@ -224,29 +222,18 @@ static void HandleEvent(const SDL_Event& event) {
   }
 }
 
-// Takes the frame and the DAC; true when they differ from what the window
-// shows. An unchanged picture costs this look and no drawing.
-static bool TakeFrame() {
-  bool changed = false;
-  for (int i = 0; i < kScreenBytes; i++) {
-    uint8_t index = GetScreenByte(i);
-    changed |= index != shownIndexes[i];
-    shownIndexes[i] = index;
-  }
-  uint8_t dac[kDacBytes];
-  CopyDac(dac);
-  changed |= SDL_memcmp(dac, shownDac, sizeof dac) != 0;
-  SDL_memcpy(shownDac, dac, sizeof dac);
-  return changed;
-}
-
-// Shows the frame in the colours of the DAC when it changed or the window
-// must be drawn again.
+// Shows the frame in the colours of the DAC when either was written since
+// the last look, or the window must be drawn again. A still picture costs
+// one look at a flag.
 static void Present() {
-  if (!TakeFrame() && !redrawNeeded) return;
+  if (!frameChanged.exchange(false, std::memory_order_acquire) && !redrawNeeded) return;
   redrawNeeded = false;
+  static uint8_t indexes[kScreenBytes];
+  static uint8_t dac[kDacBytes];
+  for (int i = 0; i < kScreenBytes; i++) indexes[i] = GetScreenByte(i);
+  CopyDac(dac);
   static uint32_t frame[kScreenBytes];
-  ConvertFrame(shownIndexes, shownDac, frame);
+  ConvertFrame(indexes, dac, frame);
   void* pixels;
   int pitch;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
@@ -266,32 +253,19 @@ static void Present() {
   presentedFrames++;
 }
 
-// Runs once per pass of the SDL thread: events, requests, and a frame while
-// the window is up. Without vsync, or when nothing changed, the pass is paced
-// to the display's refresh by a timed event wait.
+// Runs once per pass of the SDL thread: sleeps until an event comes (input,
+// a request of the program, or the refresh timer's word that the frame was
+// written), handles all that came, and shows the frame if it changed.
 static void SdlPass() {
   SDL_Event event;
   bool delivered = false;
-  if (windowShown) {
-    while (SDL_PollEvent(&event)) {
-      HandleEvent(event);
-      delivered = true;
-    }
-    ServiceRequests();
-    if (windowShown) {
-      Present();
-      Uint32 elapsed = SDL_GetTicks() - lastPassTicks;
-      if (elapsed < framePeriodMs && SDL_WaitEventTimeout(&event, framePeriodMs - elapsed)) {
-        HandleEvent(event);
-        delivered = true;
-      }
-      lastPassTicks = SDL_GetTicks();
-    }
-  } else if (SDL_WaitEventTimeout(&event, 100)) {
+  if (SDL_WaitEvent(&event)) {
     HandleEvent(event);
     delivered = true;
   }
+  while (SDL_PollEvent(&event)) HandleEvent(event);
   ServiceRequests();
+  if (windowShown) Present();
   if (delivered) {
     {
       std::lock_guard<std::mutex> lock(interruptMutex);
@@ -305,6 +279,13 @@ static void WakeSdlThread() {
   SDL_Event event = {};
   event.type = wakeEvent;
   SDL_PushEvent(&event);
+}
+
+// On SDL's timer thread, once per display refresh: a still picture costs a
+// look at a flag, and the SDL thread sleeps on.
+static Uint32 RefreshTick(Uint32, void*) {
+  if (windowShown && frameChanged.load(std::memory_order_relaxed)) WakeSdlThread();
+  return refreshPeriodMs;
 }
 
 static void SdlModeChanged(int mode) {
@@ -385,6 +366,7 @@ void RunSdlBackend(ToolProgram program, int argc, char** argv) {
   sdlThread = std::this_thread::get_id();
   wakeEvent = SDL_RegisterEvents(1);
   InstallBackend(sdlHooks);
+  SDL_AddTimer(refreshPeriodMs, RefreshTick, nullptr);
   std::thread([] { PlatformExit(toolProgram(toolArgc, toolArgv)); }).detach();
   for (;;) SdlPass();
 }

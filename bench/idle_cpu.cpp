@@ -1,0 +1,52 @@
+// The cost of waiting: the editor's layer installed, the pointer shown, and
+// the program polling its flags with nothing happening, in the SDL backend,
+// for 10 seconds (or as many as given); prints the CPU time of all threads.
+//   idle_cpu [seconds]      (the display is whatever SDL_VIDEODRIVER picks)
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "editor/editor_state.h"
+#include "editor/keyboard.h"
+#include "editor/mouse.h"
+#include "lib/support.h"
+#include "platform/sdl/sdl_backend.h"
+
+static double CpuSeconds() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+static int Idle(int argc, char** argv) {
+  double seconds = argc > 1 ? std::atof(argv[1]) : 10;
+  EnterGraphicsMode();
+  InstallKeyboardHandler();
+  MousePresent();
+  InstallMouseHandler();
+  MovePointer(160, 100);
+  ShowPointer();
+  auto start = std::chrono::steady_clock::now();
+  auto end = start + std::chrono::duration<double>(seconds);
+  WaitForInterrupt();  // let the window settle before counting
+  double cpuStart = CpuSeconds();
+  auto countStart = std::chrono::steady_clock::now();
+  long passes = 0;
+  while (!editor.keyDown[kKeyEsc] && std::chrono::steady_clock::now() < end) {
+    WaitForInterrupt();
+    passes++;
+  }
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - countStart).count();
+  double cpu = CpuSeconds() - cpuStart;
+  RemoveMouseHandler();
+  RemoveKeyboardHandler();
+  EnterTextMode();
+  std::printf("idle %.1f s: CPU %.3f s = %.2f %% of one core, %ld passes of the loop\n", wall, cpu,
+              100 * cpu / wall, passes);
+  return 0;
+}
+
+int main(int argc, char** argv) { RunSdlBackend(Idle, argc, argv); }
