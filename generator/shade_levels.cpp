@@ -32,13 +32,21 @@ void DrawTableLine(const uint8_t* table, int line) {
   for (int x = 0; x < 256; x++) PutScreenByte(line * kScreenWidth + x, table[x]);
 }
 
+// Each shaded colour is near the one of the step before, so that step's
+// answer (at first the colour's own entry, or the darkest) narrows the search.
 void BuildShadeLevels() {
   const int n = settings.numLevels;
   const int low = settings.lowColor;
   const int high = settings.highColor;
   const uint8_t* palette = settings.palette.data();
-  const MatchPalette columns = PrepareMatchPalette(palette);
+  const SumOrder order = OrderBySum(palette, low, high);
   const int darkest = FindDarkestInRange(palette, low, high);
+  int nearBlack[256], nearWhite[256];
+  for (int c = 0; c < 256; c++) nearBlack[c] = nearWhite[c] = c >= low && c <= high ? c : darkest;
+  auto nearest = [&](int32_t red, int32_t green, int32_t blue, int near) {
+    int32_t bound = 2 * (red * red + green * green + blue * blue);
+    return NearestEntryNear(order, red, green, blue, near, bound, darkest);
+  };
   int upperLine = n - 1;
   int lowerLine = n;
   for (int step = 0; step < n; step++) {
@@ -54,12 +62,12 @@ void BuildShadeLevels() {
     for (int c = 0; c < 256; c++) {
       const uint8_t* colour = palette + 3 * c;
       if (settings.doIntensity) {
-        towardBlack[c] = static_cast<uint8_t>(NearestInRange(
-            darker[colour[0]], darker[colour[1]], darker[colour[2]], columns, low, high, darkest));
+        nearBlack[c] = nearest(darker[colour[0]], darker[colour[1]], darker[colour[2]], nearBlack[c]);
+        towardBlack[c] = static_cast<uint8_t>(nearBlack[c]);
       }
       if (settings.doSaturation) {
-        towardWhite[c] = static_cast<uint8_t>(NearestInRange(
-            paler[colour[0]], paler[colour[1]], paler[colour[2]], columns, low, high, darkest));
+        nearWhite[c] = nearest(paler[colour[0]], paler[colour[1]], paler[colour[2]], nearWhite[c]);
+        towardWhite[c] = static_cast<uint8_t>(nearWhite[c]);
       }
     }
     if (settings.doSaturation) DrawTableLine(towardWhite, upperLine--);

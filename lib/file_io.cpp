@@ -66,7 +66,17 @@ int32_t LoadWholeFile(const char* fileName, uint8_t** buffer) {
   return length;
 }
 
+// An existing file is written over in place and then cut to the new length:
+// the same bytes as emptying it first, without the filesystem freeing and
+// allocating its blocks again (ext4 also forces the data of a file emptied
+// and rewritten out to disk at its close).
 void SaveWholeFile(const char* fileName, const void* buffer, int32_t length) {
-  OpenFile file{OpenForWrite(fileName)};
+  OpenFile file{open(fileName, O_RDWR | O_CREAT, 0666)};
+  if (file.handle < 0) FatalError("Error opening %s: %s", fileName, std::strerror(errno));
   WriteExact(file.handle, buffer, length);
+  struct stat status;
+  if (fstat(file.handle, &status) != 0) FatalError("File write failure");
+  if (S_ISREG(status.st_mode) && ftruncate(file.handle, length) != 0) {
+    FatalError("File write failure");
+  }
 }

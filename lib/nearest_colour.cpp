@@ -1,11 +1,14 @@
 // The nearest-colour search. The answer of the plain loop that keeps an
 // entry only when it is strictly nearer than the best so far and stops at
 // an exact match is the first entry at the smallest distance, when that is
-// below the bound: found here with all 256 entries measured at once.
+// below the bound: found here with all candidates measured in one pass, or
+// only those that a known near candidate leaves in question.
 #include "lib/nearest_colour.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstring>
 
 MatchPalette PrepareMatchPalette(const uint8_t* palette) {
   MatchPalette columns;
@@ -13,13 +16,32 @@ MatchPalette PrepareMatchPalette(const uint8_t* palette) {
     columns.red[i] = palette[3 * i];
     columns.green[i] = palette[3 * i + 1];
     columns.blue[i] = palette[3 * i + 2];
+    columns.entry[i] = i;
   }
   return columns;
 }
 
-// The smallest key among the candidates low to high, in one branch-free
-// pass the compiler vectorises: a candidate's key is its squared distance
-// times 256 plus its index, so the smallest key is the first entry at the
+SumOrder OrderBySum(const uint8_t* palette, int low, int high) {
+  SumOrder order = {};
+  std::memcpy(order.colours, palette, sizeof order.colours);
+  auto sumOf = [palette](int i) { return palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2]; };
+  int16_t count[kMaxSum + 2] = {};
+  for (int i = low; i <= high; i++) count[sumOf(i) + 1]++;
+  for (int sum = 0; sum <= kMaxSum; sum++) count[sum + 1] += count[sum];
+  std::memcpy(order.firstWithSum, count, sizeof count);
+  for (int i = low; i <= high; i++) {
+    int slot = count[sumOf(i)]++;
+    order.slots.red[slot] = palette[3 * i];
+    order.slots.green[slot] = palette[3 * i + 1];
+    order.slots.blue[slot] = palette[3 * i + 2];
+    order.slots.entry[slot] = i;
+  }
+  return order;
+}
+
+// The smallest key among the slots low to high, in one branch-free pass the
+// compiler vectorises: a candidate's key is its squared distance times 256
+// plus its palette index, so the smallest key is the first entry at the
 // smallest distance.
 __attribute__((always_inline)) static inline int32_t NearestKey(const MatchPalette& palette,
                                                                 int32_t red, int32_t green,
@@ -29,7 +51,7 @@ __attribute__((always_inline)) static inline int32_t NearestKey(const MatchPalet
     int32_t dr = red - palette.red[i];
     int32_t dg = green - palette.green[i];
     int32_t db = blue - palette.blue[i];
-    nearest = std::min(nearest, ((dr * dr + dg * dg + db * db) << 8) | i);
+    nearest = std::min(nearest, ((dr * dr + dg * dg + db * db) << 8) | palette.entry[i]);
   }
   return nearest;
 }
@@ -50,15 +72,37 @@ static bool HaveAvx2() {
 }
 #endif
 
-int NearestEntryInRange(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue,
-                        int low, int high, int32_t bound, int fallback) {
+static int32_t NearestKeyIn(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue,
+                            int low, int high) {
 #if defined(__x86_64__)
   static const bool avx2 = HaveAvx2();
-  int32_t nearest = avx2 ? NearestKeyAvx2(palette, red, green, blue, low, high)
-                         : NearestKey(palette, red, green, blue, low, high);
-#else
-  int32_t nearest = NearestKey(palette, red, green, blue, low, high);
+  if (avx2) return NearestKeyAvx2(palette, red, green, blue, low, high);
 #endif
+  return NearestKey(palette, red, green, blue, low, high);
+}
+
+int NearestEntryInRange(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue,
+                        int low, int high, int32_t bound, int fallback) {
+  int32_t nearest = NearestKeyIn(palette, red, green, blue, low, high);
+  if ((nearest >> 8) >= bound) return fallback;
+  return nearest & 0xFF;
+}
+
+// Every entry at the smallest distance d has a sum within sqrt(3 d) of the
+// target's (the sum is a projection, scaled by sqrt(3)), and d is at most the
+// known candidate's distance, so that slab of sums holds them all.
+int NearestEntryNear(const SumOrder& order, int32_t red, int32_t green, int32_t blue, int near,
+                     int32_t bound, int fallback) {
+  if (bound <= 0) return fallback;  // nothing is nearer than 0
+  const uint8_t* known = order.colours + 3 * near;
+  int32_t dr = red - known[0], dg = green - known[1], db = blue - known[2];
+  int32_t within = 3 * (dr * dr + dg * dg + db * db);
+  // A float root is off by far less than 1 here, and a wider slab is no harm.
+  int32_t reach = static_cast<int32_t>(std::sqrt(static_cast<float>(within))) + 1;
+  int32_t sum = red + green + blue;
+  int first = order.firstWithSum[std::clamp(sum - reach, 0, kMaxSum + 1)];
+  int last = order.firstWithSum[std::clamp(sum + reach + 1, 0, kMaxSum + 1)] - 1;
+  int32_t nearest = NearestKeyIn(order.slots, red, green, blue, first, last);
   if ((nearest >> 8) >= bound) return fallback;
   return nearest & 0xFF;
 }

@@ -7,18 +7,36 @@
 
 #include <cstdint>
 
-// A palette laid out for the search: one column per component.
+// A palette laid out for the search: one column per component, and the
+// palette index of each slot.
 struct MatchPalette {
   alignas(64) int32_t red[256];
   alignas(64) int32_t green[256];
   alignas(64) int32_t blue[256];
+  alignas(64) int32_t entry[256];
 };
 
 // From 768 bytes of red, green, blue triples.
 MatchPalette PrepareMatchPalette(const uint8_t* palette);
 
-// Candidates are the entries low to high. Target components lie within
+// Candidates are the slots low to high. Target components lie within
 // -1024..1024 (the tools' targets are 0..255), so every distance times 256
 // fits in 31 bits.
 int NearestEntryInRange(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue,
                         int low, int high, int32_t bound, int fallback);
+
+// The entries low..high in the order of the sum of their components, for a
+// search that knows one candidate near the target: an entry nearer than that
+// one has a sum within sqrt(3) times its distance of the target's sum.
+constexpr int kMaxSum = 765;
+struct SumOrder {
+  MatchPalette slots;
+  int16_t firstWithSum[kMaxSum + 2];  // the first slot whose sum is at least s
+  uint8_t colours[768];               // the palette, to measure the known candidate
+};
+SumOrder OrderBySum(const uint8_t* palette, int low, int high);
+
+// The answer of NearestEntryInRange over the entries low..high, given near,
+// one of them: only the slots whose sums lie close enough are measured.
+int NearestEntryNear(const SumOrder& order, int32_t red, int32_t green, int32_t blue, int near,
+                     int32_t bound, int fallback);

@@ -1,6 +1,7 @@
-// The fast nearest-colour search against the plain loop that keeps an entry
-// only when it is strictly nearer than the best so far: the same answer on
-// many random palettes, ranges and targets, ties and exact matches included.
+// The fast nearest-colour searches against the plain loop that keeps an
+// entry only when it is strictly nearer than the best so far: the same answer
+// on many random palettes, ranges and targets, ties and exact matches
+// included, and whichever eligible entry the narrowed search starts from.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -24,6 +25,7 @@ TEST(NearestColourSearch, AgreesWithThePlainLoop) {
     for (int query = 0; query < 100; query++) {
       int low = below(256);
       int high = low + below(256 - low);
+      SumOrder order = OrderBySum(palette, low, high);
       int fallback = below(256);
       int32_t target[3];
       for (auto& t : target) t = below(8) == 0 ? 0 : below(8) == 0 ? 256 + below(769) : below(256);
@@ -31,10 +33,15 @@ TEST(NearestColourSearch, AgreesWithThePlainLoop) {
         int entry = below(256);
         for (int k = 0; k < 3; k++) target[k] = palette[3 * entry + k];
       }
-      ASSERT_EQ(NearestInRange(target[0], target[1], target[2], columns, low, high, fallback),
-                PlainNearestInRange(target[0], target[1], target[2], palette, low, high, fallback))
+      int plain = PlainNearestInRange(target[0], target[1], target[2], palette, low, high, fallback);
+      ASSERT_EQ(NearestInRange(target[0], target[1], target[2], columns, low, high, fallback), plain)
           << "round " << round << " target " << target[0] << "," << target[1] << "," << target[2]
           << " range " << low << ".." << high;
+      int32_t bound = 2 * (target[0] * target[0] + target[1] * target[1] + target[2] * target[2]);
+      int near = low + below(high - low + 1);
+      ASSERT_EQ(NearestEntryNear(order, target[0], target[1], target[2], near, bound, fallback),
+                plain)
+          << "round " << round << " near " << near;
     }
   }
 }

@@ -148,12 +148,15 @@ TEST(WholeFileTest, SaveThenLoadKeepsEveryByteUnchanged) {
   std::free(loaded);
 }
 
-TEST(WholeFileTest, SaveReplacesLongerFileWhole) {
+TEST(WholeFileTest, SaveReplacesAnExistingFileWhole) {
   TempDir dir;
   std::string name = dir.File("colormap.lmp");
-  WriteFileBytes(name, std::string(5000, 'z'));
-  SaveWholeFile(name.c_str(), "abc", 3);
-  EXPECT_EQ(ReadFileBytes(name), "abc");
+  for (const char* before : {"zzzzzzzzzz", "zzz", "z"}) {  // longer, as long, shorter
+    WriteFileBytes(name, before);
+    SaveWholeFile(name.c_str(), "abc", 3);
+    EXPECT_EQ(ReadFileBytes(name), "abc") << before;
+  }
+  SaveWholeFile("/dev/null", "abc", 3);  // not a regular file: nothing to cut
 }
 
 TEST(WholeFileTest, EmptyFileIsRefusedAsZeroByteAllocation) {
