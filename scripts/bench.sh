@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the kit: the generator's tables against the plain per-entry loop
-# (Google Benchmark), and whole headless runs of chromo and lumbrel on the
-# sample next to the start of the same binary.
+# (Google Benchmark), whole headless runs of chromo and lumbrel on the sample
+# next to the start of the same binary, and the editor's layer in the SDL
+# backend under Xvfb (CPU while idle, how soon the pointer follows the mouse).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,3 +13,5 @@ cmake --build build/bench
 build/bench/bench/tables_bench
 bench/whole_run.py build/bench/chromo -- samples/sample.lbm out.pal
 bench/whole_run.py build/bench/lumbrel -- -RGBYX -CR300 -CG200 -CB100 64 samples/sample.lbm
+xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/idle_cpu 10
+xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/pointer_latency 300

@@ -27,3 +27,4 @@ if [ -t 0 ]; then echo "(press a key to end lumbrel)"; fi
 (cd "$out" && ../release/lumbrel -RGBYX -CR300 -CG200 -CB100 32 ../../samples/sample.lbm)
 echo "Shade levels written to $out/colormap.lmp ($(stat -c %s "$out/colormap.lmp") bytes: 32 levels toward white, 32 toward black)"
 echo "Tint tables written to $out/altmap.lmp ($(stat -c %s "$out/altmap.lmp") bytes: red, green, blue, gray, inverted gray, custom)"
+echo "The editor's font made from samples/font.txt: build/release/font.fnt ($(stat -c %s build/release/font.fnt) bytes)"

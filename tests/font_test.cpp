@@ -1,7 +1,6 @@
 // The editor's font as built from samples/font.txt, and make_font run as a
 // whole process on texts made here.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,17 +12,13 @@
 #include <set>
 #include <sstream>
 
+#include "tests/harness.h"
+#include "tests/run_program.h"
+
 namespace {
 
 const int kFirstCode = 32;
 const int kLastCode = 139;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 bool Ink(const std::string& font, int code, int row, int column) {
   return font.at((code - kFirstCode) * 64 + row * 8 + column) != 0;
@@ -36,7 +31,7 @@ bool Blank(const std::string& font, int code) {
 class FontFile : public testing::Test {
  protected:
   void SetUp() override {
-    font = ReadBytes(FONT_FILE);
+    font = ReadFileBytes(FONT_FILE);
     ASSERT_EQ(font.size(), 6912u);
   }
   std::string font;
@@ -117,43 +112,9 @@ TEST_F(FontFile, FramePiecesJoinIntoOneRectangle) {
   }
 }
 
-// A fresh directory under /tmp, removed at the end.
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char pattern[] = "/tmp/font-test-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    path = pattern;
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
-
-struct FontRun {
-  int status;
-  std::string errors;  // what it printed on standard error
-};
-
-FontRun MakeFont(const std::string& input, const std::string& output) {
-  int ends[2];
-  if (pipe(ends) != 0) std::abort();
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(ends[1], STDERR_FILENO);
-    close(ends[0]);
-    close(ends[1]);
-    execl(MAKE_FONT_BINARY, "make_font", input.c_str(), output.c_str(), nullptr);
-    _exit(127);
-  }
-  close(ends[1]);
-  FontRun run{0, ""};
-  char buffer[1024];
-  ssize_t got;
-  while ((got = read(ends[0], buffer, sizeof buffer)) > 0) run.errors.append(buffer, got);
-  close(ends[0]);
-  int status;
-  waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+// make_font run as a whole process; what it printed on standard error.
+ProgramRun MakeFont(const std::string& input, const std::string& output) {
+  return RunProgram(MAKE_FONT_BINARY, {input, output}, "/tmp", STDERR_FILENO);
 }
 
 // The lines of a complete font text: a comment, then each glyph with one ink
@@ -187,10 +148,10 @@ TEST(MakeFont, WritesEachGlyphAtItsCodeRowByRow) {
   lines.insert(lines.begin() + HeaderLine(50), "");  // an empty line inside a glyph
   lines[HeaderLine(40)] += '\r';                     // a row ending in CR
   WriteLines(dir.path + "/in.txt", lines);
-  FontRun run = MakeFont(dir.path + "/in.txt", dir.path + "/out.fnt");
+  ProgramRun run = MakeFont(dir.path + "/in.txt", dir.path + "/out.fnt");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors, "");
-  std::string font = ReadBytes(dir.path + "/out.fnt");
+  EXPECT_EQ(run.output, "");
+  std::string font = ReadFileBytes(dir.path + "/out.fnt");
   ASSERT_EQ(font.size(), 6912u);
   for (int code = kFirstCode; code <= kLastCode; code++) {
     for (int pixel = 0; pixel < 64; pixel++) {
@@ -226,11 +187,11 @@ TEST(MakeFont, RejectsMalformedTextNamingTheLineAndWritesNothing) {
     c.spoil(lines);
     std::string input = dir.path + "/in.txt";
     WriteLines(input, lines);
-    FontRun run = MakeFont(input, dir.path + "/out.fnt");
+    ProgramRun run = MakeFont(input, dir.path + "/out.fnt");
     EXPECT_EQ(run.status, 1) << c.what;
-    EXPECT_EQ(run.errors.rfind(input + ":" + std::to_string(c.line) + ": ", 0), 0u)
-        << c.what << ": " << run.errors;
-    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.what;
+    EXPECT_EQ(run.output.rfind(input + ":" + std::to_string(c.line) + ": ", 0), 0u)
+        << c.what << ": " << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.what;
     EXPECT_FALSE(std::filesystem::exists(dir.path + "/out.fnt")) << c.what;
   }
 }

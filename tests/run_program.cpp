@@ -8,12 +8,12 @@
 #include <cstdlib>
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                      const std::string& directory) {
+                      const std::string& directory, int stream) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) std::abort();
   pid_t child = fork();
   if (child == 0) {
-    dup2(pipeEnds[1], STDOUT_FILENO);
+    dup2(pipeEnds[1], stream);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
     if (!std::freopen("/dev/null", "r", stdin)) _exit(127);  // a key wait never blocks
