@@ -62,6 +62,7 @@ void SetKeyboardVector(InterruptHandler handler) { keyboardVector.store(handler)
 
 uint8_t ReadKeyboardData() { return keyboardData.load(std::memory_order_relaxed); }
 
+// Nothing to clear here: the byte stays readable until the next one comes.
 void AcknowledgeKeyboard() {}
 
 void EndOfInterrupt() { keyboardInService.store(false); }
