@@ -39,7 +39,8 @@ static int Idle(int argc, char** argv) {
     WaitForInterrupt();
     passes++;
   }
-  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - countStart).count();
+  double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - countStart).count();
   double cpu = CpuSeconds() - cpuStart;
   RemoveMouseHandler();
   RemoveKeyboardHandler();

@@ -5,10 +5,22 @@
 #include "lib/nearest_colour.h"
 
 const uint8_t referenceColors[16][3] = {
-    {0, 0, 0},       {0, 0, 171},     {0, 171, 0},    {0, 171, 171},
-    {171, 0, 0},     {171, 0, 171},   {171, 87, 0},   {171, 171, 171},
-    {87, 87, 87},    {87, 87, 255},   {87, 255, 87},  {87, 255, 255},
-    {255, 87, 87},   {255, 87, 255},  {255, 255, 87}, {255, 255, 255},
+    {0, 0, 0},        // black
+    {0, 0, 171},      // blue
+    {0, 171, 0},      // green
+    {0, 171, 171},    // cyan
+    {171, 0, 0},      // red
+    {171, 0, 171},    // magenta
+    {171, 87, 0},     // brown
+    {171, 171, 171},  // light grey
+    {87, 87, 87},     // dark grey
+    {87, 87, 255},    // light blue
+    {87, 255, 87},    // light green
+    {87, 255, 255},   // light cyan
+    {255, 87, 87},    // light red
+    {255, 87, 255},   // light magenta
+    {255, 255, 87},   // yellow
+    {255, 255, 255},  // white
 };
 
 int NearestColor(int red, int green, int blue, const uint8_t* palette) {

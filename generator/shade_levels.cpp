@@ -62,7 +62,8 @@ void BuildShadeLevels() {
     for (int c = 0; c < 256; c++) {
       const uint8_t* colour = palette + 3 * c;
       if (settings.doIntensity) {
-        nearBlack[c] = nearest(darker[colour[0]], darker[colour[1]], darker[colour[2]], nearBlack[c]);
+        nearBlack[c] =
+            nearest(darker[colour[0]], darker[colour[1]], darker[colour[2]], nearBlack[c]);
         towardBlack[c] = static_cast<uint8_t>(nearBlack[c]);
       }
       if (settings.doSaturation) {

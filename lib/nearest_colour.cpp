@@ -24,7 +24,9 @@ MatchPalette PrepareMatchPalette(const uint8_t* palette) {
 SumOrder OrderBySum(const uint8_t* palette, int low, int high) {
   SumOrder order = {};
   std::memcpy(order.colours, palette, sizeof order.colours);
-  auto sumOf = [palette](int i) { return palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2]; };
+  auto sumOf = [palette](int i) {
+    return palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2];
+  };
   int16_t count[kMaxSum + 2] = {};
   for (int i = low; i <= high; i++) count[sumOf(i) + 1]++;
   for (int sum = 0; sum <= kMaxSum; sum++) count[sum + 1] += count[sum];

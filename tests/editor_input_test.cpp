@@ -233,8 +233,11 @@ TEST_F(Pointer, ButtonEventsSetFlagsAndRedrawOnlyWhenMoved) {
     int condition;
     int left, right, middle;
   };
-  for (Case c : {Case{kLeftPressed, 1, 0, 0}, {kRightPressed, 1, 1, 0}, {kLeftReleased, 0, 1, 0},
-                 {kMiddlePressed, 0, 1, 1}, {kRightReleased | kMiddleReleased, 0, 0, 0},
+  for (Case c : {Case{kLeftPressed, 1, 0, 0},
+                 {kRightPressed, 1, 1, 0},
+                 {kLeftReleased, 0, 1, 0},
+                 {kMiddlePressed, 0, 1, 1},
+                 {kRightReleased | kMiddleReleased, 0, 0, 0},
                  {kLeftPressed | kLeftReleased, 1, 0, 0}}) {  // both: pressed
     MouseEventHandler(c.condition, 200, 100);
     EXPECT_EQ(leftButton, c.left) << c.condition;

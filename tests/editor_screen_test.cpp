@@ -122,9 +122,9 @@ class Drawing : public testing::Test {
 TEST_F(Drawing, AGlyphWritesAllItsPixelsInkInTheColourTheRestZero) {
   DrawGlyph(100, 50, 'A', 9);
   EXPECT_EQ(CodeAt(100, 50), 'A');
-  EXPECT_EQ(At(100, 50), 9);   // bit 0 of 65
-  EXPECT_EQ(At(101, 50), 0);   // background erased, not left
-  EXPECT_EQ(At(107, 57), 9);   // the eighth column
+  EXPECT_EQ(At(100, 50), 9);     // bit 0 of 65
+  EXPECT_EQ(At(101, 50), 0);     // background erased, not left
+  EXPECT_EQ(At(107, 57), 9);     // the eighth column
   EXPECT_EQ(At(108, 50), 0x77);  // nothing outside the cell
   EXPECT_EQ(At(100, 58), 0x77);
   EXPECT_EQ(Count(0) + Count(9), 64);
@@ -156,10 +156,10 @@ TEST_F(Drawing, GlyphsPastTheEndOfAShortFontAreBlank) {
 TEST_F(Drawing, TextRunsAtASevenPixelPitch) {
   DrawText(10, 20, "AB", 9);
   EXPECT_EQ(CodeAt(10, 20), 'A');
-  EXPECT_EQ(CodeAt(17, 20), 'B');   // column 17: the first column of B
-  EXPECT_EQ(At(17, 25), 0);         // A's eighth column is covered
-  EXPECT_EQ(At(24, 25), 9);         // B, the last, keeps its own
-  EXPECT_EQ(At(25, 25), 0x77);      // 7 * 2 + 1 columns in all
+  EXPECT_EQ(CodeAt(17, 20), 'B');  // column 17: the first column of B
+  EXPECT_EQ(At(17, 25), 0);        // A's eighth column is covered
+  EXPECT_EQ(At(24, 25), 9);        // B, the last, keeps its own
+  EXPECT_EQ(At(25, 25), 0x77);     // 7 * 2 + 1 columns in all
   EXPECT_EQ(Count(0) + Count(9), 15 * 8);
   Fill(0x77);
   DrawText(10, 20, "", 9);
@@ -183,8 +183,13 @@ TEST_F(Drawing, BlocksAndOutlinesCoverExactlyTheirPixels) {
     bool block;    // OutlineBlock of size width, else OutlineRect
     int expected;  // pixels set
   };
-  for (Case c : {Case{0, 0, true, 0}, {1, 1, true, 1}, {2, 2, true, 4}, {3, 3, true, 8},
-                 {5, 1, false, 5}, {1, 4, false, 4}, {4, 3, false, 10}}) {
+  for (Case c : {Case{0, 0, true, 0},
+                 {1, 1, true, 1},
+                 {2, 2, true, 4},
+                 {3, 3, true, 8},
+                 {5, 1, false, 5},
+                 {1, 4, false, 4},
+                 {4, 3, false, 10}}) {
     Fill(0x77);
     if (c.block) {
       OutlineBlock(50, 60, 9, c.width);
@@ -274,11 +279,11 @@ TEST(InterfaceColors, NearestColorTiesBlackAndBound) {
   set(10, 100, 0, 0);
   set(20, 120, 0, 0);  // ties with 10 for 110
   set(30, 60, 60, 60);
-  set(40, 60, 60, 60);  // the same colour again
-  EXPECT_EQ(NearestColor(0, 0, 0, palette), 0);       // bound 0: nothing qualifies
-  EXPECT_EQ(NearestColor(110, 0, 0, palette), 10);    // the lower of two
-  EXPECT_EQ(NearestColor(60, 60, 60, palette), 30);   // the first exact match
-  EXPECT_EQ(NearestColor(1, 0, 0, palette), 0);       // none under 2 * 1
+  set(40, 60, 60, 60);                               // the same colour again
+  EXPECT_EQ(NearestColor(0, 0, 0, palette), 0);      // bound 0: nothing qualifies
+  EXPECT_EQ(NearestColor(110, 0, 0, palette), 10);   // the lower of two
+  EXPECT_EQ(NearestColor(60, 60, 60, palette), 30);  // the first exact match
+  EXPECT_EQ(NearestColor(1, 0, 0, palette), 0);      // none under 2 * 1
   EXPECT_EQ(NearestColor(250, 250, 250, palette), 1);
 }
 
@@ -291,7 +296,8 @@ TEST(InterfaceColors, ChosenOnceForEachReferenceColour) {
     palette[3 * i + 1] = static_cast<uint8_t>((i * 91) % 256);
     palette[3 * i + 2] = static_cast<uint8_t>((i * 53) % 256);
   }
-  for (int i = 0; i < 16; i++) std::memcpy(palette + 3 * (100 + (i * 5) % 16), referenceColors[i], 3);
+  for (int i = 0; i < 16; i++)
+    std::memcpy(palette + 3 * (100 + (i * 5) % 16), referenceColors[i], 3);
   ChooseInterfaceColors(palette);
   EXPECT_EQ(editor.interfaceColors[0], 0);
   for (int i = 1; i < 16; i++) EXPECT_EQ(editor.interfaceColors[i], 100 + (i * 5) % 16) << i;

@@ -33,8 +33,10 @@ TEST(NearestColourSearch, AgreesWithThePlainLoop) {
         int entry = below(256);
         for (int k = 0; k < 3; k++) target[k] = palette[3 * entry + k];
       }
-      int plain = PlainNearestInRange(target[0], target[1], target[2], palette, low, high, fallback);
-      ASSERT_EQ(NearestInRange(target[0], target[1], target[2], columns, low, high, fallback), plain)
+      int plain =
+          PlainNearestInRange(target[0], target[1], target[2], palette, low, high, fallback);
+      ASSERT_EQ(NearestInRange(target[0], target[1], target[2], columns, low, high, fallback),
+                plain)
           << "round " << round << " target " << target[0] << "," << target[1] << "," << target[2]
           << " range " << low << ".." << high;
       int32_t bound = 2 * (target[0] * target[0] + target[1] * target[1] + target[2] * target[2]);

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct ProgramRun {
-  int status;  // exit status, or 128 + signal number
+  int status;          // exit status, or 128 + signal number
   std::string output;  // what it wrote on the captured stream
 };
 

@@ -152,8 +152,7 @@ static int Input(int, char**) {
                 return pointerX == 100 && pointerY == 50 && GetScreenPixel(101, 51) == 6;
               }));
   PushMouse(SDL_MOUSEMOTION, width - 1, height - 1);
-  std::printf("kept in range: %d\n",
-              WaitUntil([] { return pointerX == 313 && pointerY == 192; }));
+  std::printf("kept in range: %d\n", WaitUntil([] { return pointerX == 313 && pointerY == 192; }));
   PushMouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_RIGHT);
   std::printf("right pressed at (0, 0): %d\n",
               WaitUntil([] { return rightButton == 1 && pointerX == 0 && pointerY == 0; }));

@@ -31,12 +31,12 @@ struct KeyName {
 };
 
 const KeyName kKeyNames[] = {
-    {"esc", 0x01, false},    {"minus", 0x0C, false},  {"equals", 0x0D, false},
-    {"backspace", 0x0E, false}, {"tab", 0x0F, false}, {"enter", 0x1C, false},
-    {"ctrl", 0x1D, false},   {"lshift", 0x2A, false}, {"rshift", 0x36, false},
-    {"alt", 0x38, false},    {"space", 0x39, false},  {"up", 0x48, false},
-    {"left", 0x4B, false},   {"right", 0x4D, false},  {"down", 0x50, false},
-    {"grey-up", 0x48, true}, {"grey-left", 0x4B, true}, {"grey-right", 0x4D, true},
+    {"esc", 0x01, false},       {"minus", 0x0C, false},    {"equals", 0x0D, false},
+    {"backspace", 0x0E, false}, {"tab", 0x0F, false},      {"enter", 0x1C, false},
+    {"ctrl", 0x1D, false},      {"lshift", 0x2A, false},   {"rshift", 0x36, false},
+    {"alt", 0x38, false},       {"space", 0x39, false},    {"up", 0x48, false},
+    {"left", 0x4B, false},      {"right", 0x4D, false},    {"down", 0x50, false},
+    {"grey-up", 0x48, true},    {"grey-left", 0x4B, true}, {"grey-right", 0x4D, true},
     {"grey-down", 0x50, true},
 };
 
