@@ -364,7 +364,7 @@ TEST_F(Script, StepsComeOnePerTickAndWaitsPutThemOff) {
 }
 
 TEST_F(Script, StepsDueDuringATimedWaitRunInIt) {
-  SetHeadlessScript("wait 20\ndown a\nwait 30\nup a\n");
+  SetHeadlessScript("wait 020\ndown a\nwait 30\nbyte 0x9E\n");  // the release of a
   InstallKeyboardHandler();
   WaitMilliseconds(25);
   EXPECT_EQ(editor.keyDown[0x1E], 1);

@@ -56,9 +56,11 @@ bool loaded = false;
   PlatformExit(kBadScriptStatus);
 }
 
+// Decimal, or hexadecimal after "0x".
 bool ParseNumber(const std::string& word, int low, int high, int* value) {
   char* end;
-  long number = std::strtol(word.c_str(), &end, 0);
+  bool hex = word.rfind("0x", 0) == 0;
+  long number = std::strtol(word.c_str(), &end, hex ? 16 : 10);
   if (word.empty() || *end != '\0' || number < low || number > high) return false;
   *value = static_cast<int>(number);
   return true;
