@@ -51,7 +51,8 @@ uint64_t VirtualMilliseconds();
 //   press B | release B a button: left, right or middle
 //   wait MS             the next step comes MS milliseconds later
 //   dump FILE           the screen as a PNG, in the colours of the DAC
-// A bad line ends the run with its message and kBadScriptStatus.
+// Numbers are decimal, or hexadecimal after "0x". A bad line ends the run
+// with its message and kBadScriptStatus.
 constexpr int kBadScriptStatus = 2;
 constexpr int kScriptRanOutStatus = 3;
 void SetHeadlessScript(const std::string& text);
