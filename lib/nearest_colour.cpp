@@ -68,17 +68,17 @@ __attribute__((target("avx2"))) static int32_t NearestKeyAvx2(const MatchPalette
   return NearestKey(palette, red, green, blue, low, high);
 }
 
-static bool HaveAvx2() {
+// Asked once at start, not at every search.
+static const bool haveAvx2 = [] {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 static int32_t NearestKeyIn(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue,
                             int low, int high) {
 #if defined(__x86_64__)
-  static const bool avx2 = HaveAvx2();
-  if (avx2) return NearestKeyAvx2(palette, red, green, blue, low, high);
+  if (haveAvx2) return NearestKeyAvx2(palette, red, green, blue, low, high);
 #endif
   return NearestKey(palette, red, green, blue, low, high);
 }

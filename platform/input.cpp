@@ -86,8 +86,11 @@ void DeliverKeyboardByte(uint8_t code) {
 // ---------------------------------------------------------------- mouse driver
 
 // The driver's state, changed by the program's calls and by events.
+// After a reset: the middle of the 320x200 screen, which it may roam whole.
+constexpr MouseDriverState kResetDriver = {320, 100, 0, 639, 0, 199};
+
 static std::mutex driverLock;
-static MouseDriverState driver = {320, 100, 0, 639, 0, 199};
+static MouseDriverState driver = kResetDriver;
 static MouseHandler eventHandler = nullptr;
 static int eventMask = 0;
 
@@ -96,19 +99,15 @@ MouseDriverState MouseDriverNow() {
   return driver;
 }
 
-static int Clamp(int value, int minimum, int maximum) {
-  return std::max(minimum, std::min(value, maximum));
-}
-
 static void KeepPositionInRange() {
-  driver.horizontal = Clamp(driver.horizontal, driver.minHorizontal, driver.maxHorizontal);
-  driver.vertical = Clamp(driver.vertical, driver.minVertical, driver.maxVertical);
+  driver.horizontal = std::clamp(driver.horizontal, driver.minHorizontal, driver.maxHorizontal);
+  driver.vertical = std::clamp(driver.vertical, driver.minVertical, driver.maxVertical);
 }
 
 int MouseReset() {
   {
     std::lock_guard<std::mutex> lock(driverLock);
-    driver = {320, 100, 0, 639, 0, 199};
+    driver = kResetDriver;
     eventHandler = nullptr;
     eventMask = 0;
   }
@@ -152,8 +151,8 @@ void DeliverMouseEvent(int horizontal, int vertical, int buttons) {
   MouseHandler handler;
   {
     std::lock_guard<std::mutex> lock(driverLock);
-    horizontal = Clamp(horizontal, driver.minHorizontal, driver.maxHorizontal);
-    vertical = Clamp(vertical, driver.minVertical, driver.maxVertical);
+    horizontal = std::clamp(horizontal, driver.minHorizontal, driver.maxHorizontal);
+    vertical = std::clamp(vertical, driver.minVertical, driver.maxVertical);
     if (horizontal != driver.horizontal || vertical != driver.vertical) condition |= kMouseMoved;
     driver.horizontal = horizontal;
     driver.vertical = vertical;

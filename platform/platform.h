@@ -61,15 +61,14 @@ inline void PutScreenPixel(int x, int y, uint8_t value) {
 #ifdef KIT_CHECKED_SCREEN
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) ScreenPixelFault(x, y);
 #endif
-  screenMemory[y * kScreenWidth + x].store(value, std::memory_order_relaxed);
-  frameChanged.store(true, std::memory_order_release);
+  PutScreenByte(y * kScreenWidth + x, value);
 }
 
 inline uint8_t GetScreenPixel(int x, int y) {
 #ifdef KIT_CHECKED_SCREEN
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) ScreenPixelFault(x, y);
 #endif
-  return screenMemory[y * kScreenWidth + x].load(std::memory_order_relaxed);
+  return GetScreenByte(y * kScreenWidth + x);
 }
 
 // The DAC ports: 0x3C8 (write index), 0x3C7 (read index), 0x3C9 (data).

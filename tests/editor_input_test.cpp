@@ -252,12 +252,7 @@ TEST_F(Pointer, ButtonEventsSetFlagsAndRedrawOnlyWhenMoved) {
 }
 
 TEST_F(Pointer, NearTheCornerOnlyTheVisiblePartIsSavedAndDrawn) {
-  InstallMouseHandler();
-  editor.interfaceColors[0] = 5;
-  editor.interfaceColors[15] = 6;
-  ColorPointerImage();
-  MovePointer(316, 195);
-  ShowPointer();
+  ShowAt(316, 195);
   std::vector<std::pair<int, int>> changed = Changed();
   for (auto [x, y] : changed) {
     EXPECT_TRUE(x >= 316 && y >= 195) << x << "," << y;
