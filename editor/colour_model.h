@@ -1,0 +1,34 @@
+// The editor's colour arithmetic: RGB and HSV, the nearest allowed palette
+// entry, and the recomputation of one colormap entry from the palette by an
+// HSV path (ComputeShade) or integer RGB ramps (ComputeShadeRgb).
+#pragma once
+
+#include <cstdint>
+
+struct RgbColor {
+  int32_t red, green, blue;
+};
+
+// Hue in degrees (0 <= hue < 360), or exactly -1.0 when undefined (a grey);
+// saturation and value in 0..1.
+struct HsvColor {
+  double hue, saturation, value;
+};
+
+HsvColor RgbToHsv(RgbColor rgb);
+// 0 with the colour in *rgb; -1 (and *rgb untouched) for saturation 0 with a
+// hue other than -1.0.
+int HsvToRgb(HsvColor hsv, RgbColor* rgb);
+
+// The nearest entry among those editor.usableColors allows, below four times
+// the target's squared length; the fallback when none is.
+int NearestAllowedColor(int32_t red, int32_t green, int32_t blue, const uint8_t* palette,
+                        int fallback);
+// The allowed entry with the smallest squared length (lowest index on ties);
+// 0 when none is allowed.
+int FindDarkestAllowed();
+
+// The palette index for entry (level, colour); both set editor.currentRgb to
+// the palette colour of colour.
+int ComputeShade(int level, int colour);
+int ComputeShadeRgb(int level, int colour);
