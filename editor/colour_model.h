@@ -21,7 +21,8 @@ HsvColor RgbToHsv(RgbColor rgb);
 int HsvToRgb(HsvColor hsv, RgbColor* rgb);
 
 // The nearest entry among those editor.usableColors allows, below four times
-// the target's squared length; the fallback when none is.
+// the target's squared length; the fallback when none is. Target components
+// lie within -1024..1024, as the shared search takes them.
 int NearestAllowedColor(int32_t red, int32_t green, int32_t blue, const uint8_t* palette,
                         int fallback);
 // The allowed entry with the smallest squared length (lowest index on ties);
@@ -32,3 +33,7 @@ int FindDarkestAllowed();
 // the palette colour of colour.
 int ComputeShade(int level, int colour);
 int ComputeShadeRgb(int level, int colour);
+// The colour each of them hands to the match for a colour at a level, by the
+// ramp that levelCount, doSaturation and doIntensity select.
+RgbColor ShadeTargetHsv(RgbColor colour, int level);
+RgbColor ShadeTargetRgb(RgbColor colour, int level);

@@ -1,0 +1,219 @@
+// The editor's colour arithmetic: RGB and HSV, the nearest allowed entry and
+// the recomputation of one colormap entry. A recomputation visits every
+// entry, so the allowed entries, packed for the shared search, and the
+// darkest of them are kept with the palette and flags they were made from
+// and made again only when a compare of those 1024 bytes finds a change.
+#include "editor/colour_model.h"
+
+#include <cstring>
+
+#include "editor/editor_state.h"
+#include "lib/nearest_colour.h"
+
+// The doubles nearest to 1/255 and 1/60 (a division by a constant is
+// correctly rounded).
+static constexpr double kOneIn255 = 1.0 / 255.0;
+static constexpr double kOneIn60 = 1.0 / 60.0;
+
+HsvColor RgbToHsv(RgbColor rgb) {
+  double r = rgb.red * kOneIn255;
+  double g = rgb.green * kOneIn255;
+  double b = rgb.blue * kOneIn255;
+  double max = r > g ? (r > b ? r : b) : (g > b ? g : b);
+  double min = r < g ? (r < b ? r : b) : (g < b ? g : b);
+  HsvColor hsv;
+  hsv.value = max;
+  hsv.saturation = max != 0.0 ? (max - min) / max : 0.0;
+  if (hsv.saturation == 0.0) {
+    hsv.hue = -1.0;
+    return hsv;
+  }
+  double d = max - min;
+  if (r == max) {
+    hsv.hue = (g - b) / d;
+  } else if (g == max) {
+    hsv.hue = 2.0 + (b - r) / d;
+  } else {
+    hsv.hue = 4.0 + (r - g) / d;
+  }
+  hsv.hue *= 60.0;
+  if (hsv.hue < 0.0) hsv.hue += 360.0;
+  return hsv;
+}
+
+static int32_t ToComponent(double quantity) { return static_cast<int32_t>(quantity * 255.0); }
+
+int HsvToRgb(HsvColor hsv, RgbColor* rgb) {
+  double s = hsv.saturation;
+  double v = hsv.value;
+  if (s == 0.0) {
+    if (hsv.hue != -1.0) return -1;
+    rgb->red = rgb->green = rgb->blue = ToComponent(v);
+    return 0;
+  }
+  double h = (hsv.hue == 360.0 ? 0.0 : hsv.hue) * kOneIn60;
+  int i = static_cast<int>(h);
+  double f = h - i;
+  double p = (1.0 - s) * v;
+  double q = (1.0 - s * f) * v;
+  double t = (1.0 - (1.0 - f) * s) * v;
+  double red, green, blue;
+  switch (i) {
+    case 0: red = v, green = t, blue = p; break;
+    case 1: red = q, green = v, blue = p; break;
+    case 2: red = p, green = v, blue = t; break;
+    case 3: red = p, green = q, blue = v; break;
+    case 4: red = t, green = p, blue = v; break;
+    default: red = v, green = p, blue = q; break;  // 5: every hue below 360 gives 0..5
+  }
+  rgb->red = ToComponent(red);
+  rgb->green = ToComponent(green);
+  rgb->blue = ToComponent(blue);
+  return 0;
+}
+
+// The allowed entries of a palette in index order, and the darkest of them.
+// The zeroed start is the right answer for a black palette with nothing
+// allowed, so it needs no mark of its own.
+struct AllowedEntries {
+  uint8_t palette[768];
+  uint8_t usable[256];
+  MatchPalette slots;
+  int count;
+  int darkest;
+};
+static AllowedEntries allowed;
+
+static const AllowedEntries& AllowedIn(const uint8_t* palette) {
+  if (std::memcmp(allowed.palette, palette, sizeof allowed.palette) == 0 &&
+      std::memcmp(allowed.usable, editor.usableColors, sizeof allowed.usable) == 0)
+    return allowed;
+  std::memcpy(allowed.palette, palette, sizeof allowed.palette);
+  std::memcpy(allowed.usable, editor.usableColors, sizeof allowed.usable);
+  allowed.count = 0;
+  allowed.darkest = 0;
+  int32_t darkestMeasure = 270000;  // above any entry's 3 x 255 x 255
+  for (int i = 0; i < 256; i++) {
+    if (!allowed.usable[i]) continue;
+    int32_t r = palette[3 * i], g = palette[3 * i + 1], b = palette[3 * i + 2];
+    allowed.slots.red[allowed.count] = r;
+    allowed.slots.green[allowed.count] = g;
+    allowed.slots.blue[allowed.count] = b;
+    allowed.slots.entry[allowed.count] = i;
+    allowed.count++;
+    int32_t measure = r * r + g * g + b * b;
+    if (measure < darkestMeasure) {
+      darkestMeasure = measure;
+      allowed.darkest = i;
+    }
+  }
+  return allowed;
+}
+
+static int NearestOf(const AllowedEntries& entries, RgbColor target, int fallback) {
+  if (entries.count == 0) return fallback;
+  int32_t bound =
+      4 * (target.red * target.red + target.green * target.green + target.blue * target.blue);
+  return NearestEntryInRange(entries.slots, target.red, target.green, target.blue, 0,
+                             entries.count - 1, bound, fallback);
+}
+
+int NearestAllowedColor(int32_t red, int32_t green, int32_t blue, const uint8_t* palette,
+                        int fallback) {
+  return NearestOf(AllowedIn(palette), {red, green, blue}, fallback);
+}
+
+int FindDarkestAllowed() { return AllowedIn(editor.palette).darkest; }
+
+// Which way a level runs, its steps k and its divisions D. A single level
+// with both ramps has no half to divide by: it runs toward black over the
+// one level, so it is the colour itself.
+struct Ramp {
+  bool towardWhite;
+  int steps;
+  int divisions;
+};
+
+static Ramp SelectRamp(int level) {
+  int count = editor.levelCount;
+  int half = count / 2;
+  if (doSaturation && doIntensity && half > 0) {
+    if (level < half) return {true, half - level, half};
+    return {false, level - half, half};
+  }
+  if (doSaturation && !doIntensity) return {true, count - level, count};
+  return {false, level, count};
+}
+
+RgbColor ShadeTargetHsv(RgbColor colour, int level) {
+  Ramp ramp = SelectRamp(level);
+  HsvColor hsv = RgbToHsv(colour);
+  double& s = hsv.saturation;
+  double& v = hsv.value;
+  if (ramp.towardWhite) {
+    // Up to full value, then out of saturation.
+    double step = ((1.0 - v) + s) / ramp.divisions;
+    for (int k = 0; k < ramp.steps; k++) {
+      v += step;
+      if (v > 1.0) {
+        s -= v - 1.0;
+        v = 1.0;
+      }
+      if (s < 0.0) s = 0.0;
+    }
+    if (s == 0.0) hsv.hue = -1.0;
+  } else if (s < 0.0039) {
+    // A grey (any other colour has a saturation of at least 1/255): its
+    // value falls alone.
+    hsv.hue = -1.0;
+    double step = v / ramp.divisions;
+    for (int k = 0; k < ramp.steps; k++) v -= step;
+    if (v < 0.0) v = 0.0;
+  } else {
+    // Up to full saturation, then down in value.
+    double step = ((1.0 - s) + v) / ramp.divisions;
+    for (int k = 0; k < ramp.steps; k++) {
+      s += step;
+      if (s > 1.0) {
+        v -= s - 1.0;
+        s = 1.0;
+      }
+    }
+    if (v < 0.0) v = 0.0;
+  }
+  RgbColor target = {0, 0, 0};
+  HsvToRgb(hsv, &target);  // the path never leaves a hue on a saturation of 0
+  return target;
+}
+
+// Toward black the factor is the levels left over D, not (D - k) / D: with an
+// odd count the first level of the black half comes out brighter than the
+// colour. The rounding term of both ramps, levelCount / 4, is D / 2.
+RgbColor ShadeTargetRgb(RgbColor colour, int level) {
+  Ramp ramp = SelectRamp(level);
+  int32_t left = editor.levelCount - level;
+  auto shade = [&ramp, left](int32_t x) {
+    if (ramp.towardWhite) return x + ((255 - x) * ramp.steps + ramp.divisions / 2) / ramp.divisions;
+    return (left * x + ramp.divisions / 2) / ramp.divisions;
+  };
+  return {shade(colour.red), shade(colour.green), shade(colour.blue)};
+}
+
+// The palette colour of an entry, kept as the one last looked at.
+static RgbColor LookAt(int colour) {
+  const uint8_t* p = editor.palette + 3 * colour;
+  editor.currentRgb[0] = p[0];
+  editor.currentRgb[1] = p[1];
+  editor.currentRgb[2] = p[2];
+  return {p[0], p[1], p[2]};
+}
+
+int ComputeShade(int level, int colour) {
+  const AllowedEntries& entries = AllowedIn(editor.palette);
+  return NearestOf(entries, ShadeTargetHsv(LookAt(colour), level), entries.darkest);
+}
+
+int ComputeShadeRgb(int level, int colour) {
+  const AllowedEntries& entries = AllowedIn(editor.palette);
+  return NearestOf(entries, ShadeTargetRgb(LookAt(colour), level), entries.darkest);
+}

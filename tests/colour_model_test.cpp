@@ -1,0 +1,292 @@
+// The editor's colour model: the conversions and their losses, the worked
+// ramps of one colour, the four ramp choices, the nearest allowed entry, and
+// a sweep of both recomputations against the plain transcription.
+#include "editor/colour_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <tuple>
+
+#include "editor/editor_state.h"
+#include "tests/plain_shades.h"
+
+namespace {
+
+std::tuple<int, int, int> Tie(RgbColor c) { return {c.red, c.green, c.blue}; }
+std::tuple<int, int, int> Tie(PlainRgb c) { return {c[0], c[1], c[2]}; }
+
+// ---------------------------------------------------------------- HSV
+
+TEST(Hsv, PureHuesGoThereAndBackExactly) {
+  const struct {
+    RgbColor rgb;
+    double hue;
+  } cases[] = {{{255, 0, 0}, 0},     {{255, 255, 0}, 60}, {{0, 255, 0}, 120},
+               {{0, 255, 255}, 180}, {{0, 0, 255}, 240},  {{255, 0, 255}, 300}};
+  for (const auto& c : cases) {
+    HsvColor hsv = RgbToHsv(c.rgb);
+    EXPECT_EQ(hsv.hue, c.hue);
+    EXPECT_EQ(hsv.saturation, 1.0);
+    EXPECT_EQ(hsv.value, 1.0);
+    RgbColor back = {-9, -9, -9};
+    EXPECT_EQ(HsvToRgb(hsv, &back), 0);
+    EXPECT_EQ(Tie(back), Tie(c.rgb)) << c.hue;
+  }
+}
+
+TEST(Hsv, SharedMaximumGoesToRedThenGreen) {
+  EXPECT_EQ(RgbToHsv({200, 200, 100}).hue, 60.0);   // red: (g - b) / d = 1
+  EXPECT_EQ(RgbToHsv({100, 200, 200}).hue, 180.0);  // green: 2 + (b - r) / d = 3
+}
+
+TEST(Hsv, GreyHasNoHue) {
+  for (int v : {0, 1, 128, 255}) {
+    HsvColor hsv = RgbToHsv({v, v, v});
+    EXPECT_EQ(hsv.hue, -1.0);
+    EXPECT_EQ(hsv.saturation, 0.0);
+  }
+}
+
+TEST(Hsv, Hue360IsHue0) {
+  RgbColor at0, at360;
+  ASSERT_EQ(HsvToRgb({0.0, 0.5, 0.8}, &at0), 0);
+  ASSERT_EQ(HsvToRgb({360.0, 0.5, 0.8}, &at360), 0);
+  EXPECT_EQ(Tie(at360), Tie(at0));
+}
+
+TEST(Hsv, NoSaturationWithAHueGivesNoColour) {
+  RgbColor rgb = {1, 2, 3};
+  EXPECT_EQ(HsvToRgb({120.0, 0.0, 0.5}, &rgb), -1);
+  EXPECT_EQ(Tie(rgb), std::make_tuple(1, 2, 3));
+}
+
+// 1/255 is not exact: these values come back one lower as the largest
+// component or a grey, every other value unchanged.
+TEST(Hsv, RoundTripLosesOnlyTheListedValues) {
+  const int lossy[] = {33, 37,  41,  45,  49,  53,  57,  61,  66,  74,  82,  90,
+                       98, 106, 114, 122, 132, 148, 164, 180, 196, 212, 228, 244};
+  for (int v = 0; v <= 255; v++) {
+    int expected = std::find(std::begin(lossy), std::end(lossy), v) != std::end(lossy) ? v - 1 : v;
+    for (RgbColor rgb : {RgbColor{v, v, v}, RgbColor{v, v / 2, v / 5}, RgbColor{v / 3, v, 0},
+                         RgbColor{0, v / 4, v}}) {
+      RgbColor back;
+      ASSERT_EQ(HsvToRgb(RgbToHsv(rgb), &back), 0);
+      EXPECT_EQ(std::max({back.red, back.green, back.blue}), expected)
+          << rgb.red << "," << rgb.green << "," << rgb.blue;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- ramps
+
+// The ramps are read from the editor's globals; each test sets its own.
+struct Ramps {
+  Ramps(int levelCount, int saturation, int intensity) {
+    editor.levelCount = levelCount;
+    doSaturation = saturation;
+    doIntensity = intensity;
+  }
+  ~Ramps() {
+    editor.levelCount = 0;
+    doSaturation = doIntensity = 1;
+  }
+};
+
+const RgbColor kOrange = {200, 100, 50};
+
+TEST(Ramps, WorkedColourWithBothRampsOf32Levels) {
+  Ramps ramps(32, 1, 1);
+  const struct {
+    int level;
+    RgbColor hsv, rgb;
+  } rows[] = {
+      {0, {255, 254, 254}, {255, 255, 255}}, {1, {255, 244, 239}, {252, 245, 242}},
+      {8, {255, 172, 131}, {228, 178, 153}}, {15, {215, 107, 53}, {203, 110, 63}},
+      {16, {200, 100, 50}, {200, 100, 50}},  {17, {200, 91, 37}, {188, 94, 47}},
+      {24, {131, 43, 0}, {100, 50, 25}},     {31, {16, 5, 0}, {13, 6, 3}},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(Tie(ShadeTargetHsv(kOrange, row.level)), Tie(row.hsv)) << row.level;
+    EXPECT_EQ(Tie(ShadeTargetRgb(kOrange, row.level)), Tie(row.rgb)) << row.level;
+  }
+}
+
+TEST(Ramps, GreyWithBothRampsOf32Levels) {
+  Ramps ramps(32, 1, 1);
+  const struct {
+    int level, hsv, rgb;
+  } rows[] = {{0, 255, 255}, {8, 191, 192}, {16, 128, 128}, {24, 64, 64}, {31, 8, 8}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(Tie(ShadeTargetHsv({128, 128, 128}, row.level)),
+              std::make_tuple(row.hsv, row.hsv, row.hsv))
+        << row.level;
+    EXPECT_EQ(Tie(ShadeTargetRgb({128, 128, 128}, row.level)),
+              std::make_tuple(row.rgb, row.rgb, row.rgb))
+        << row.level;
+  }
+}
+
+// With 16 levels of one ramp a level takes the steps and divisions of a
+// level of the worked table: -S alone level l as its level l, -I (with or
+// without -S) level l as its level 16 + l.
+TEST(Ramps, EachChoiceOfRampsMatchesTheWorkedSteps) {
+  const struct {
+    int saturation, intensity, level;
+    RgbColor hsv, rgb;
+  } rows[] = {
+      {1, 0, 0, {255, 254, 254}, {255, 255, 255}}, {1, 0, 8, {255, 172, 131}, {228, 178, 153}},
+      {1, 0, 15, {215, 107, 53}, {203, 110, 63}},  {0, 1, 0, {200, 100, 50}, {200, 100, 50}},
+      {0, 1, 1, {200, 91, 37}, {188, 94, 47}},     {0, 1, 8, {131, 43, 0}, {100, 50, 25}},
+      {0, 0, 0, {200, 100, 50}, {200, 100, 50}},   {0, 0, 15, {16, 5, 0}, {13, 6, 3}},
+  };
+  for (const auto& row : rows) {
+    Ramps ramps(16, row.saturation, row.intensity);
+    EXPECT_EQ(Tie(ShadeTargetHsv(kOrange, row.level)), Tie(row.hsv))
+        << row.saturation << row.intensity << " level " << row.level;
+    EXPECT_EQ(Tie(ShadeTargetRgb(kOrange, row.level)), Tie(row.rgb))
+        << row.saturation << row.intensity << " level " << row.level;
+  }
+}
+
+// An odd count gives the black half one level more: the RGB ramp starts it
+// brighter than the colour, the HSV path ends it in black.
+TEST(Ramps, OddCountOfFiveLevels) {
+  Ramps ramps(5, 1, 1);
+  EXPECT_EQ(Tie(ShadeTargetRgb(kOrange, 2)), std::make_tuple(300, 150, 75));
+  EXPECT_EQ(Tie(ShadeTargetHsv(kOrange, 2)), Tie(kOrange));
+  EXPECT_EQ(Tie(ShadeTargetHsv(kOrange, 4)), std::make_tuple(0, 0, 0));
+}
+
+TEST(Ramps, OneLevelWithBothRampsIsTheColourItself) {
+  Ramps ramps(1, 1, 1);
+  EXPECT_EQ(Tie(ShadeTargetHsv(kOrange, 0)), Tie(kOrange));
+  EXPECT_EQ(Tie(ShadeTargetRgb(kOrange, 0)), Tie(kOrange));
+}
+
+TEST(Ramps, BlackTowardWhiteIsAGreyRamp) {
+  Ramps ramps(32, 1, 1);
+  for (auto shade : {ShadeTargetHsv, ShadeTargetRgb}) {
+    EXPECT_EQ(Tie(shade({0, 0, 0}, 0)), std::make_tuple(255, 255, 255));
+    RgbColor middle = shade({0, 0, 0}, 8);
+    EXPECT_EQ(middle.red, middle.green);
+    EXPECT_EQ(middle.red, middle.blue);
+    EXPECT_NEAR(middle.red, 128, 1);
+    EXPECT_EQ(Tie(shade({0, 0, 0}, 20)), std::make_tuple(0, 0, 0));
+  }
+}
+
+// ---------------------------------------------------------------- matching
+
+// A palette and usable flags installed in the editor for one test.
+struct Palette {
+  uint8_t usable[256] = {};
+  explicit Palette(std::initializer_list<std::pair<int, RgbColor>> entries) {
+    std::memset(editor.palette, 0, sizeof editor.palette);
+    for (auto [index, c] : entries) {
+      editor.palette[3 * index] = static_cast<uint8_t>(c.red);
+      editor.palette[3 * index + 1] = static_cast<uint8_t>(c.green);
+      editor.palette[3 * index + 2] = static_cast<uint8_t>(c.blue);
+    }
+    editor.usableColors = usable;
+  }
+  ~Palette() { editor.usableColors = nullptr; }
+};
+
+TEST(Matching, NearestAmongTheAllowedEntries) {
+  Palette p({{0, {0, 0, 0}},
+             {3, {100, 100, 100}},
+             {5, {100, 100, 104}},
+             {7, {100, 100, 104}},
+             {9, {100, 100, 96}},
+             {10, {255, 255, 255}}});
+  for (int i : {3, 5, 7, 9, 10}) p.usable[i] = 1;
+  const uint8_t* palette = editor.palette;
+  EXPECT_EQ(NearestAllowedColor(100, 100, 100, palette, 77), 3);   // exact
+  EXPECT_EQ(NearestAllowedColor(100, 100, 102, palette, 77), 3);   // tie of 3 and 5: lower index
+  EXPECT_EQ(NearestAllowedColor(100, 100, 103, palette, 77), 5);   // tie of 5 and 7
+  EXPECT_EQ(NearestAllowedColor(300, 300, 300, palette, 77), 10);  // beyond 255
+  EXPECT_EQ(NearestAllowedColor(0, 0, 0, palette, 77), 77);        // black: the fallback
+  EXPECT_EQ(NearestAllowedColor(1, 1, 1, palette, 77), 77);        // none below 4 x 3
+  p.usable[3] = 0;  // changed in place: seen at the next call
+  EXPECT_EQ(NearestAllowedColor(100, 100, 100, palette, 77), 5);
+  editor.palette[3 * 5 + 2] = 101;  // so is a changed palette
+  EXPECT_EQ(NearestAllowedColor(100, 100, 100, palette, 77), 5);
+  EXPECT_EQ(NearestAllowedColor(100, 100, 103, palette, 77), 7);
+}
+
+TEST(Matching, DarkestAllowedEntry) {
+  Palette p({{2, {10, 0, 0}}, {4, {0, 10, 0}}, {6, {0, 0, 9}}, {8, {1, 1, 1}}});
+  EXPECT_EQ(FindDarkestAllowed(), 0);  // none allowed
+  p.usable[2] = p.usable[4] = 1;
+  EXPECT_EQ(FindDarkestAllowed(), 2);  // a tie: the lower index
+  p.usable[6] = 1;
+  EXPECT_EQ(FindDarkestAllowed(), 6);
+  p.usable[8] = 1;
+  EXPECT_EQ(FindDarkestAllowed(), 8);
+  p.usable[0] = 1;  // entry 0 is black
+  EXPECT_EQ(FindDarkestAllowed(), 0);
+}
+
+TEST(Matching, NothingAllowedGivesTheDarkestOfNothing) {
+  Palette p({{1, {200, 100, 50}}});
+  Ramps ramps(32, 1, 1);
+  EXPECT_EQ(NearestAllowedColor(200, 100, 50, editor.palette, 42), 42);
+  EXPECT_EQ(ComputeShade(16, 1), 0);
+  EXPECT_EQ(ComputeShadeRgb(16, 1), 0);
+}
+
+TEST(Matching, OneLevelFindsTheColourItself) {
+  Palette p({{1, {10, 10, 10}}, {2, {200, 100, 50}}, {3, {201, 100, 50}}});
+  p.usable[1] = p.usable[3] = 1;
+  Ramps ramps(1, 1, 1);
+  EXPECT_EQ(ComputeShade(0, 2), 3);
+  EXPECT_EQ(ComputeShadeRgb(0, 2), 3);
+}
+
+// ---------------------------------------------------------------- sweep
+
+// Both recomputations on a palette with repeated colours and a scattered
+// allowed set, every colour at every level of several counts and every
+// choice of ramps, against the plain transcription.
+TEST(Recomputation, AgreesWithThePlainTranscription) {
+  std::mt19937 random(99);
+  Palette p({});
+  for (int i = 0; i < 768; i++) editor.palette[i] = static_cast<uint8_t>(random());
+  for (int i = 0; i < 768; i += 7) editor.palette[i] = editor.palette[i + 3];
+  for (int i = 0; i < 256; i += 9)  // greys, black and white among them
+    std::memset(editor.palette + 3 * i, i == 0 ? 0 : i == 9 ? 255 : i, 3);
+  for (int i = 0; i < 256; i++) p.usable[i] = random() % 3 != 0;
+  p.usable[40] = 7;  // any non-zero flag allows
+  for (int levelCount : {1, 2, 5, 17, 64}) {
+    for (int flags = 0; flags < 4; flags++) {
+      Ramps ramps(levelCount, flags & 1, flags >> 1);
+      PlainRamps plain = {levelCount, (flags & 1) != 0, (flags >> 1) != 0};
+      for (int level = 0; level < levelCount; level++) {
+        SCOPED_TRACE(testing::Message()
+                     << levelCount << " levels, -S/-I flags " << flags << ", level " << level);
+        for (int c = 0; c < 256; c++) {
+          const uint8_t* source = editor.palette + 3 * c;
+          RgbColor colour = {source[0], source[1], source[2]};
+          for (bool hsv : {true, false}) {
+            PlainRgb target =
+                PlainShadeTarget({colour.red, colour.green, colour.blue}, plain, level, hsv);
+            ASSERT_EQ(Tie((hsv ? ShadeTargetHsv : ShadeTargetRgb)(colour, level)), Tie(target))
+                << "colour " << c << (hsv ? " by HSV" : " by RGB");
+            editor.currentRgb[0] = editor.currentRgb[1] = editor.currentRgb[2] = -1;
+            ASSERT_EQ((hsv ? ComputeShade : ComputeShadeRgb)(level, c),
+                      PlainShade(editor.palette, p.usable, plain, level, c, hsv))
+                << "colour " << c << (hsv ? " by HSV" : " by RGB");
+            ASSERT_EQ(
+                Tie(RgbColor{editor.currentRgb[0], editor.currentRgb[1], editor.currentRgb[2]}),
+                Tie(colour));
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

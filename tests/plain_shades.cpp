@@ -1,0 +1,141 @@
+// Plain transcriptions of the editor's recomputation of one entry.
+#include "tests/plain_shades.h"
+
+namespace {
+
+struct Hsv {
+  double h, s, v;
+};
+
+Hsv ToHsv(PlainRgb c) {
+  double r = c[0] * (1.0 / 255.0), g = c[1] * (1.0 / 255.0), b = c[2] * (1.0 / 255.0);
+  double max, min;
+  if (r > g)
+    max = r > b ? r : b;
+  else
+    max = g > b ? g : b;
+  if (r < g)
+    min = r < b ? r : b;
+  else
+    min = g < b ? g : b;
+  Hsv out = {0, max == 0 ? 0 : (max - min) / max, max};
+  if (out.s == 0) return {-1.0, 0, max};
+  double d = max - min;
+  if (r == max)
+    out.h = (g - b) / d;
+  else if (g == max)
+    out.h = 2.0 + (b - r) / d;
+  else
+    out.h = 4.0 + (r - g) / d;
+  out.h = out.h * 60.0;
+  if (out.h < 0) out.h = out.h + 360.0;
+  return out;
+}
+
+PlainRgb ToRgb(Hsv c) {
+  if (c.s == 0) {
+    int32_t grey = static_cast<int32_t>(c.v * 255);
+    return {grey, grey, grey};
+  }
+  double h = c.h == 360.0 ? 0 : c.h;
+  h = h * (1.0 / 60.0);
+  int i = static_cast<int>(h);
+  double f = h - i;
+  double p = (1 - c.s) * c.v, q = (1 - c.s * f) * c.v, t = (1 - (1 - f) * c.s) * c.v;
+  double rgb[6][3] = {{c.v, t, p}, {q, c.v, p}, {p, c.v, t}, {p, q, c.v}, {t, p, c.v}, {c.v, p, q}};
+  return {static_cast<int32_t>(rgb[i][0] * 255), static_cast<int32_t>(rgb[i][1] * 255),
+          static_cast<int32_t>(rgb[i][2] * 255)};
+}
+
+}  // namespace
+
+PlainRgb PlainShadeTarget(PlainRgb colour, const PlainRamps& ramps, int level, bool hsv) {
+  int n = ramps.levelCount;
+  int half = n / 2;
+  bool both = ramps.saturation && ramps.intensity && half > 0;  // one level: toward black
+  bool white;
+  int k, d;
+  if (both && level < half) {
+    white = true, k = half - level, d = half;
+  } else if (both) {
+    white = false, k = level - half, d = half;
+  } else if (ramps.saturation && !ramps.intensity) {
+    white = true, k = n - level, d = n;
+  } else {
+    white = false, k = level, d = n;
+  }
+  if (!hsv) {
+    PlainRgb out;
+    for (int i = 0; i < 3; i++) {
+      int32_t x = colour[i];
+      if (both && level >= half)
+        out[i] = ((n - level) * x + n / 4) / half;
+      else if (both)
+        out[i] = x + ((255 - x) * (half - level) + half / 2) / half;
+      else if (!white)
+        out[i] = ((n - level) * x + n / 2) / n;
+      else
+        out[i] = x + ((255 - x) * (n - level) + n / 2) / n;
+    }
+    return out;
+  }
+  Hsv c = ToHsv(colour);
+  if (!white && c.s < 0.0039) {
+    c.h = -1.0;
+    double step = c.v / d;
+    for (int i = 0; i < k; i++) c.v = c.v - step;
+    if (c.v < 0) c.v = 0;
+  } else if (!white) {
+    double step = ((1 - c.s) + c.v) / d;
+    for (int i = 0; i < k; i++) {
+      c.s = c.s + step;
+      if (c.s > 1) {
+        c.v = c.v - (c.s - 1);
+        c.s = 1;
+      }
+    }
+    if (c.v < 0) c.v = 0;
+  } else {
+    double step = ((1 - c.v) + c.s) / d;
+    for (int i = 0; i < k; i++) {
+      c.v = c.v + step;
+      if (c.v > 1) {
+        c.s = c.s - (c.v - 1);
+        c.v = 1;
+      }
+      if (c.s < 0) c.s = 0;
+    }
+    if (c.s == 0) c.h = -1.0;
+  }
+  return ToRgb(c);
+}
+
+int PlainShade(const uint8_t* palette, const uint8_t* usable, const PlainRamps& ramps, int level,
+               int c, bool hsv) {
+  int darkest = 0;
+  int32_t darkestMeasure = 270000;
+  for (int i = 0; i < 256; i++) {
+    const uint8_t* p = palette + 3 * i;
+    int32_t measure = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
+    if (usable[i] && measure < darkestMeasure) {
+      darkestMeasure = measure;
+      darkest = i;
+    }
+  }
+  const uint8_t* source = palette + 3 * c;
+  PlainRgb t = PlainShadeTarget({source[0], source[1], source[2]}, ramps, level, hsv);
+  int32_t bound = 4 * (t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+  int result = darkest;
+  for (int i = 0; i < 256; i++) {
+    if (!usable[i]) continue;
+    const uint8_t* p = palette + 3 * i;
+    int32_t distance = (t[0] - p[0]) * (t[0] - p[0]) + (t[1] - p[1]) * (t[1] - p[1]) +
+                       (t[2] - p[2]) * (t[2] - p[2]);
+    if (distance < bound) {
+      if (distance == 0) return i;
+      result = i;
+      bound = distance;
+    }
+  }
+  return result;
+}

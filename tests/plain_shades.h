@@ -1,0 +1,22 @@
+// Plain transcriptions of the editor's recomputation of one colormap entry,
+// everything measured afresh for each entry: the reference the colour model
+// is checked and measured against.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+using PlainRgb = std::array<int32_t, 3>;
+
+struct PlainRamps {
+  int levelCount;
+  bool saturation, intensity;  // ramps toward white, toward black
+};
+
+// The colour handed to the match for a colour at a level, by the HSV path or
+// the RGB ramps.
+PlainRgb PlainShadeTarget(PlainRgb colour, const PlainRamps& ramps, int level, bool hsv);
+
+// The entry chosen for palette colour c at a level among the usable entries.
+int PlainShade(const uint8_t* palette, const uint8_t* usable, const PlainRamps& ramps, int level,
+               int c, bool hsv);
