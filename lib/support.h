@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 // 256 entries of red, green, blue, 8 bits each.
 constexpr int kPaletteBytes = 768;
@@ -30,6 +31,22 @@ using OwnedBytes = std::unique_ptr<uint8_t[], FreeDeleter>;
 
 int32_t LoadWholeFile(const char* fileName, uint8_t** buffer);
 void SaveWholeFile(const char* fileName, const void* buffer, int32_t length);
+
+// Replaces the file with the bytes, whole or not at all: they go to a new
+// file beside it (".name.XXXXXX", next to the file a symbolic link ends at,
+// so the link stays a link), which takes the old file's permission bits, or
+// those open(name, ..., 0666) gives under the umask, and is renamed over the
+// file once every byte is written and it is closed. A file the user may not
+// write is refused. A target that exists and is not a regular file (a
+// device, a FIFO, a terminal) is written directly.
+// flushToDisk also syncs the new file before the rename and its directory
+// after it, so the bytes are on disk under the name when it returns.
+// On failure the target is as it was, no temporary file is left, *reason
+// holds the system's reason (strerror text) and the result is false; the one
+// exception is a directory that cannot be synced after the rename, when the
+// target already holds the new bytes.
+bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, bool flushToDisk,
+                      std::string* reason);
 
 // Byte order: a field loaded from a file as it lies in memory, converted to
 // its value. The exchange is its own inverse, so it also turns values into

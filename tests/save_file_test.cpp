@@ -1,0 +1,228 @@
+// Replacing a whole file: whole or not at all, through symbolic links, with
+// the permission bits kept; devices and FIFOs are written directly.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/support.h"
+#include "tests/harness.h"
+
+namespace {
+
+using NameList = std::vector<std::string>;
+
+// The names in a directory, sorted.
+NameList Names(const std::string& directory) {
+  NameList names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status;
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+// The reason, or "" when the replacement succeeded.
+std::string Replace(const std::string& name, const std::string& bytes, bool flush = false) {
+  std::string reason;
+  bool replaced = ReplaceWholeFile(name.c_str(), bytes.data(), static_cast<int32_t>(bytes.size()),
+                                   flush, &reason);
+  EXPECT_EQ(replaced, reason.empty()) << name;
+  return reason;
+}
+
+const std::string kNoSpace = std::strerror(ENOSPC);
+
+TEST(ReplaceWholeFileTest, ReplacesTheFileWholeAndLeavesNothingBeside) {
+  std::string large(70000, '\0');  // more than two pieces
+  for (size_t i = 0; i < large.size(); i++) large[i] = static_cast<char>(i * 7 + i / 256);
+  struct Case {
+    const char* before;  // nullptr: no file yet
+    std::string after;
+  };
+  const Case cases[] = {
+      {nullptr, "abc"}, {"zzzzzzzzzz", "abc"}, {"zzz", "abc"},   {"z", "abc"},
+      {"zzz", ""},      {"zzz", large},        {nullptr, large},
+  };
+  for (bool flush : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.before ? c.before : "(none)") + " flush " + (flush ? "1" : "0"));
+      TempDir dir;
+      if (c.before) WriteFileBytes(dir.File("t.lmp"), c.before);
+      EXPECT_EQ(Replace(dir.File("t.lmp"), c.after, flush), "");
+      EXPECT_EQ(ReadFileBytes(dir.File("t.lmp")), c.after);
+      EXPECT_EQ(Names(dir.path), NameList{"t.lmp"});
+    }
+  }
+}
+
+TEST(ReplaceWholeFileTest, KeepsThePermissionBitsOfTheFileItReplaces) {
+  for (mode_t mode : {0600, 0640, 0755, 0444, 0707, 02750}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    WriteFileBytes(dir.File("t"), "old");
+    ASSERT_EQ(chmod(dir.File("t").c_str(), mode), 0);
+    EXPECT_EQ(Replace(dir.File("t"), "new"), "");
+    EXPECT_EQ(ReadFileBytes(dir.File("t")), "new");
+    EXPECT_EQ(ModeOf(dir.File("t")), mode);
+  }
+}
+
+TEST(ReplaceWholeFileTest, ANewFileTakesTheModeOpenGivesItUnderTheUmask) {
+  for (mode_t mask : {022, 077, 0, 0137}) {
+    SCOPED_TRACE(mask);
+    TempDir dir;
+    mode_t before = umask(mask);
+    std::string reason = Replace(dir.File("t"), "new");
+    umask(before);
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(ModeOf(dir.File("t")), 0666 & ~mask);
+  }
+}
+
+TEST(ReplaceWholeFileTest, ThroughSymbolicLinksTheFileTheyEndAtIsReplaced) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("real"));
+  WriteFileBytes(dir.File("real/t.lmp"), "old");
+  std::filesystem::create_symlink("real/t.lmp", dir.File("near"));
+  std::filesystem::create_symlink(dir.File("near"), dir.File("far"));  // a chain, absolute
+  std::filesystem::create_symlink("real/new.lmp", dir.File("dangling"));
+  std::filesystem::create_symlink("loop-b", dir.File("loop-a"));
+  std::filesystem::create_symlink("loop-a", dir.File("loop-b"));
+
+  EXPECT_EQ(Replace(dir.File("far"), "new"), "");
+  EXPECT_EQ(ReadFileBytes(dir.File("real/t.lmp")), "new");
+  EXPECT_EQ(std::filesystem::read_symlink(dir.File("near")), "real/t.lmp");
+  EXPECT_EQ(std::filesystem::read_symlink(dir.File("far")), dir.File("near"));
+
+  EXPECT_EQ(Replace(dir.File("dangling"), "made"), "");
+  EXPECT_EQ(ReadFileBytes(dir.File("real/new.lmp")), "made");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("dangling")));
+
+  EXPECT_EQ(Replace(dir.File("loop-a"), "x"), std::strerror(ELOOP));
+  EXPECT_EQ(Names(dir.path), (NameList{"dangling", "far", "loop-a", "loop-b", "near", "real"}));
+  EXPECT_EQ(Names(dir.File("real")), (NameList{"new.lmp", "t.lmp"}));
+}
+
+TEST(ReplaceWholeFileTest, FailuresLeaveTheTargetAsItWasAndNoTemporaryFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("in-the-way"));
+  WriteFileBytes(dir.File("in-the-way/inside"), "kept");
+  EXPECT_EQ(Replace(dir.File("in-the-way"), "new"), std::strerror(EISDIR));
+  EXPECT_EQ(Replace(dir.File("no/such.pal"), "new"), std::strerror(ENOENT));
+  EXPECT_EQ(Names(dir.path), NameList{"in-the-way"});
+  EXPECT_EQ(Names(dir.File("in-the-way")), NameList{"inside"});
+  EXPECT_EQ(ReadFileBytes(dir.File("in-the-way/inside")), "kept");
+}
+
+// A tmpfs of 64 KiB, unmounted at the end; needs the right to mount.
+struct SmallFileSystem {
+  TempDir dir;
+  bool mounted = mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") == 0;
+  std::string why = mounted ? "" : std::strerror(errno);
+  ~SmallFileSystem() {
+    if (mounted) umount2(dir.path.c_str(), MNT_DETACH);
+  }
+};
+
+TEST(ReplaceWholeFileTest, OnAFullFileSystemTheOldFileStaysWhole) {
+  SmallFileSystem small;
+  if (!small.mounted) GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << small.why;
+  const std::string old(40000, 'o');
+  WriteFileBytes(small.dir.File("t.lmp"), old);
+  EXPECT_EQ(Replace(small.dir.File("t.lmp"), std::string(40000, 'n')), kNoSpace);
+  EXPECT_EQ(Replace(small.dir.File("fresh.lmp"), std::string(30000, 'n')), kNoSpace);
+  EXPECT_EQ(ReadFileBytes(small.dir.File("t.lmp")), old);
+  EXPECT_EQ(Names(small.dir.path), NameList{"t.lmp"});
+}
+
+TEST(ReplaceWholeFileTest, AFileTheUserMayNotWriteIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
+  const std::string name = dir.File("t");
+  WriteFileBytes(name, "old");
+  ASSERT_EQ(chmod(name.c_str(), 0444), 0);
+  // Root may write any file, so the attempt is made as nobody.
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    std::string reason;
+    bool replaced = ReplaceWholeFile(name.c_str(), "new", 3, false, &reason);
+    _exit(!replaced && reason == std::strerror(EACCES) ? 0 : 1);
+  }
+  int status;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadFileBytes(name), "old");
+  EXPECT_EQ(Names(dir.path), NameList{"t"});
+}
+
+TEST(ReplaceWholeFileTest, DevicesAndFifosAreWrittenDirectly) {
+  EXPECT_EQ(Replace("/dev/null", "abc"), "");
+  EXPECT_EQ(Replace("/dev/full", "abc"), kNoSpace);
+
+  TempDir dir;
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(Replace(fifo, "abc"), "");
+  char got[8] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 3);
+  EXPECT_EQ(std::string(got, 3), "abc");
+  close(reader);
+  struct stat status;
+  ASSERT_EQ(lstat(fifo.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+TEST(ReplaceWholeFileTest, ReadersSeeOnlyWholeFilesWhileTwoWritersReplaceIt) {
+  TempDir dir;
+  const std::string name = dir.File("t.lmp");
+  const std::string first(10000, 'a');
+  const std::string second(30000, 'b');
+  WriteFileBytes(name, first);
+  std::atomic<int> writing{2};
+  std::atomic<int> failures{0};
+  auto writer = [&](const std::string& bytes) {
+    for (int i = 0; i < 200; i++) {
+      if (!Replace(name, bytes).empty()) failures++;
+    }
+    writing--;
+  };
+  std::thread a(writer, first);
+  std::thread b(writer, second);
+  int torn = 0;
+  while (writing > 0) {
+    std::string seen = ReadFileBytes(name);
+    if (seen != first && seen != second) torn++;
+  }
+  a.join();
+  b.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(Names(dir.path), NameList{"t.lmp"});
+}
+
+}  // namespace
