@@ -26,6 +26,7 @@ struct EditorState {
   uint8_t* colormap = nullptr;
   uint8_t* undoColormap = nullptr;
   int32_t levelCount = 0;
+  int32_t colormapBytes = 0;  // the file's length: whole levels and any remainder
   int32_t bestMatch = 0;
   uint8_t interfaceColors[16] = {};
   uint8_t* font = nullptr;  // the font file image
@@ -42,6 +43,10 @@ extern int32_t showHsv;       // the palette panel shows hue, saturation, value
 extern int32_t entryMark;     // palette cell last outlined as the current entry
 extern int32_t bestMark;      // palette cell last outlined as the best match
 extern uint8_t undoValid;     // undoColormap holds a snapshot not yet put back
+
+// The record and the six variables back at their start values, with the
+// buffers the record owned released (for tests that run the editor again).
+void ResetEditorState();
 
 // The entry at the current level and colour; 255 when either is negative.
 int CurrentEntry();

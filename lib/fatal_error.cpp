@@ -1,11 +1,17 @@
 // Ending the program on an error, the one way every failure goes.
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "lib/support.h"
 #include "platform/platform.h"
 
+static void (*fatalCleanup)() = nullptr;
+
+void SetFatalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
+
 void FatalError(const char* format, ...) {
+  if (auto cleanup = std::exchange(fatalCleanup, nullptr)) cleanup();
   if (CurrentVideoMode() == kGraphicsMode) EnterTextMode();
   va_list arguments;
   va_start(arguments, format);

@@ -14,6 +14,9 @@ constexpr int kPaletteBytes = 768;
 // Leaves mode 0x13 if it is on, prints the message and a line break to
 // standard output, and ends the program with status 1.
 [[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A routine FatalError runs once before anything else, for a tool that must
+// release what it holds (nullptr: none).
+void SetFatalCleanup(void (*cleanup)());
 
 int OpenForRead(const char* fileName);
 int OpenForWrite(const char* fileName);

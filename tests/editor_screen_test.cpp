@@ -8,6 +8,7 @@
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
 #include "platform/platform.h"
+#include "tests/test_font.h"
 
 namespace {
 
@@ -72,20 +73,6 @@ TEST(EditorState, UndoPutsBackTheLastSnapshotOfWholeLevelsOnly) {
 
 // ---------------------------------------------------------------- drawing
 
-// Glyph c of the test font has its code in row 0 (bit k in column k, bits
-// 0..6) and row 1 (bit 7 in column 0), and column 7 inked in rows 2..7 so the
-// text pitch shows.
-std::vector<uint8_t> TestFont() {
-  std::vector<uint8_t> font(6912, 0);
-  for (int code = 33; code <= 139; code++) {
-    int base = (code - 32) * 64;
-    for (int bit = 0; bit < 7; bit++) font[base + bit] = (code >> bit) & 1;
-    font[base + 8] = (code >> 7) & 1;
-    for (int row = 2; row < 8; row++) font[base + row * 8 + 7] = 0x5A;  // any non-zero is ink
-  }
-  return font;
-}
-
 class Drawing : public testing::Test {
  protected:
   std::vector<uint8_t> font = TestFont();
@@ -105,12 +92,6 @@ class Drawing : public testing::Test {
     for (int i = 0; i < kScreenBytes; i++) PutScreenByte(i, value);
   }
   static int At(int x, int y) { return GetScreenPixel(x, y); }
-  // The code a cell at (x, y) shows, read back from its first two rows.
-  static int CodeAt(int x, int y) {
-    int code = At(x, y + 1) ? 0x80 : 0;
-    for (int bit = 0; bit < 7; bit++) code |= At(x + bit, y) ? 1 << bit : 0;
-    return code;
-  }
   // How many pixels of the screen hold the value.
   static int Count(uint8_t value) {
     int count = 0;

@@ -20,6 +20,7 @@ static bool haveShownFrame = false;
 static ShownFrame shownFrame;
 static uint64_t virtualMilliseconds = 0;
 static std::vector<ToneEvent> toneLog;
+static const char* toneFile = nullptr;  // where a scripted run's log goes
 
 void SetHeadlessExitHandler(ExitHandler handler) { exitHandler = handler; }
 
@@ -72,9 +73,16 @@ static bool HeadlessMousePresent() { return ScriptLoaded(); }
 
 static void HeadlessMousePositionSet(int, int) {}
 
-// One key on the terminal, read raw (no line editing, no echo), when
+// In a scripted run the key comes from the script; otherwise one key on
+// the terminal, read raw (no line editing, no echo), when
 // standard input is a terminal; no wait at all in scripts and pipelines.
 static void HeadlessWaitForKey() {
+  if (ScriptLoaded()) {
+    for (uint64_t before = ScriptKeyPresses(); ScriptKeyPresses() == before;) {
+      HeadlessWaitForInterrupt();
+    }
+    return;
+  }
   termios saved;
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
   termios raw = saved;
@@ -88,7 +96,21 @@ static void HeadlessWaitForKey() {
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
+static void WriteToneFile() {
+  FILE* out = std::fopen(toneFile, "w");
+  if (out) {
+    for (ToneEvent event : toneLog) {
+      std::fprintf(out, "%llu %d\n", static_cast<unsigned long long>(event.milliseconds),
+                   event.hertz);
+    }
+  }
+  if (!out || std::fclose(out) != 0) {
+    std::fprintf(stderr, "Cannot write the tone log %s: %s\n", toneFile, std::strerror(errno));
+  }
+}
+
 static void HeadlessExit(int status) {
+  if (toneFile) WriteToneFile();
   if (exitHandler) exitHandler(status);
   std::exit(status);
 }
@@ -107,4 +129,20 @@ const BackendHooks headlessHooks = {
 void RunHeadless(ToolProgram program, int argc, char** argv) {
   InstallBackend(headlessHooks);
   PlatformExit(program(argc, argv));
+}
+
+void RunScriptedHeadless(ToolProgram program, int argc, char** argv, const char* scriptFile,
+                         const char* tones) {
+  FILE* in = std::fopen(scriptFile, "r");
+  std::string text;
+  char piece[4096];
+  for (size_t got; in && (got = std::fread(piece, 1, sizeof piece, in)) > 0;) text.append(piece, got);
+  if (!in || std::ferror(in)) {
+    std::fprintf(stderr, "Cannot read the script %s: %s\n", scriptFile, std::strerror(errno));
+    std::exit(kBadScriptStatus);
+  }
+  std::fclose(in);
+  toneFile = tones;
+  SetHeadlessScript(text);
+  RunHeadless(program, argc, argv);
 }

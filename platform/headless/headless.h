@@ -12,6 +12,13 @@
 // Runs the program on this thread and ends the process with its status.
 [[noreturn]] void RunHeadless(ToolProgram program, int argc, char** argv);
 
+// A scripted run asked for from outside: the script file's text loaded as
+// by SetHeadlessScript, and with a tone file named, the tone log written
+// there at the end ("<milliseconds> <hertz>" a line). An unreadable script
+// ends the run with a message and kBadScriptStatus.
+[[noreturn]] void RunScriptedHeadless(ToolProgram program, int argc, char** argv,
+                                      const char* scriptFile, const char* toneFile);
+
 // Called with the status in place of ending the process. It must not return
 // (a test harness throws from it); by default the process ends.
 using ExitHandler = void (*)(int status);

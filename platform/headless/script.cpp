@@ -49,6 +49,7 @@ size_t nextStep = 0;
 uint64_t lastRun = 0;  // the virtual time of the last step run
 uint64_t waited = 0;   // milliseconds of waits since then
 bool loaded = false;
+uint64_t keyPresses = 0;
 
 [[noreturn]] void BadLine(int line, const std::string& text, const char* problem) {
   std::fprintf(stderr, "Script line %d: %s: %s\n", line, problem, text.c_str());
@@ -165,7 +166,10 @@ Step ParseLine(int line, const std::string& text) {
 void Run(const Step& step) {
   switch (step.action) {
     case Action::kBytes:
-      for (uint8_t byte : step.bytes) DeliverKeyboardByte(byte);
+      for (uint8_t byte : step.bytes) {
+        DeliverKeyboardByte(byte);
+        if (byte < 0x80) keyPresses++;
+      }
       break;
     case Action::kMove: DeliverMouseEvent(2 * step.x, step.y, 0); break;
     case Action::kButtons: {
@@ -208,6 +212,8 @@ void UnloadScript() {
 }
 
 bool ScriptLoaded() { return loaded; }
+
+uint64_t ScriptKeyPresses() { return keyPresses; }
 
 bool RunDueScriptStep(uint64_t now) {
   if (!loaded) return true;

@@ -11,6 +11,9 @@
 void LoadScript(const std::string& text, uint64_t now);
 void UnloadScript();
 bool ScriptLoaded();
+// Key presses the script has sent so far (bytes below 0x80 other than
+// prefixes).
+uint64_t ScriptKeyPresses();
 
 // Runs the next step when it is due at this virtual time. Returns false
 // when a script is loaded and has no steps left.

@@ -1,8 +1,10 @@
-// Start-up: the SDL window when SDL reaches a display server, else headless.
+// Start-up: a scripted headless run when one is asked for from outside,
+// else the SDL window when SDL reaches a display server, else headless.
 // With no display SDL 2.26 does not fail: it quietly picks its offscreen
 // driver, so the choice is made by the driver SDL reports.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/headless/headless.h"
@@ -28,6 +30,9 @@ static bool HasDisplay() {
 }
 
 void RunTool(ToolProgram program, int argc, char** argv) {
+  if (const char* script = std::getenv("COLORMAP_KIT_SCRIPT")) {
+    RunScriptedHeadless(program, argc, argv, script, std::getenv("COLORMAP_KIT_TONES"));
+  }
   if (HasDisplay()) RunSdlBackend(program, argc, argv);
   RunHeadless(program, argc, argv);
 }

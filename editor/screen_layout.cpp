@@ -1,0 +1,204 @@
+// Where everything lies on the editor's screen, in which interface colour it
+// is drawn, and what the panels compute for the current colour, level and
+// palette entry.
+#include "editor/screen_layout.h"
+
+#include <cstdlib>
+
+#include "editor/colour_model.h"
+#include "editor/drawing.h"
+#include "editor/editor_state.h"
+#include "lib/support.h"
+#include "platform/platform.h"
+
+const RegionRect regionRects[4] = {
+    {1, 1, 256, 128},    // colormap view
+    {1, 132, 302, 153},  // level grid
+    {1, 156, 302, 198},  // palette grid
+    {0, 0, 320, 200},    // the whole screen
+};
+
+// The text panel: labels, then three-digit values, one row every 8 pixels.
+constexpr int kLabelX = 261;
+constexpr int kValueX = 289;
+constexpr int kModeLineY = 122;
+
+uint8_t InterfaceColor(InterfaceColorName name) { return editor.interfaceColors[name]; }
+
+static void ShowValue(int y, const char* label, int value, InterfaceColorName colour) {
+  DrawText(kLabelX, y, label, InterfaceColor(colour));
+  DrawNumber(kValueX, y, value, InterfaceColor(colour));
+}
+
+static void ShowComponents(int y, const int32_t rgb[3], InterfaceColorName colour) {
+  ShowValue(y, "RED=", rgb[0], colour);
+  ShowValue(y + 8, "GRN=", rgb[1], colour);
+  ShowValue(y + 16, "BLU=", rgb[2], colour);
+}
+
+static void SetCurrentRgb(int entry) {
+  for (int c = 0; c < 3; c++) editor.currentRgb[c] = editor.palette[3 * entry + c];
+}
+
+static uint8_t* RegionFlags(int region) {
+  return region == 0 ? editor.columnFlags : region == 1 ? editor.levelFlags : editor.usableColors;
+}
+
+void DrawColormapView() {
+  for (int level = 0; level < editor.levelCount; level++) {
+    for (int k = 0; k < 256; k++) PutScreenPixel(1 + k, 1 + level, editor.colormap[level * 256 + k]);
+  }
+}
+
+void DrawColormapColumn(int k, int colour) {
+  for (int level = 0; level < editor.levelCount; level++) {
+    uint8_t shown = colour < 0 ? editor.colormap[level * 256 + k] : static_cast<uint8_t>(colour);
+    PutScreenPixel(1 + k, 1 + level, shown);
+  }
+}
+
+static void FillCell(int gridTop, int n, uint8_t colour) {
+  FillBlock(2 + kCellPitch * (n % kGridColumns), gridTop + 1 + kCellPitch * (n / kGridColumns),
+            colour, 6);
+}
+
+void DrawLevelGrid(int k) {
+  for (int n = 0; n < editor.levelCount; n++) {
+    FillCell(regionRects[1].y1, n, editor.colormap[n * 256 + k]);
+  }
+}
+
+void DrawPaletteGrid() {
+  for (int n = 0; n < 256; n++) FillCell(regionRects[2].y1, n, static_cast<uint8_t>(n));
+}
+
+void OutlineCell(int region, int n, uint8_t colour) {
+  OutlineBlock(1 + kCellPitch * (n % kGridColumns),
+               regionRects[region].y1 + kCellPitch * (n / kGridColumns), colour, 8);
+}
+
+void ShowColumnPanel() { ShowValue(10, "CM#=", std::abs(editor.cursor[0]), kMagenta); }
+
+void ShowEntryPanel() {
+  int entry = CurrentEntry();
+  SetCurrentRgb(entry);
+  ShowValue(18, "LEV=", std::abs(editor.cursor[1]), kLightGrey);
+  ShowValue(26, "CMS=", entry, kLightGrey);
+  ShowComponents(34, editor.currentRgb, kLightGrey);
+}
+
+void ShowPalettePanel() {
+  int p = editor.cursor[2];
+  SetCurrentRgb(p);
+  if (!showHsv) {
+    ShowValue(58, "PAL=", std::abs(p), kLightBlue);
+    ShowComponents(66, editor.currentRgb, kLightBlue);
+    return;
+  }
+  ShowValue(58, "HSV=", std::abs(p), kLightBlue);
+  HsvColor hsv = RgbToHsv({editor.currentRgb[0], editor.currentRgb[1], editor.currentRgb[2]});
+  ShowValue(66, "HUE=", static_cast<int>(hsv.hue), kLightBlue);  // a grey's -1 shows as "00/"
+  ShowValue(74, "SAT=", static_cast<int>(255.0 * hsv.saturation), kLightBlue);
+  ShowValue(82, "VAL=", static_cast<int>(255.0 * hsv.value), kLightBlue);
+}
+
+// The two-sided integer ramp of the current level applied to the current
+// colour, and the nearest entry of the whole palette to it. A single level
+// is the colour itself.
+void ShowBestMatchPanel() {
+  const int level = editor.cursor[1];
+  const int n = editor.levelCount;
+  const int half = n / 2;
+  SetCurrentRgb(std::abs(editor.cursor[0]));
+  int32_t target[3];
+  for (int c = 0; c < 3; c++) {
+    const int x = editor.currentRgb[c];
+    if (half == 0) {
+      target[c] = x;
+    } else if (half > level) {
+      target[c] = x + ((255 - x) * (half - level) + half / 2) / half;
+    } else {
+      target[c] = ((n - level) * x + n / 4) / half;
+    }
+  }
+  editor.bestMatch = NearestColor(target[0], target[1], target[2], editor.palette);
+  ShowValue(90, " BM=", editor.bestMatch, kLightGreen);
+  ShowComponents(98, target, kLightGreen);
+  bestMark = editor.bestMatch;
+}
+
+void ShowModeLine(const char* text, InterfaceColorName colour) {
+  DrawText(kLabelX, kModeLineY, text, InterfaceColor(colour));
+}
+
+void ShowAllPanels() {
+  DrawText(kLabelX, 2, "TINTOR", InterfaceColor(kRed));
+  ShowModeLine("S->SAVE", kRed);
+  ShowColumnPanel();
+  ShowEntryPanel();
+  ShowPalettePanel();
+  ShowBestMatchPanel();
+}
+
+void DrawEditorScreen() {
+  EnterGraphicsMode();
+  WriteVgaPalette(editor.palette);
+  OutlineRect(0, 0, InterfaceColor(kBlue), 320, 131);
+  OutlineRect(0, 131, InterfaceColor(kWhite), 320, 24);
+  OutlineRect(0, 155, InterfaceColor(kYellow), 320, 45);
+  DrawColormapView();
+  DrawLevelGrid(editor.cursor[0]);
+  DrawPaletteGrid();
+  ShowAllPanels();
+  OutlineCell(1, editor.cursor[1], InterfaceColor(kWhite));
+  OutlineCell(2, editor.cursor[2], InterfaceColor(kWhite));
+}
+
+void MarkPaletteCells() {
+  if (editor.mapMode) return;
+  int entry = CurrentEntry();
+  OutlineCell(2, entryMark, InterfaceColor(kBlack));
+  OutlineCell(2, bestMark, InterfaceColor(kBlack));
+  ShowBestMatchPanel();
+  OutlineCell(2, bestMark, InterfaceColor(kRed));
+  OutlineCell(2, entry, InterfaceColor(kLightGreen));
+  OutlineCell(2, editor.cursor[2], InterfaceColor(kWhite));
+  entryMark = entry;
+}
+
+// The mark of a region's current cell in map mode.
+static InterfaceColorName CurrentMark(const uint8_t* flags, int index) {
+  if (flags[index]) return kLightMagenta;
+  return index == editor.rangeAnchor ? kYellow : kWhite;
+}
+
+static void ShowGridFlags(int region, int cells) {
+  const uint8_t* flags = RegionFlags(region);
+  for (int n = 0; n < cells; n++) {
+    if (!flags[n]) OutlineCell(region, n, InterfaceColor(kBlack));
+  }
+  for (int n = 0; n < cells; n++) {
+    if (flags[n]) OutlineCell(region, n, InterfaceColor(kLightRed));
+  }
+  int current = editor.cursor[region];
+  OutlineCell(region, current, InterfaceColor(CurrentMark(flags, current)));
+}
+
+void ShowRegionFlags() {
+  switch (editor.activeRegion) {
+    case 0: {
+      for (int k = 0; k < 256; k++) {
+        int colour = editor.columnFlags[k]         ? InterfaceColor(kLightRed)
+                     : k == editor.rangeAnchor ? InterfaceColor(kLightCyan)
+                                               : -1;
+        DrawColormapColumn(k, colour);
+      }
+      int current = editor.cursor[0];
+      DrawColormapColumn(current, InterfaceColor(CurrentMark(editor.columnFlags, current)));
+      break;
+    }
+    case 1: ShowGridFlags(1, editor.levelCount); break;
+    case 2: ShowGridFlags(2, 256); break;
+    default: break;
+  }
+}

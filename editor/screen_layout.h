@@ -1,0 +1,57 @@
+// The editor's one screen: the colormap view, the level grid, the palette
+// grid, the text panel with its mode line, and the marks of the current
+// cells and of the map-mode flags. None of these routines hides the
+// pointer; callers do.
+#pragma once
+
+#include <cstdint>
+
+// Entries of interfaceColors by the name of their reference colour.
+enum InterfaceColorName {
+  kBlack = 0,
+  kBlue = 1,
+  kRed = 4,
+  kMagenta = 5,
+  kBrown = 6,
+  kLightGrey = 7,
+  kLightBlue = 9,
+  kLightGreen = 10,
+  kLightCyan = 11,
+  kLightRed = 12,
+  kLightMagenta = 13,
+  kYellow = 14,
+  kWhite = 15,
+};
+// The palette index the interface draws that colour in.
+uint8_t InterfaceColor(InterfaceColorName name);
+
+// Regions: 0 colormap view, 1 level grid, 2 palette grid, 3 anywhere else.
+// First and last column and row, both included.
+struct RegionRect {
+  int x1, y1, x2, y2;
+};
+extern const RegionRect regionRects[4];
+
+// Cells of the two grids: 43 to a row, 7 pixels apart.
+constexpr int kGridColumns = 43;
+constexpr int kCellPitch = 7;
+// The screen holds at most this many levels.
+constexpr int kMaxLevels = 128;
+
+void DrawEditorScreen();
+void DrawColormapView();
+// Column k of the view: a negative colour gives each entry its own colour.
+void DrawColormapColumn(int k, int colour);
+void DrawLevelGrid(int k);
+void DrawPaletteGrid();
+// The 8x8 outline around cell n of region 1 or 2.
+void OutlineCell(int region, int n, uint8_t colour);
+void ShowColumnPanel();
+void ShowEntryPanel();
+void ShowPalettePanel();
+void ShowBestMatchPanel();
+void ShowAllPanels();
+// Seven characters at the foot of the text panel.
+void ShowModeLine(const char* text, InterfaceColorName colour);
+void MarkPaletteCells();
+void ShowRegionFlags();

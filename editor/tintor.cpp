@@ -1,0 +1,206 @@
+// tintor's command line, the loading of its palette, colormap and font, the
+// start of keyboard and mouse input, the save with its backup, the orderly
+// end, and the run from start to end.
+#include "editor/tintor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "editor/drawing.h"
+#include "editor/editor_state.h"
+#include "editor/keyboard.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
+#include "lib/support.h"
+#include "platform/platform.h"
+
+static const char kBackupName[] = "colormap.bak";
+
+void PrintUsage() {
+  EnterTextMode();
+  std::printf("TINTOR colormap editor\n");
+  std::printf("USAGE:  tintor -<flags> <palette> <colormap> <fontfile>\n");
+  std::printf("Valid flags are:\n\n");
+  std::printf("                -Ppath - specify destination directory for finished files\n");
+  std::printf("                -S     - saturation mapping only (to white)\n");
+  std::printf("                -I     - intensity mapping only (to black)\n");
+  std::printf("                -H     - Display palette entries as HSV\n");
+  std::printf("\n                         default operation is both saturation and intensity\n");
+}
+
+// After a flag letter the scan resumes this many characters on.
+static constexpr size_t kFlagSkip = 20;
+
+int ParseArguments(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage();
+    return -1;
+  }
+  int next = 1;
+  for (; next < argc && argv[next][0] == '-'; next++) {
+    char* argument = argv[next];
+    size_t length = std::strlen(argument);
+    for (char* c = argument; *c; c++) {
+      if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+    }
+    for (size_t j = 1; j < length; j++) {
+      switch (argument[j]) {
+        case 'H': showHsv = 1; j += kFlagSkip; break;
+        case 'I': doSaturation = 0; j += kFlagSkip; break;
+        case 'S': doIntensity = 0; j += kFlagSkip; break;
+        case 'P':
+          if (j + 1 < length) j += kFlagSkip;  // the path is passed over
+          break;
+        default: PrintUsage(); return -1;
+      }
+    }
+  }
+  if (argc - next < 3) {
+    PrintUsage();
+    return -1;
+  }
+  editor.paletteFileName = argv[next];
+  editor.colormapFileName = argv[next + 1];
+  editor.fontFileName = argv[next + 2];
+  return 0;
+}
+
+// Any fatal end from here on releases the keyboard and the mouse first.
+static void ReleaseInput() {
+  RemoveKeyboardHandler();
+  RemoveMouseHandler();
+}
+
+static off_t OpenLength(int handle) {
+  struct stat status;
+  if (fstat(handle, &status) != 0) FatalError("File read failure");
+  return status.st_size;
+}
+
+// A whole file into a new buffer of its length.
+static uint8_t* ReadWhole(int handle, int32_t length) {
+  auto* buffer = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
+  ReadExact(handle, buffer, length);
+  return buffer;
+}
+
+static void LoadColormap() {
+  const char* name = editor.colormapFileName.c_str();
+  int handle = OpenForRead(name);
+  off_t length = OpenLength(handle);
+  if (length < 256) {
+    FatalError("Colormap %s holds no whole level: %lld bytes, a level is 256", name,
+               static_cast<long long>(length));
+  }
+  if (length / 256 > kMaxLevels) {
+    FatalError("Colormap %s holds %lld levels: the screen shows at most %d", name,
+               static_cast<long long>(length / 256), kMaxLevels);
+  }
+  editor.colormapBytes = static_cast<int32_t>(length);
+  editor.colormap = ReadWhole(handle, editor.colormapBytes);
+  editor.undoColormap = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
+  close(handle);
+  editor.levelCount = editor.colormapBytes / 256;
+}
+
+static void LoadFont() {
+  int handle = OpenForRead(editor.fontFileName.c_str());
+  off_t length = OpenLength(handle);
+  if (length > INT32_MAX) {
+    FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(length));
+  }
+  editor.fontLength = static_cast<int32_t>(length);
+  editor.font = ReadWhole(handle, editor.fontLength);
+  close(handle);
+}
+
+void StartMouse() {
+  if (!MousePresent()) FatalError("Mouse not available");
+  InstallMouseHandler();
+  ColorPointerImage();
+}
+
+void LoadEditorFiles() {
+  InstallKeyboardHandler();
+  SetFatalCleanup(ReleaseInput);
+  int palette = OpenForRead(editor.paletteFileName.c_str());
+  ReadExact(palette, editor.palette, kPaletteBytes);
+  close(palette);
+  LoadColormap();
+  LoadFont();
+  ChooseInterfaceColors(editor.palette);
+  StartMouse();
+  editor.cursor[0] = editor.cursor[1] = editor.cursor[2] = 0;
+  editor.columnFlags = static_cast<uint8_t*>(AllocOrDie(256));
+  editor.levelFlags = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(editor.levelCount)));
+  editor.usableColors = static_cast<uint8_t*>(AllocOrDie(256));
+  editor.mapMode = 0;
+  editor.rangeAnchor = -1;
+}
+
+// The colormap file as it is on disk, copied to a new "colormap.bak" that
+// appears whole or not at all and never replaces one.
+static bool CopyToBackup(const char* source) {
+  uint8_t* bytes = nullptr;
+  int handle = open(source, O_RDONLY);
+  if (handle < 0) return false;
+  off_t length = OpenLength(handle);
+  bool read = length > 0 && length <= INT32_MAX;
+  if (read) {
+    bytes = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
+    read = ::read(handle, bytes, static_cast<size_t>(length)) == length;
+  }
+  close(handle);
+  if (!read) return false;
+  char temporary[] = ".colormap.bak.XXXXXX";
+  int copy = mkstemp(temporary);
+  bool made = copy >= 0 && write(copy, bytes, static_cast<size_t>(length)) == length;
+  made = copy >= 0 && close(copy) == 0 && made && link(temporary, kBackupName) == 0;
+  if (copy >= 0) unlink(temporary);
+  std::free(bytes);
+  return made;
+}
+
+// Whether a new "colormap.bak" was made (none existed). A symbolic link is
+// followed: the backup holds the colormap, not the link.
+static bool MakeBackup(const char* name) {
+  if (linkat(AT_FDCWD, name, AT_FDCWD, kBackupName, AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST || errno == ENOENT) return false;
+  return CopyToBackup(name);
+}
+
+bool SaveColormap() {
+  const char* name = editor.colormapFileName.c_str();
+  bool newBackup = MakeBackup(name);
+  std::string reason;
+  if (ReplaceWholeFile(name, editor.colormap, editor.colormapBytes, true, &reason)) return true;
+  if (newBackup) unlink(kBackupName);
+  std::fprintf(stderr, "tintor: cannot save %s: %s\n", name, reason.c_str());
+  return false;
+}
+
+void ExitEditor() {
+  if (CurrentVideoMode() == kGraphicsMode) EnterTextMode();
+  RemoveKeyboardHandler();
+  RemoveMouseHandler();
+  SetFatalCleanup(nullptr);
+  std::printf("Clean Exit\n");
+  PlatformExit(0);
+}
+
+int TintorMain(int argc, char** argv) {
+  if (ParseArguments(argc, argv) != 0) ExitEditor();
+  LoadEditorFiles();
+  DrawEditorScreen();
+  MovePointer(160, 100);
+  ShowPointer();
+  MainLoop();
+  ExitEditor();
+}

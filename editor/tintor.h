@@ -1,0 +1,21 @@
+// tintor, the colormap editor: its command line, the loading of its three
+// files, the start of its input, the save, the end and the run.
+#pragma once
+
+void PrintUsage();
+// Sets the option flags and the three names: 0, or -1 after the usage text.
+int ParseArguments(int argc, char** argv);
+// Hooks the keyboard, reads the palette, colormap and font, chooses the
+// interface colours, starts the mouse and clears every flag; a failure ends
+// the program with the handlers released.
+void LoadEditorFiles();
+void StartMouse();
+// Keeps the first colormap file as "colormap.bak" in the current directory
+// and replaces the file with the working colormap. On failure the files are
+// as they were, the reason is on standard error, and the result is false.
+bool SaveColormap();
+[[noreturn]] void ExitEditor();
+// Until Esc is held (or the window is closed).
+void MainLoop();
+
+int TintorMain(int argc, char** argv);

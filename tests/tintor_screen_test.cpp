@@ -1,0 +1,242 @@
+// The editor's screen: frames, the colormap view, the two grids, the text
+// panel and the marks, drawn from small fixtures with a font that can be
+// read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor/drawing.h"
+#include "editor/editor_state.h"
+#include "editor/screen_layout.h"
+#include "platform/platform.h"
+#include "tests/test_font.h"
+
+namespace {
+
+// Entries 0..15 are the interface's reference colours, so interface colour
+// n is entry n; entry 200 is a grey, the rest are colours of their own.
+std::vector<uint8_t> TestPalette() {
+  std::vector<uint8_t> palette(768);
+  for (int i = 16; i < 256; i++) {
+    palette[3 * i] = static_cast<uint8_t>(i);
+    palette[3 * i + 1] = static_cast<uint8_t>(255 - i);
+    palette[3 * i + 2] = static_cast<uint8_t>(i * 7);
+  }
+  for (int i = 0; i < 16; i++) {
+    for (int c = 0; c < 3; c++) palette[3 * i + c] = referenceColors[i][c];
+  }
+  for (int c = 0; c < 3; c++) palette[3 * 200 + c] = 132;
+  return palette;
+}
+
+class Screen : public testing::Test {
+ protected:
+  std::vector<uint8_t> font = TestFont();
+  std::vector<uint8_t> colormap, undo;
+  std::vector<uint8_t> columnFlags = std::vector<uint8_t>(256), levelFlags,
+                       usable = std::vector<uint8_t>(256);
+
+  void Use(int levels) {
+    colormap.resize(levels * 256);
+    for (size_t i = 0; i < colormap.size(); i++) colormap[i] = static_cast<uint8_t>(i * 13 + i / 256);
+    levelFlags.assign(levels, 0);
+    editor.colormap = colormap.data();
+    editor.levelCount = levels;
+    editor.levelFlags = levelFlags.data();
+  }
+  void SetUp() override {
+    std::vector<uint8_t> palette = TestPalette();
+    std::copy(palette.begin(), palette.end(), editor.palette);
+    ChooseInterfaceColors(editor.palette);
+    editor.font = font.data();
+    editor.fontLength = static_cast<int32_t>(font.size());
+    editor.columnFlags = columnFlags.data();
+    editor.usableColors = usable.data();
+    Use(64);
+  }
+  void TearDown() override {
+    editor.font = editor.colormap = editor.levelFlags = editor.columnFlags = nullptr;
+    editor.usableColors = nullptr;
+    ResetEditorState();
+  }
+  static int At(int x, int y) { return GetScreenPixel(x, y); }
+  // The colour of the 8x8 outline of a grid cell, or -1 when its four sides
+  // are not all of one colour.
+  static int OutlineOf(int region, int n) {
+    int x = 1 + 7 * (n % 43), y = regionRects[region].y1 + 7 * (n / 43);
+    int colour = At(x + 3, y);
+    return At(x + 3, y + 7) == colour && At(x, y + 3) == colour && At(x + 7, y + 3) == colour
+               ? colour
+               : -1;
+  }
+};
+
+TEST_F(Screen, FirstScreenFramesViewGridsAndPanels) {
+  editor.cursor[1] = 3;
+  DrawEditorScreen();
+  EXPECT_EQ(CurrentVideoMode(), kGraphicsMode);
+  EXPECT_EQ(At(0, 0), kBlue);  // frames: top, middle, bottom
+  EXPECT_EQ(At(319, 130), kBlue);
+  EXPECT_EQ(At(0, 131), kWhite);
+  EXPECT_EQ(At(319, 154), kWhite);
+  EXPECT_EQ(At(0, 155), kYellow);
+  EXPECT_EQ(At(319, 199), kYellow);
+  for (int level = 0; level < 64; level++) {  // the view, one pixel an entry
+    for (int k = 0; k < 256; k++) ASSERT_EQ(At(1 + k, 1 + level), colormap[level * 256 + k]);
+  }
+  EXPECT_EQ(At(1, 65), 0);  // below the last level
+  // 64 levels: rows of 43 and 21 cells, swatches of colour 0
+  EXPECT_EQ(At(2, 133), colormap[0]);
+  EXPECT_EQ(At(2 + 7 * 20 + 5, 140 + 5), colormap[63 * 256]);
+  EXPECT_EQ(At(2 + 7 * 21, 140), 0);
+  // the palette's last row holds 215..255, and two empty cells
+  EXPECT_EQ(At(2 + 7 * 42, 157 + 7 * 4), 214);
+  EXPECT_EQ(At(2, 157 + 35), 215);
+  EXPECT_EQ(At(2 + 7 * 40, 157 + 35), 255);
+  EXPECT_EQ(At(2 + 7 * 41, 157 + 35), 0);
+  EXPECT_EQ(OutlineOf(1, 3), kWhite);  // the current level and palette entry
+  EXPECT_EQ(OutlineOf(2, 0), kWhite);
+  EXPECT_EQ(OutlineOf(1, 0), 0);
+  EXPECT_EQ(TextAt(261, 2, 6), "TINTOR");
+  EXPECT_EQ(At(261 + 2, 2), kRed);  // 'T' has bit 2
+  struct Row {
+    int y;
+    std::string text;
+    int colour;
+  };
+  const int entry = colormap[3 * 256];
+  auto digits = [](int v) { return std::to_string(1000 + v).substr(1); };
+  const std::string cms = digits(entry);
+  for (Row row : {Row{10, "CM#=000", kMagenta},
+                  {18, "LEV=003", kLightGrey},
+                  {26, "CMS=" + cms, kLightGrey},
+                  {34, "RED=" + digits(editor.palette[3 * entry]), kLightGrey},
+                  {58, "PAL=000", kLightBlue},
+                  {66, "RED=000", kLightBlue},
+                  {122, "S->SAVE", kRed}}) {
+    EXPECT_EQ(TextAt(261, row.y, 4) + TextAt(289, row.y, 3), row.text) << row.y;
+    int ink = 0;
+    for (int column = 0; column < 7; column++) ink = std::max(ink, At(289 + column, row.y));
+    EXPECT_EQ(ink, row.colour) << row.y;
+  }
+  EXPECT_EQ(TextAt(261, 90, 4), " BM=");
+  EXPECT_EQ(At(268 + 1, 90), kLightGreen);  // the ink of the "B" (bit 1 of 66)
+}
+
+TEST_F(Screen, A128LevelGridHasThreeRowsAndTheViewIsFull) {
+  Use(128);
+  DrawEditorScreen();
+  EXPECT_EQ(At(2 + 7 * 41, 133 + 14), colormap[127 * 256]);  // rows of 43, 43, 42
+  EXPECT_EQ(At(2 + 7 * 42, 133 + 14), 0);
+  EXPECT_EQ(At(256, 128), colormap[127 * 256 + 255]);
+  EXPECT_EQ(At(2, 154), kWhite);  // the middle frame's bottom is untouched
+}
+
+TEST_F(Screen, HsvPanelShowsAGreyHueAsMinusOne) {
+  showHsv = 1;
+  editor.cursor[2] = 200;  // grey 132
+  ShowPalettePanel();
+  EXPECT_EQ(TextAt(261, 58, 4) + TextAt(289, 58, 3), "HSV=200");
+  EXPECT_EQ(TextAt(261, 66, 4) + TextAt(289, 66, 3), "HUE=00/");
+  EXPECT_EQ(TextAt(289, 74, 3), "000");
+  EXPECT_EQ(TextAt(289, 82, 3), "131");  // 132 / 255 does not come back whole
+  EXPECT_EQ(editor.currentRgb[0], 132);
+}
+
+TEST_F(Screen, BestMatchFollowsTheTwoSidedRamp) {
+  struct Case {
+    int levels, level;
+    int red;  // the target's red for the colour 40 (red 40)
+  };
+  // 5 levels: level 2 lies above the colour, (3 x + 1) / 2; level 0 asks for
+  // white; a single level is the colour itself.
+  for (Case c : {Case{5, 2, 60}, {5, 0, 255}, {64, 32, 40}, {64, 63, 1}, {1, 0, 40}}) {
+    Use(c.levels);
+    editor.cursor[0] = 40;
+    editor.cursor[1] = c.level;
+    ShowBestMatchPanel();
+    EXPECT_EQ(TextAt(289, 98, 3), std::to_string(1000 + c.red).substr(1)) << c.levels << "/" << c.level;
+    EXPECT_EQ(bestMark, editor.bestMatch);
+  }
+  Use(5);
+  editor.cursor[0] = 200;  // grey 132 on level 2 of 5: (3 * 132 + 1) / 2
+  editor.cursor[1] = 2;
+  ShowBestMatchPanel();
+  EXPECT_EQ(TextAt(289, 98, 3), "198");
+}
+
+TEST_F(Screen, PaletteMarksEraseTheLastOnesAndLayerWhiteOverGreenOverRed) {
+  DrawEditorScreen();
+  editor.cursor[0] = 16;
+  editor.cursor[1] = 0;
+  colormap[16] = 77;  // the current entry holds 77
+  editor.cursor[2] = 90;
+  MarkPaletteCells();
+  EXPECT_EQ(OutlineOf(2, 77), kLightGreen);
+  EXPECT_EQ(OutlineOf(2, 90), kWhite);
+  int best = editor.bestMatch;
+  EXPECT_EQ(OutlineOf(2, best), kRed);
+  colormap[16] = 90;  // now the current palette entry: white covers green
+  MarkPaletteCells();
+  EXPECT_EQ(OutlineOf(2, 77), 0);
+  EXPECT_EQ(OutlineOf(2, 90), kWhite);
+  EXPECT_EQ(entryMark, 90);
+  editor.mapMode = 1;  // no marks in map mode
+  colormap[16] = 50;
+  MarkPaletteCells();
+  EXPECT_EQ(OutlineOf(2, 50), 0);
+}
+
+TEST_F(Screen, RegionFlagsInMapMode) {
+  DrawEditorScreen();
+  editor.mapMode = 1;
+  editor.rangeAnchor = 7;
+  columnFlags[3] = columnFlags[5] = 1;
+  editor.cursor[0] = 5;
+  editor.activeRegion = 0;
+  ShowRegionFlags();
+  EXPECT_EQ(At(1 + 3, 1), kLightRed);
+  EXPECT_EQ(At(1 + 7, 64), kLightCyan);  // the anchor
+  EXPECT_EQ(At(1 + 5, 30), kLightMagenta);  // current and flagged
+  EXPECT_EQ(At(1 + 4, 1 + 30), colormap[30 * 256 + 4]);
+  editor.cursor[0] = 7;
+  ShowRegionFlags();
+  EXPECT_EQ(At(1 + 7, 1), kYellow);  // current and the anchor
+  EXPECT_EQ(At(1 + 5, 1), kLightRed);
+
+  levelFlags[2] = levelFlags[52] = 1;
+  editor.cursor[1] = 7;
+  editor.activeRegion = 1;
+  ShowRegionFlags();
+  EXPECT_EQ(OutlineOf(1, 2), kLightRed);
+  EXPECT_EQ(OutlineOf(1, 52), kLightRed);
+  EXPECT_EQ(OutlineOf(1, 7), kYellow);
+  EXPECT_EQ(OutlineOf(1, 0), 0);  // the start's white outline is gone
+  usable[9] = 1;
+  editor.cursor[2] = 9;
+  editor.activeRegion = 2;
+  ShowRegionFlags();
+  EXPECT_EQ(OutlineOf(2, 9), kLightMagenta);
+  EXPECT_EQ(OutlineOf(2, 0), 0);
+}
+
+TEST_F(Screen, ColumnsAndCellsDrawOnlyTheirOwnPixels) {
+  DrawEditorScreen();
+  DrawColormapColumn(255, kWhite);
+  EXPECT_EQ(At(256, 1), kWhite);
+  EXPECT_EQ(At(256, 64), kWhite);
+  EXPECT_EQ(At(256, 65), 0);  // one pixel a level, no more
+  EXPECT_EQ(At(255, 1), colormap[254]);
+  DrawColormapColumn(255, -1);
+  EXPECT_EQ(At(256, 64), colormap[63 * 256 + 255]);
+  DrawLevelGrid(9);
+  EXPECT_EQ(At(2 + 7 * 5, 133), colormap[5 * 256 + 9]);
+  OutlineCell(2, 44, kLightRed);  // row 1, column 1: a ring around its swatch
+  EXPECT_EQ(At(8, 163), kLightRed);
+  EXPECT_EQ(At(9, 164), 44);
+  EXPECT_EQ(At(15, 170), kLightRed);
+}
+
+}  // namespace
