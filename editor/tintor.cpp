@@ -11,7 +11,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
@@ -148,23 +150,18 @@ void LoadEditorFiles() {
 // The colormap file as it is on disk, copied to a new "colormap.bak" that
 // appears whole or not at all and never replaces one.
 static bool CopyToBackup(const char* source) {
-  uint8_t* bytes = nullptr;
   int handle = open(source, O_RDONLY);
   if (handle < 0) return false;
-  off_t length = OpenLength(handle);
-  bool read = length > 0 && length <= INT32_MAX;
-  if (read) {
-    bytes = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
-    read = ::read(handle, bytes, static_cast<size_t>(length)) == length;
-  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<off_t>(OpenLength(handle), 0)));
+  ssize_t got = read(handle, bytes.data(), bytes.size());
   close(handle);
-  if (!read) return false;
+  if (got < 0 || static_cast<size_t>(got) != bytes.size()) return false;
   char temporary[] = ".colormap.bak.XXXXXX";
   int copy = mkstemp(temporary);
-  bool made = copy >= 0 && write(copy, bytes, static_cast<size_t>(length)) == length;
-  made = copy >= 0 && close(copy) == 0 && made && link(temporary, kBackupName) == 0;
-  if (copy >= 0) unlink(temporary);
-  std::free(bytes);
+  if (copy < 0) return false;
+  bool written = write(copy, bytes.data(), bytes.size()) == got;
+  bool made = close(copy) == 0 && written && link(temporary, kBackupName) == 0;
+  unlink(temporary);
   return made;
 }
 

@@ -1,0 +1,323 @@
+// tintor in-process: the command line, the start-up with its failures in
+// order, and the save with its backup.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/editor_state.h"
+#include "editor/keyboard.h"
+#include "editor/mouse.h"
+#include "editor/tintor.h"
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "tests/harness.h"
+
+namespace {
+
+// An argument list as main gets it, in storage that may be written to.
+struct Arguments {
+  std::vector<std::string> words;
+  std::vector<char*> pointers;
+  explicit Arguments(std::vector<std::string> given) : words(std::move(given)) {
+    words.insert(words.begin(), "tintor");
+    for (std::string& word : words) pointers.push_back(word.data());
+  }
+  int count() const { return static_cast<int>(pointers.size()); }
+  char** vector() { return pointers.data(); }
+};
+
+const char kUsage[] =
+    "TINTOR colormap editor\n"
+    "USAGE:  tintor -<flags> <palette> <colormap> <fontfile>\n"
+    "Valid flags are:\n\n"
+    "                -Ppath - specify destination directory for finished files\n"
+    "                -S     - saturation mapping only (to white)\n"
+    "                -I     - intensity mapping only (to black)\n"
+    "                -H     - Display palette entries as HSV\n"
+    "\n                         default operation is both saturation and intensity\n";
+
+class TintorTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    ClearHeadlessScript();
+    RemoveKeyboardHandler();
+    RemoveMouseHandler();
+    SetFatalCleanup(nullptr);
+    ResetEditorState();
+  }
+};
+
+TEST_F(TintorTest, ArgumentsSetTheFlagsAndNames) {
+  const std::string path20(20, 'p');
+  struct Case {
+    std::vector<std::string> arguments;
+    int result;
+    int saturation, intensity, hsv;
+  };
+  const Case cases[] = {
+      {{"pal", "map", "font"}, 0, 1, 1, 0},
+      {{"-S", "-H", "pal", "map", "font"}, 0, 1, 0, 1},
+      {{"-SH", "pal", "map", "font"}, 0, 1, 0, 0},  // one flag an argument
+      {{"-i", "-h", "pal", "map", "font"}, 0, 0, 1, 1},
+      {{"-S", "-I", "pal", "map", "font"}, 0, 0, 0, 0},
+      {{"-S" + std::string(19, 'x') + "H", "pal", "map", "font"}, 0, 1, 0, 0},
+      {{"-S" + std::string(20, 'x') + "H", "pal", "map", "font"}, 0, 1, 0, 1},  // 21 on
+      {{"-P", "pal", "map", "font"}, 0, 1, 1, 0},
+      {{"-P" + path20, "pal", "map", "font"}, 0, 1, 1, 0},
+      {{"-P" + path20 + "h", "pal", "map", "font"}, 0, 1, 1, 1},
+      {{"-P" + path20 + "x", "pal", "map", "font"}, -1, 1, 1, 0},
+      {{"-", "pal", "map", "font"}, 0, 1, 1, 0},
+      {{"pal", "map", "font", "-X", "more"}, 0, 1, 1, 0},
+      {{"-X", "pal", "map", "font"}, -1, 1, 1, 0},
+      {{"-S", "pal", "map"}, -1, 1, 0, 0},
+      {{}, -1, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    ResetEditorState();
+    Arguments arguments(c.arguments);
+    int result = 0;
+    Outcome outcome = RunCatchingExit(
+        [&] { result = ParseArguments(arguments.count(), arguments.vector()); });
+    std::string what = c.arguments.empty() ? "(none)" : c.arguments[0];
+    EXPECT_EQ(result, c.result) << what;
+    EXPECT_EQ(outcome.output, c.result ? kUsage : "") << what;
+    EXPECT_EQ(doSaturation, c.saturation) << what;
+    EXPECT_EQ(doIntensity, c.intensity) << what;
+    EXPECT_EQ(showHsv, c.hsv) << what;
+    if (c.result == 0) {
+      EXPECT_EQ(editor.paletteFileName, "pal") << what;
+      EXPECT_EQ(editor.colormapFileName, "map") << what;
+      EXPECT_EQ(editor.fontFileName, "font") << what;
+    }
+  }
+  Arguments lower({"-ps", "pal", "map", "font"});
+  ParseArguments(lower.count(), lower.vector());
+  EXPECT_STREQ(lower.vector()[1], "-PS");  // upper-cased in place
+}
+
+TEST_F(TintorTest, AUsageErrorEndsCleanlyWithStatusZero) {
+  Arguments arguments({"-Q", "a", "b", "c"});
+  Outcome outcome = RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, std::string(kUsage) + "Clean Exit\n");
+}
+
+// The three input files in a scratch directory.
+struct EditorFiles {
+  TempDir dir;
+  std::string palette = dir.File("pal"), colormap = dir.File("map.lmp"), font = dir.File("font");
+  EditorFiles(int paletteBytes = 768, int colormapBytes = 64 * 256, int fontBytes = 6912) {
+    WriteFileBytes(palette, Bytes(paletteBytes, 3));
+    WriteFileBytes(colormap, Bytes(colormapBytes, 5));
+    WriteFileBytes(font, Bytes(fontBytes, 1));
+  }
+  static std::string Bytes(int count, int step) {
+    std::string bytes(count, '\0');
+    for (int i = 0; i < count; i++) bytes[i] = static_cast<char>(i * step);
+    return bytes;
+  }
+  Outcome Run(const std::string& script) const {
+    if (!script.empty()) SetHeadlessScript(script);
+    Arguments arguments({palette, colormap, font});
+    return RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
+  }
+};
+
+// After any end: text mode, the keyboard back to the system, no mouse
+// handler left.
+void ExpectInputReleased() {
+  EXPECT_EQ(CurrentVideoMode(), kTextMode);
+  EXPECT_NE(GetKeyboardVector(), KeyboardInterruptHandler);
+  pointerX = 5;
+  DeliverMouseEvent(200, 50, kMouseMoved);
+  EXPECT_EQ(pointerX, 5);
+}
+
+TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
+  struct Case {
+    int paletteBytes, colormapBytes, fontBytes;
+    const char* missing;  // the file removed, if any
+    bool mouse;
+    std::string message;  // after the directory
+  };
+  const Case cases[] = {
+      {768, 16384, 6912, "pal", true, "Error opening DIR/pal: No such file or directory\n"},
+      {700, 16384, 6912, nullptr, true, "File read failure\n"},
+      {768, 16384, 6912, "map.lmp", true,
+       "Error opening DIR/map.lmp: No such file or directory\n"},
+      {768, 255, 6912, nullptr, true,
+       "Colormap DIR/map.lmp holds no whole level: 255 bytes, a level is 256\n"},
+      {768, 129 * 256, 6912, nullptr, true,
+       "Colormap DIR/map.lmp holds 129 levels: the screen shows at most 128\n"},
+      {768, 16384, 6912, "font", true, "Error opening DIR/font: No such file or directory\n"},
+      {768, 16384, 0, nullptr, true, "Malloc failure for 0 bytes\n"},
+      {768, 16384, 6912, nullptr, false, "Mouse not available\n"},
+  };
+  for (const Case& c : cases) {
+    ResetEditorState();
+    EditorFiles files(c.paletteBytes, c.colormapBytes, c.fontBytes);
+    if (c.missing) unlink(files.dir.File(c.missing).c_str());
+    Outcome outcome = files.Run(c.mouse ? "down esc\n" : "");
+    std::string expected = c.message;
+    if (size_t at = expected.find("DIR"); at != std::string::npos) {
+      expected.replace(at, 3, files.dir.path);
+    }
+    EXPECT_EQ(outcome.status, 1) << expected;
+    EXPECT_EQ(outcome.output, expected);
+    ExpectInputReleased();
+    ClearHeadlessScript();
+  }
+}
+
+TEST_F(TintorTest, LoadingFillsTheRecordAndEscEndsWithoutSaving) {
+  EditorFiles files(800, 32 * 256 + 108);
+  std::string before = ReadFileBytes(files.colormap);
+  Outcome outcome = files.Run("move 20 30\npress left\nrelease left\ndown esc\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, "Clean Exit\n");
+  ExpectInputReleased();
+  EXPECT_EQ(editor.levelCount, 32);
+  EXPECT_EQ(editor.colormapBytes, 32 * 256 + 108);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette), 768),
+            EditorFiles::Bytes(800, 3).substr(0, 768));
+  EXPECT_EQ(editor.fontLength, 6912);
+  EXPECT_EQ(editor.rangeAnchor, -1);
+  for (int i = 0; i < 256; i++) ASSERT_EQ(editor.columnFlags[i] | editor.usableColors[i], 0);
+  EXPECT_EQ(ReadFileBytes(files.colormap), before);
+  EXPECT_FALSE(FileExists("colormap.bak"));
+}
+
+// ---------------------------------------------------------------- save
+
+// Runs the save in the directory, as the editor runs in its current one.
+class Save : public TintorTest {
+ protected:
+  TempDir dir;
+  std::string old = EditorFiles::Bytes(2 * 256 + 10, 7);
+  std::vector<uint8_t> working;
+  char* previous = getcwd(nullptr, 0);
+
+  void SetUp() override { ASSERT_EQ(chdir(dir.path.c_str()), 0); }
+  void TearDown() override {
+    EXPECT_EQ(chdir(previous), 0);
+    std::free(previous);
+    editor.colormap = nullptr;
+    TintorTest::TearDown();
+  }
+  // The editor holding the file's bytes, edited at entry 3.
+  void Edit(const std::string& name, uint8_t value) {
+    std::string bytes = ReadFileBytes(name);
+    working.assign(bytes.begin(), bytes.end());
+    working[3] = value;
+    editor.colormapFileName = name;
+    editor.colormap = working.data();
+    editor.colormapBytes = static_cast<int32_t>(working.size());
+    editor.levelCount = editor.colormapBytes / 256;
+  }
+  std::string Working() const { return std::string(working.begin(), working.end()); }
+  std::vector<std::string> Names(const std::string& where) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(where)) {
+      names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(Save, TheFirstSaveKeepsTheOldFileAsTheBackupAndTheRemainderStays) {
+  WriteFileBytes("map.lmp", old);
+  chmod("map.lmp", 0640);
+  Edit("map.lmp", 99);
+  ASSERT_TRUE(SaveColormap());
+  EXPECT_EQ(ReadFileBytes("map.lmp"), Working());  // whole levels and the 10 bytes past them
+  EXPECT_EQ(ReadFileBytes("colormap.bak"), old);
+  struct stat status;
+  stat("map.lmp", &status);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  Edit("map.lmp", 100);
+  ASSERT_TRUE(SaveColormap());  // the second save leaves the backup alone
+  EXPECT_EQ(ReadFileBytes("map.lmp"), Working());
+  EXPECT_EQ(ReadFileBytes("colormap.bak"), old);
+  EXPECT_EQ(Names("."), (std::vector<std::string>{"colormap.bak", "map.lmp"}));
+}
+
+TEST_F(Save, AColormapElsewhereIsBackedUpHereAndALinkStaysALink) {
+  std::filesystem::create_directory("other");
+  WriteFileBytes("other/real.lmp", old);
+  symlink("other/real.lmp", "link.lmp");
+  Edit("link.lmp", 42);
+  ASSERT_TRUE(SaveColormap());
+  EXPECT_TRUE(std::filesystem::is_symlink("link.lmp"));
+  EXPECT_EQ(ReadFileBytes("other/real.lmp"), Working());
+  EXPECT_FALSE(std::filesystem::is_symlink("colormap.bak"));
+  EXPECT_EQ(ReadFileBytes("colormap.bak"), old);
+  EXPECT_EQ(Names("other"), std::vector<std::string>{"real.lmp"});
+}
+
+TEST_F(Save, AFailedSaveLeavesBothFilesAsTheyWere) {
+  std::filesystem::create_directory("map.lmp");  // a name that is a directory
+  std::vector<uint8_t> bytes(512, 1);
+  editor.colormapFileName = "map.lmp";
+  editor.colormap = bytes.data();
+  editor.colormapBytes = 512;
+  editor.levelCount = 2;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveColormap());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tintor: cannot save map.lmp: Is a directory\n");
+  EXPECT_EQ(Names("."), std::vector<std::string>{"map.lmp"});
+}
+
+// A tmpfs of its own under the directory; skipped where mounting is not
+// allowed.
+#define MOUNT_SMALL_TMPFS(name, size)                                              \
+  std::filesystem::create_directory(name);                                        \
+  if (mount("tmpfs", name, "tmpfs", 0, "size=" size) != 0) {                      \
+    GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << std::strerror(errno); \
+  }
+
+TEST_F(Save, AColormapOnAnotherFileSystemIsCopiedToTheBackup) {
+  MOUNT_SMALL_TMPFS("elsewhere", "64k");
+  WriteFileBytes("elsewhere/map.lmp", old);
+  Edit("elsewhere/map.lmp", 9);
+  ASSERT_TRUE(SaveColormap());
+  EXPECT_EQ(ReadFileBytes("elsewhere/map.lmp"), Working());
+  EXPECT_EQ(ReadFileBytes("colormap.bak"), old);
+  EXPECT_EQ(Names("."), (std::vector<std::string>{"colormap.bak", "elsewhere"}));
+  EXPECT_EQ(umount("elsewhere"), 0);
+}
+
+// The colormap on a tmpfs of 12 KiB: full, then read-only.
+TEST_F(Save, OnAFullOrReadOnlyFileSystemNothingChanges) {
+  MOUNT_SMALL_TMPFS("small", "12k");
+  ASSERT_EQ(chdir("small"), 0);
+  old = EditorFiles::Bytes(8192, 7);
+  WriteFileBytes("map.lmp", old);
+  Edit("map.lmp", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveColormap());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tintor: cannot save map.lmp: No space left on device\n");
+  EXPECT_EQ(ReadFileBytes("map.lmp"), old);
+  EXPECT_EQ(Names("."), std::vector<std::string>{"map.lmp"});  // no backup, no temporary file
+  ASSERT_EQ(mount(nullptr, ".", nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveColormap());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Read-only file system"),
+            std::string::npos);
+  EXPECT_EQ(ReadFileBytes("map.lmp"), old);
+  ASSERT_EQ(chdir(".."), 0);
+  EXPECT_EQ(umount("small"), 0);
+}
+
+}  // namespace
