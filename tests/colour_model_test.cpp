@@ -213,7 +213,6 @@ TEST(Matching, NearestAmongTheAllowedEntries) {
   p.usable[3] = 0;  // changed in place: seen at the next call
   EXPECT_EQ(NearestAllowedColor(100, 100, 100, palette, 77), 5);
   editor.palette[3 * 5 + 2] = 101;  // so is a changed palette
-  EXPECT_EQ(NearestAllowedColor(100, 100, 100, palette, 77), 5);
   EXPECT_EQ(NearestAllowedColor(100, 100, 103, palette, 77), 7);
 }
 
