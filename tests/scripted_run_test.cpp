@@ -1,0 +1,73 @@
+// The built tools run from outside with a script: tintor's first screen as a
+// user would dump it, lumbrel's key taken from the script, and the errors of
+// a script that cannot be had.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "editor/tintor.h"
+#include "platform/headless/headless.h"
+#include "tests/harness.h"
+#include "tests/run_program.h"
+
+namespace {
+
+// A run of a built tool with the script's text in the environment.
+ProgramRun Scripted(const std::string& binary, const std::vector<std::string>& arguments,
+                    const TempDir& dir, const std::string& script, int stream = STDOUT_FILENO) {
+  WriteFileBytes(dir.File("script.txt"), script);
+  setenv("COLORMAP_KIT_SCRIPT", dir.File("script.txt").c_str(), 1);
+  setenv("COLORMAP_KIT_TONES", dir.File("tones.txt").c_str(), 1);
+  ProgramRun run = RunProgram(binary, arguments, dir.path, stream);
+  unsetenv("COLORMAP_KIT_SCRIPT");
+  unsetenv("COLORMAP_KIT_TONES");
+  return run;
+}
+
+std::string Colormap(int levels) {
+  std::string bytes(levels * 256, '\0');
+  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<char>(i * 11 + i / 256);
+  return bytes;
+}
+
+TEST(ScriptedRun, TintorShowsTheSameFirstScreenAsItsRoutinesInProcess) {
+  TempDir dir;
+  WriteFileBytes(dir.File("map.lmp"), Colormap(64));
+  const std::vector<std::string> arguments = {SAMPLE_DIR "/sample.pal", "map.lmp", FONT_FILE};
+  ProgramRun run = Scripted(TINTOR_BINARY, arguments, dir, "dump built.png\ndown esc\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "Clean Exit\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("tones.txt")), "");  // the first screen makes no sound
+
+  std::vector<std::string> words = {"tintor", SAMPLE_DIR "/sample.pal", dir.File("map.lmp"),
+                                    FONT_FILE};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  SetHeadlessScript("dump " + dir.File("here.png") + "\ndown esc\n");
+  RunCatchingExit([&] { TintorMain(static_cast<int>(argv.size()), argv.data()); });
+  ClearHeadlessScript();
+  std::string built = ReadFileBytes(dir.File("built.png"));
+  EXPECT_GT(built.size(), 1000u);
+  EXPECT_TRUE(built == ReadFileBytes(dir.File("here.png")));
+}
+
+TEST(ScriptedRun, LumbrelTakesItsKeyFromTheScript) {
+  TempDir dir;
+  const std::vector<std::string> arguments = {"4", SAMPLE_DIR "/sample.lbm"};
+  EXPECT_EQ(Scripted(LUMBREL_BINARY, arguments, dir, "wait 5\ndown a\n").status, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")).size(), 2048u);
+  ProgramRun keyless = Scripted(LUMBREL_BINARY, arguments, dir, "up a\n", STDERR_FILENO);
+  EXPECT_EQ(keyless.status, kScriptRanOutStatus);  // a release is no key
+  EXPECT_EQ(keyless.output.find("Script ran out while the program waited for input"), 0u);
+}
+
+TEST(ScriptedRun, AScriptThatCannotBeReadEndsTheRunAtOnce) {
+  TempDir dir;
+  setenv("COLORMAP_KIT_SCRIPT", dir.File("missing.txt").c_str(), 1);
+  ProgramRun run = RunProgram(TINTOR_BINARY, {}, dir.path, STDERR_FILENO);
+  unsetenv("COLORMAP_KIT_SCRIPT");
+  EXPECT_EQ(run.status, kBadScriptStatus);
+  EXPECT_EQ(run.output, "Cannot read the script " + dir.File("missing.txt") +
+                            ": No such file or directory\n");
+}
+
+}  // namespace
