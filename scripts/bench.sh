@@ -2,7 +2,8 @@
 # Measures the kit: the generator's tables against the plain per-entry loop
 # (Google Benchmark), whole headless runs of chromo and lumbrel on the sample
 # next to the start of the same binary, and the editor's layer in the SDL
-# backend under Xvfb (CPU while idle, how soon the pointer follows the mouse).
+# backend under Xvfb (CPU while idle, how soon the pointer follows the mouse),
+# and tintor opening a 64-level colormap, headless and in its window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,3 +16,14 @@ bench/whole_run.py build/bench/chromo -- samples/sample.lbm out.pal
 bench/whole_run.py build/bench/lumbrel -- -RGBYX -CR300 -CG200 -CB100 64 samples/sample.lbm
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/idle_cpu 10
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/pointer_latency 300
+
+# tintor on a 64-level colormap of the sample: a headless run that ends at
+# once on Esc, and the editor idle in its window.
+work=$PWD/build/bench/tintor-run
+mkdir -p "$work"
+printf 'down esc\n' >"$work/esc.txt"
+(cd "$work" && COLORMAP_KIT_SCRIPT="$work/esc.txt" ../lumbrel 32 ../../../samples/sample.lbm >/dev/null)
+COLORMAP_KIT_SCRIPT="$work/esc.txt" bench/whole_run.py build/bench/tintor -- \
+  samples/sample.pal "$work/colormap.lmp" build/bench/font.fnt
+xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 bench/idle_tool.py \
+  build/bench/tintor -- samples/sample.pal "$work/colormap.lmp" build/bench/font.fnt
