@@ -43,4 +43,27 @@ TEST(SdlBackend, KeysAndTheMouseReachTheEditorsHandlers) {
             "right released: 1\nhost pointer warped: 1, pointer stays: 41 30\n");
 }
 
+// A hung probe is ended by its watchdog: status 128 + SIGALRM (142).
+TEST(SdlBackend, ModeChangesWithInterruptsOffGoOnWhileEventsWait) {
+  ProgramRun run = RunProgram(SDL_PROBE_BINARY, {"mode-change-with-interrupts-off"}, "/tmp");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output,
+            "taken: 1\nnothing arrived while off: 1\nthen in order: 1\n"
+            "taken: 1\nthen the click: 1\n");
+}
+
+TEST(SdlBackend, EndsWithInterruptsOffGoOnWhileEventsWait) {
+  struct Case {
+    const char* probe;
+    int status;
+    const char* output;
+  };
+  for (Case c : {Case{"fatal-with-interrupts-off", 1, "taken: 1\nfatal with interrupts off\n"},
+                 {"exit-with-interrupts-off", 5, "taken: 1\n"}}) {
+    ProgramRun run = RunProgram(SDL_PROBE_BINARY, {c.probe}, "/tmp");
+    EXPECT_EQ(run.status, c.status) << c.probe;
+    EXPECT_EQ(run.output, c.output) << c.probe;
+  }
+}
+
 }  // namespace
