@@ -1,6 +1,8 @@
 // The SDL backend on SDL's offscreen driver: the window follows the video
-// mode, frames are presented, events reach the backend, and the process
-// ends with the program's status after what it printed.
+// mode, frames are presented, events reach the backend, input that comes
+// while the program has interrupts off waits without stalling the SDL
+// thread, and the process ends with the program's status after what it
+// printed.
 #include <gtest/gtest.h>
 
 #include "tests/run_program.h"

@@ -196,10 +196,8 @@ static void RecordMouse(int condition, int, int) {
 }
 
 static std::string Arrivals() {
-  DisableInterrupts();
-  std::string seen = arrivals;
-  EnableInterrupts();
-  return seen;
+  InterruptsOff off;
+  return arrivals;
 }
 
 static void RecordInput() {
@@ -219,22 +217,23 @@ static bool InputTaken() {
 static int ModeChangeWithInterruptsOff(int, char**) {
   EnterGraphicsMode();
   RecordInput();
-  DisableInterrupts();
-  PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
-  PushMouse(SDL_MOUSEMOTION, 0, 0);
-  PushKey(SDL_KEYUP, SDL_SCANCODE_A);
-  std::printf("taken: %d\n", InputTaken());
-  EnterTextMode();
-  std::printf("nothing arrived while off: %d\n", arrivals.empty());
-  EnableInterrupts();
+  {
+    InterruptsOff off;
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+    PushMouse(SDL_MOUSEMOTION, 0, 0);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_A);
+    std::printf("taken: %d\n", InputTaken());
+    EnterTextMode();
+    std::printf("nothing arrived while off: %d\n", arrivals.empty());
+  }
   std::printf("then in order: %d\n", WaitUntil([] { return Arrivals() == " k1E m01 k9E"; }));
-  DisableInterrupts();
-  PushMouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT);
-  std::printf("taken: %d\n", InputTaken());
-  EnterGraphicsMode();
-  EnableInterrupts();
-  std::printf("then the click: %d\n",
-              WaitUntil([] { return Arrivals() == " k1E m01 k9E m02"; }));
+  {
+    InterruptsOff off;
+    PushMouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT);
+    std::printf("taken: %d\n", InputTaken());
+    EnterGraphicsMode();
+  }
+  std::printf("then the click: %d\n", WaitUntil([] { return Arrivals() == " k1E m01 k9E m02"; }));
   return 0;
 }
 
@@ -243,7 +242,7 @@ static int ModeChangeWithInterruptsOff(int, char**) {
 static int FatalWithInterruptsOff(int, char**) {
   EnterGraphicsMode();
   RecordInput();
-  DisableInterrupts();
+  InterruptsOff off;
   PushMouse(SDL_MOUSEMOTION, 0, 0);
   std::printf("taken: %d\n", InputTaken());
   FatalError("fatal with interrupts off");
@@ -253,7 +252,7 @@ static int FatalWithInterruptsOff(int, char**) {
 static int ExitWithInterruptsOff(int, char**) {
   EnterGraphicsMode();
   RecordInput();
-  DisableInterrupts();
+  InterruptsOff off;
   PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
   std::printf("taken: %d\n", InputTaken());
   PlatformExit(5);
