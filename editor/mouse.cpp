@@ -91,10 +91,9 @@ void InstallMouseHandler() {
 void RemoveMouseHandler() {
   if (!mouseInstalled) return;
   MouseReset();
-  DisableInterrupts();  // an event already under way may still look
+  InterruptsOff off;  // an event already under way may still look
   mouseInstalled = 0;
   pointerVisible = 0;
-  EnableInterrupts();
 }
 
 void ColorPointerImage() {
@@ -108,7 +107,7 @@ void ColorPointerImage() {
 }
 
 void MouseEventHandler(int condition, int horizontal, int vertical) {
-  DisableInterrupts();
+  InterruptsOff off;
   pointerX.store(horizontal >> 1, std::memory_order_relaxed);
   pointerY.store(vertical, std::memory_order_relaxed);
   if (condition & kRightPressed) {
@@ -131,7 +130,6 @@ void MouseEventHandler(int condition, int horizontal, int vertical) {
     SaveUnderPointer();
     DrawPointerImage();
   }
-  EnableInterrupts();
 }
 
 void SetPointerRange(int left, int top, int right, int bottom) {
@@ -141,21 +139,19 @@ void SetPointerRange(int left, int top, int right, int bottom) {
 
 void ShowPointer() {
   if (pointerVisible || !mouseInstalled) return;
-  DisableInterrupts();
+  InterruptsOff off;
   saveUnder.x = X();
   saveUnder.y = Y();
   SaveUnderPointer();
   DrawPointerImage();
   pointerVisible = 1;
-  EnableInterrupts();
 }
 
 void HidePointer() {
   if (!pointerVisible || !mouseInstalled) return;
-  DisableInterrupts();
+  InterruptsOff off;
   RestoreUnderPointer();
   pointerVisible = 0;
-  EnableInterrupts();
 }
 
 void MovePointer(int x, int y) {

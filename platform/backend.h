@@ -17,6 +17,10 @@ struct BackendHooks {
   void (*mousePositionSet)(int horizontal, int vertical);
   void (*tone)(int hertz);  // 0: silence
   void (*waitMilliseconds)(int milliseconds);
+  // Interrupts came on while input events were held: the backend has them
+  // handled soon through ServeHeldInterrupts. Called on the thread that
+  // turned interrupts on, which must not be made to wait.
+  void (*requestsHeld)();
 };
 
 // The hooks must outlive the program (a static object).
@@ -27,15 +31,23 @@ const BackendHooks& CurrentBackend();
 // The headless hooks, the default backend.
 extern const BackendHooks headlessHooks;
 
-// Whether this thread has interrupts off (then a backend holds its events).
+// Whether this thread has interrupts off.
 bool InterruptsOffHere();
 
-// Interrupt-time calls, made by a backend as input arrives: one byte from
-// the keyboard, and one mouse event. The mouse event gives the pointer's new
-// position in driver units, kept within the ranges (a movement when it
-// differs from the driver's), and the button condition bits.
+// Input as it arrives, from a backend: one byte from the keyboard, and one
+// mouse event. The mouse event gives the pointer's new position in driver
+// units, kept within the ranges (a movement when it differs from the
+// driver's), and the button condition bits. Each becomes an interrupt-time
+// call on the calling thread, at once when interrupts are on and nothing is
+// held; else it is held behind the others and the call returns without
+// waiting, whoever has interrupts off.
 void DeliverKeyboardByte(uint8_t code);
 void DeliverMouseEvent(int horizontal, int vertical, int buttons);
+
+// Makes the interrupt-time calls of the held events on the calling thread,
+// in the order the events came, unless interrupts are off somewhere (then
+// it returns at once, and the requestsHeld hook follows when they come on).
+void ServeHeldInterrupts();
 
 // The driver's position and ranges, for a backend that maps the host pointer.
 struct MouseDriverState {

@@ -1,11 +1,13 @@
-// The PC's input side, shared by both backends: the interrupt flag, the
-// keyboard controller with interrupt 9, and the mouse driver with its event
-// handler. Backends feed it bytes and mouse events; the program sees only
-// the operations of platform.h.
+// The PC's input side, shared by both backends: the interrupt flag with the
+// requests it holds back, the keyboard controller with interrupt 9, and the
+// mouse driver with its event handler. Backends feed it bytes and mouse
+// events; the program sees only the operations of platform.h.
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 
 #include "platform/backend.h"
@@ -13,32 +15,94 @@
 
 // ---------------------------------------------------------------- interrupts
 
-// Interrupts off is this lock held: an interrupt-time call on one thread
-// waits while another thread has interrupts off.
-static std::mutex interruptFlag;
-static thread_local bool interruptsOff = false;
+// A device's request for an interrupt-time call: a byte from the keyboard,
+// or an event of the mouse (its position in driver units and the buttons).
+struct Request {
+  bool keyboard;
+  uint8_t code;
+  int horizontal, vertical, buttons;
+};
 
-void DisableInterrupts() {
-  if (interruptsOff) return;
-  interruptFlag.lock();
-  interruptsOff = true;
+// The interrupt flag and the requests held while it is off, as the PC's
+// interrupt controller held them. The lock is held only to look at or
+// change these, never across a handler or a section with interrupts off,
+// so a thread that raises a request never waits for one that has them off.
+static std::mutex controller;
+static std::condition_variable flagOn;
+static bool flagOff = false;           // some thread has interrupts off
+static std::deque<Request> held;       // in the order they came
+static thread_local int offDepth = 0;  // this thread's guards, nested
+
+// Interrupts on again; whether requests wait to be served.
+static bool TurnInterruptsOn() {
+  bool waiting;
+  {
+    std::lock_guard<std::mutex> lock(controller);
+    flagOff = false;
+    waiting = !held.empty();
+  }
+  flagOn.notify_all();
+  return waiting;
 }
 
-void EnableInterrupts() {
-  if (!interruptsOff) return;
-  interruptsOff = false;
-  interruptFlag.unlock();
+// Waits only while an interrupt-time call runs on another thread, which
+// never waits for this one.
+InterruptsOff::InterruptsOff() {
+  if (offDepth++ > 0) return;
+  std::unique_lock<std::mutex> lock(controller);
+  flagOn.wait(lock, [] { return !flagOff; });
+  flagOff = true;
 }
 
-bool InterruptsOffHere() { return interruptsOff; }
+InterruptsOff::~InterruptsOff() {
+  if (--offDepth == 0 && TurnInterruptsOn()) CurrentBackend().requestsHeld();
+}
 
-// Runs an interrupt handler as the CPU would: interrupts off on entry, and on
-// again after the return (the handler may have turned them on itself).
-template <typename Handler>
-static void AtInterruptTime(Handler handler) {
-  DisableInterrupts();
-  handler();
-  EnableInterrupts();
+bool InterruptsOffHere() { return offDepth > 0; }
+
+static void ServeKeyboardByte(uint8_t code);
+static void ServeMouseEvent(int horizontal, int vertical, int buttons);
+
+// Runs one request as the CPU runs an interrupt handler: with interrupts
+// off (taken for this thread by the caller), and on again however the call
+// ends, by a return or by an exception.
+static void AtInterruptTime(const Request& request) {
+  struct OnWhenDone {
+    ~OnWhenDone() {
+      offDepth = 0;
+      TurnInterruptsOn();
+    }
+  } onWhenDone;
+  offDepth = 1;
+  if (request.keyboard) {
+    ServeKeyboardByte(request.code);
+  } else {
+    ServeMouseEvent(request.horizontal, request.vertical, request.buttons);
+  }
+}
+
+void ServeHeldInterrupts() {
+  for (;;) {
+    Request request;
+    {
+      std::lock_guard<std::mutex> lock(controller);
+      if (flagOff || held.empty()) return;
+      request = held.front();
+      held.pop_front();
+      flagOff = true;
+    }
+    AtInterruptTime(request);
+  }
+}
+
+// A request waits behind those held before it. One raised by a handler is
+// served after that handler, by the loop that runs it.
+static void Raise(const Request& request) {
+  {
+    std::lock_guard<std::mutex> lock(controller);
+    held.push_back(request);
+  }
+  ServeHeldInterrupts();
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -73,15 +137,21 @@ void EmptyKeyboardBuffer() {
 }
 
 // A handler that never ends its interrupt gets no further bytes, as on the
-// PC, where the interrupt controller holds them back.
-void DeliverKeyboardByte(uint8_t code) {
-  AtInterruptTime([code] {
-    if (keyboardInService.load()) return;
-    keyboardData.store(code, std::memory_order_relaxed);
-    keyboardInService.store(true);
+// PC, where the interrupt controller holds them back. One left by an
+// exception (a test catching the program's end) leaves none in service.
+static void ServeKeyboardByte(uint8_t code) {
+  if (keyboardInService.load()) return;
+  keyboardData.store(code, std::memory_order_relaxed);
+  keyboardInService.store(true);
+  try {
     keyboardVector.load()();
-  });
+  } catch (...) {
+    EndOfInterrupt();
+    throw;
+  }
 }
+
+void DeliverKeyboardByte(uint8_t code) { Raise({true, code, 0, 0, 0}); }
 
 // ---------------------------------------------------------------- mouse driver
 
@@ -146,7 +216,7 @@ void MouseSetVerticalRange(int minimum, int maximum) {
   KeepPositionInRange();
 }
 
-void DeliverMouseEvent(int horizontal, int vertical, int buttons) {
+static void ServeMouseEvent(int horizontal, int vertical, int buttons) {
   int condition = buttons;
   MouseHandler handler;
   {
@@ -159,7 +229,9 @@ void DeliverMouseEvent(int horizontal, int vertical, int buttons) {
     condition &= eventMask;
     handler = eventHandler;
   }
-  if (handler && condition) {
-    AtInterruptTime([=] { handler(condition, horizontal, vertical); });
-  }
+  if (handler && condition) handler(condition, horizontal, vertical);
+}
+
+void DeliverMouseEvent(int horizontal, int vertical, int buttons) {
+  Raise({false, 0, horizontal, vertical, buttons});
 }

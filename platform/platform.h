@@ -78,12 +78,20 @@ void DacSetReadIndex(uint8_t index);
 void DacWriteData(uint8_t value);
 uint8_t DacReadData();
 
-// The CPU's interrupt flag. While a thread has interrupts off, no
-// interrupt-time call (keyboard or mouse handler) runs on another thread.
-// Turning them off twice is one turn; turning them on when on does nothing.
-// Interrupt-time calls run with interrupts off.
-void DisableInterrupts();
-void EnableInterrupts();
+// The CPU's interrupt flag: off for the life of an InterruptsOff. While a
+// thread has interrupts off, no interrupt-time call (keyboard or mouse
+// handler) runs on another thread; a key or mouse event that comes meanwhile
+// is held, as the PC's interrupt controller held a request, and handled in
+// order once interrupts are on again. Guards nest: interrupts come on when
+// the outermost ends, however it ends (a return or an exception).
+// Interrupt-time calls run with interrupts off, so a handler's own guard
+// changes nothing.
+struct InterruptsOff {
+  InterruptsOff();
+  ~InterruptsOff();
+  InterruptsOff(const InterruptsOff&) = delete;
+  InterruptsOff& operator=(const InterruptsOff&) = delete;
+};
 
 // The program has nothing to do until the next input event or timer tick.
 // Interrupt-time calls may run here.

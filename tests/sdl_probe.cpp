@@ -1,13 +1,18 @@
 // Runs the SDL backend in-process on SDL's offscreen driver with a small
 // program on the program thread, for the SDL backend's tests:
-//   sdl_probe present|close|exit-from-sdl-thread|wait-for-key|input
-// The program reports what it saw on standard output.
+//   sdl_probe present|close|exit-from-sdl-thread|wait-for-key|input|
+//             mode-change-with-interrupts-off|fatal-with-interrupts-off|
+//             exit-with-interrupts-off
+// The program reports what it saw on standard output. A probe that hangs is
+// ended by SIGALRM after kWatchdogSeconds.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "editor/editor_state.h"
@@ -172,8 +177,92 @@ static int Input(int, char**) {
   return 0;
 }
 
+// What reached the handlers, in order: " k" and the byte for a key, " m"
+// and the condition bits for a mouse event. Written at interrupt time, read
+// by the program with interrupts off.
+static std::string arrivals;
+
+static void RecordKey() {
+  char text[8];
+  std::snprintf(text, sizeof text, " k%02X", ReadKeyboardData());
+  arrivals += text;
+  EndOfInterrupt();
+}
+
+static void RecordMouse(int condition, int, int) {
+  char text[8];
+  std::snprintf(text, sizeof text, " m%02X", condition);
+  arrivals += text;
+}
+
+static std::string Arrivals() {
+  InterruptsOff off;
+  return arrivals;
+}
+
+static void RecordInput() {
+  SetKeyboardVector(RecordKey);
+  MouseReset();
+  MouseSetHandler(0x7F, RecordMouse);
+}
+
+// Until the SDL thread has taken every key and mouse event pushed so far out
+// of its queue: it is delivering them, or has.
+static bool InputTaken() {
+  return WaitUntil([] { return !SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEBUTTONUP); });
+}
+
+// Mode changes asked for with interrupts off while key and mouse events
+// arrive: the events wait, and come in order once interrupts are on.
+static int ModeChangeWithInterruptsOff(int, char**) {
+  EnterGraphicsMode();
+  RecordInput();
+  {
+    InterruptsOff off;
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+    PushMouse(SDL_MOUSEMOTION, 0, 0);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_A);
+    std::printf("taken: %d\n", InputTaken());
+    EnterTextMode();
+    std::printf("nothing arrived while off: %d\n", arrivals.empty());
+  }
+  std::printf("then in order: %d\n", WaitUntil([] { return Arrivals() == " k1E m01 k9E"; }));
+  {
+    InterruptsOff off;
+    PushMouse(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_BUTTON_LEFT);
+    std::printf("taken: %d\n", InputTaken());
+    EnterGraphicsMode();
+  }
+  std::printf("then the click: %d\n", WaitUntil([] { return Arrivals() == " k1E m01 k9E m02"; }));
+  return 0;
+}
+
+// A fatal end (text mode, then the exit) with interrupts off as a mouse
+// event arrives.
+static int FatalWithInterruptsOff(int, char**) {
+  EnterGraphicsMode();
+  RecordInput();
+  InterruptsOff off;
+  PushMouse(SDL_MOUSEMOTION, 0, 0);
+  std::printf("taken: %d\n", InputTaken());
+  FatalError("fatal with interrupts off");
+}
+
+// The exit alone with interrupts off as a key arrives.
+static int ExitWithInterruptsOff(int, char**) {
+  EnterGraphicsMode();
+  RecordInput();
+  InterruptsOff off;
+  PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+  std::printf("taken: %d\n", InputTaken());
+  PlatformExit(5);
+}
+
+constexpr unsigned kWatchdogSeconds = 20;
+
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  alarm(kWatchdogSeconds);
   if (argc == 2 && std::strcmp(argv[1], "present") == 0) RunSdlBackend(Present, argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "close") == 0) RunSdlBackend(Close, argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "exit-from-sdl-thread") == 0) {
@@ -181,6 +270,18 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && std::strcmp(argv[1], "wait-for-key") == 0) RunSdlBackend(WaitKeys, argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "input") == 0) RunSdlBackend(Input, argc, argv);
-  std::printf("USAGE: sdl_probe present|close|exit-from-sdl-thread|wait-for-key|input\n");
+  if (argc == 2 && std::strcmp(argv[1], "mode-change-with-interrupts-off") == 0) {
+    RunSdlBackend(ModeChangeWithInterruptsOff, argc, argv);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "fatal-with-interrupts-off") == 0) {
+    RunSdlBackend(FatalWithInterruptsOff, argc, argv);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "exit-with-interrupts-off") == 0) {
+    RunSdlBackend(ExitWithInterruptsOff, argc, argv);
+  }
+  std::printf(
+      "USAGE: sdl_probe present|close|exit-from-sdl-thread|wait-for-key|input|\n"
+      "                 mode-change-with-interrupts-off|fatal-with-interrupts-off|\n"
+      "                 exit-with-interrupts-off\n");
   return 2;
 }

@@ -52,8 +52,13 @@ void ClearHeadlessScript() { UnloadScript(); }
 
 std::vector<ToneEvent> TakeToneLog() { return std::move(toneLog); }
 
+// Input held while interrupts were off is handled at the next wait, before
+// the script goes on.
+static void HeadlessRequestsHeld() {}
+
 static void HeadlessWaitForInterrupt() {
   virtualMilliseconds++;
+  ServeHeldInterrupts();
   if (!RunDueScriptStep(virtualMilliseconds)) {
     std::fflush(stdout);
     std::fprintf(stderr, "Script ran out while the program waited for input (at %llu ms)\n",
@@ -62,9 +67,12 @@ static void HeadlessWaitForInterrupt() {
   }
 }
 
-// Scripted steps that come due during the wait run in it.
+// Held input and the scripted steps that come due are handled tick by tick.
 static void HeadlessWaitMilliseconds(int milliseconds) {
-  for (int i = 0; i < milliseconds; i++) RunDueScriptStep(++virtualMilliseconds);
+  for (int i = 0; i < milliseconds; i++) {
+    ServeHeldInterrupts();
+    RunDueScriptStep(++virtualMilliseconds);
+  }
 }
 
 static void HeadlessTone(int hertz) { toneLog.push_back({virtualMilliseconds, hertz}); }
@@ -124,6 +132,7 @@ const BackendHooks headlessHooks = {
     .mousePositionSet = HeadlessMousePositionSet,
     .tone = HeadlessTone,
     .waitMilliseconds = HeadlessWaitMilliseconds,
+    .requestsHeld = HeadlessRequestsHeld,
 };
 
 void RunHeadless(ToolProgram program, int argc, char** argv) {

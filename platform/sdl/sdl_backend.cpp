@@ -254,8 +254,9 @@ static void Present() {
 }
 
 // Runs once per pass of the SDL thread: sleeps until an event comes (input,
-// a request of the program, or the refresh timer's word that the frame was
-// written), handles all that came, and shows the frame if it changed.
+// a request of the program, word that interrupts came on with input held,
+// or the refresh timer's word that the frame was written), handles all that
+// came, and shows the frame if it changed.
 static void SdlPass() {
   SDL_Event event;
   bool delivered = false;
@@ -264,6 +265,7 @@ static void SdlPass() {
     delivered = true;
   }
   while (SDL_PollEvent(&event)) HandleEvent(event);
+  ServeHeldInterrupts();
   ServiceRequests();
   if (windowShown) Present();
   if (delivered) {
@@ -354,6 +356,7 @@ static const BackendHooks sdlHooks = {
     .mousePositionSet = SdlMousePositionSet,
     .tone = SdlTone,
     .waitMilliseconds = SdlWaitMilliseconds,
+    .requestsHeld = WakeSdlThread,
 };
 
 void RunSdlBackend(ToolProgram program, int argc, char** argv) {
