@@ -154,8 +154,10 @@ void HidePointer() {
   pointerVisible = 0;
 }
 
+// A shown pointer is moved with interrupts off, as the handler would move it.
 void MovePointer(int x, int y) {
   if (!mouseInstalled) return;
+  InterruptsOff off;
   if (pointerVisible) RestoreUnderPointer();
   MouseSetPosition(2 * x, y);
   pointerX = x;

@@ -37,6 +37,5 @@ void SetPointerRange(int left, int top, int right, int bottom);
 // handler is installed.
 void ShowPointer();
 void HidePointer();
-// Only with the pointer hidden (it does not hold interrupts off).
 void MovePointer(int x, int y);
 int PointerInRect(int left, int top, int right, int bottom);

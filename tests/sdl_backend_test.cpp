@@ -42,7 +42,8 @@ TEST(SdlBackend, KeysAndTheMouseReachTheEditorsHandlers) {
   EXPECT_EQ(run.output,
             "mouse present: 1\ngrey left held: 1\nreleased: 1\nkeypad left and A held: 1\n"
             "pointer at (100, 50): 1\nkept in range: 1\nright pressed at (0, 0): 1\n"
-            "right released: 1\nhost pointer warped: 1, pointer stays: 41 30\n");
+            "right released: 1\nhost pointer warped: 1, pointer stays: 41 30\n"
+            "window closed, Esc held: 1\n");
 }
 
 // A hung probe is ended by its watchdog: status 128 + SIGALRM (142).

@@ -172,6 +172,11 @@ static int Input(int, char**) {
   });
   std::printf("host pointer warped: %d, pointer stays: %d %d\n", warped, pointerX.load(),
               pointerY.load());
+  SDL_Event quit = {};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  std::printf("window closed, Esc held: %d\n",
+              WaitUntil([] { return editor.keyDown[kKeyEsc] == 1; }));
   RemoveMouseHandler();
   RemoveKeyboardHandler();
   return 0;

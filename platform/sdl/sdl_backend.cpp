@@ -45,6 +45,7 @@ constexpr auto kTimerTick = std::chrono::milliseconds(55);
 static std::atomic<bool> windowShown{false};
 static std::atomic<uint64_t> presentedFrames{0};
 static std::atomic<bool> closeRequested{false};
+constexpr uint8_t kEscPressCode = 0x01;
 static std::atomic<uint64_t> keyPresses{0};
 static std::atomic<Uint32> refreshPeriodMs{16};  // the display's, once known
 
@@ -183,11 +184,18 @@ static void DeliverMouse(int x, int y, int buttons) {
   DeliverMouseEvent(horizontal, vertical, buttons);
 }
 
+// Closing the window acts as the Esc key: the editor ends as on Esc, and a
+// key wait ends.
+static void RequestClose() {
+  closeRequested = true;
+  DeliverKeyboardByte(kEscPressCode);
+}
+
 static void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: closeRequested = true; break;
+    case SDL_QUIT: RequestClose(); break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) RequestClose();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_SHOWN ||
