@@ -3,6 +3,8 @@
 // The pointer routines hold interrupts off while they touch the save-under.
 #include "editor/mouse.h"
 
+#include <array>
+
 #include "editor/editor_state.h"
 #include "platform/platform.h"
 
@@ -24,6 +26,9 @@ uint8_t pointerImage[kPointerWidth * kPointerHeight] = {
     1, 1, 1, 2, 2, 2, 1, T,  //
     T, T, T, 1, 1, 1, T, T,  //
 };
+// The arrow before it is coloured: 1 the outline, 2 the fill.
+static const std::array<uint8_t, kPointerWidth * kPointerHeight> kPointerShape =
+    std::to_array(pointerImage);
 
 static int mouseInstalled = 0;
 static int pointerVisible = 0;
@@ -96,13 +101,14 @@ void RemoveMouseHandler() {
   pointerVisible = 0;
 }
 
+// Coloured from the shape, so a program run again in one process (as tests
+// do) colours the arrow anew.
 void ColorPointerImage() {
-  for (uint8_t& pixel : pointerImage) {
-    if (pixel == 1) {
-      pixel = editor.interfaceColors[0];
-    } else if (pixel == 2) {
-      pixel = editor.interfaceColors[15];
-    }
+  for (int i = 0; i < kPointerWidth * kPointerHeight; i++) {
+    uint8_t pixel = kPointerShape[i];
+    pointerImage[i] = pixel == 1   ? editor.interfaceColors[0]
+                      : pixel == 2 ? editor.interfaceColors[15]
+                                   : pixel;
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
+#include "editor/emergency_save.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
@@ -177,7 +178,10 @@ bool SaveColormap() {
   const char* name = editor.colormapFileName.c_str();
   bool newBackup = MakeBackup(name);
   std::string reason;
-  if (ReplaceWholeFile(name, editor.colormap, editor.colormapBytes, true, &reason)) return true;
+  if (ReplaceWholeFile(name, editor.colormap, editor.colormapBytes, true, &reason)) {
+    MarkColormapSaved();
+    return true;
+  }
   if (newBackup) unlink(kBackupName);
   std::fprintf(stderr, "tintor: cannot save %s: %s\n", name, reason.c_str());
   return false;
@@ -195,6 +199,7 @@ void ExitEditor() {
 int TintorMain(int argc, char** argv) {
   if (ParseArguments(argc, argv) != 0) ExitEditor();
   LoadEditorFiles();
+  PrepareEmergencySave();
   DrawEditorScreen();
   MovePointer(160, 100);
   ShowPointer();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "editor/emergency_save.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/tintor.h"
@@ -318,6 +319,27 @@ TEST_F(Save, OnAFullOrReadOnlyFileSystemNothingChanges) {
   EXPECT_EQ(ReadFileBytes("map.lmp"), old);
   ASSERT_EQ(chdir(".."), 0);
   EXPECT_EQ(umount("small"), 0);
+}
+
+// ---------------------------------------------------------------- emergency save
+
+TEST_F(Save, AnEndNotChosenKeepsUnsavedEditsBesideTheColormap) {
+  WriteFileBytes("map.lmp", old);
+  Edit("map.lmp", static_cast<uint8_t>(old[3]));  // as loaded
+  PrepareEmergencySave();
+  testing::internal::CaptureStderr();
+  EmergencySave();
+  EXPECT_FALSE(FileExists("map.lmp.save"));  // nothing to keep
+  working[100] ^= 1;
+  EmergencySave();
+  EXPECT_EQ(ReadFileBytes("map.lmp.save"), Working());
+  EXPECT_EQ(ReadFileBytes("map.lmp"), old);  // never over the colormap itself
+  unlink("map.lmp.save");
+  ASSERT_TRUE(SaveColormap());
+  EmergencySave();  // saved: nothing unsaved
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tintor: unsaved edits written to map.lmp.save\n");
+  EXPECT_EQ(Names("."), (std::vector<std::string>{"colormap.bak", "map.lmp"}));
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// The emergency save of unsaved edits. Everything the save needs is made
+// ready beforehand, so the save itself only compares memory and calls
+// open, write, rename and close, which a signal handler may do.
+#include "editor/emergency_save.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/editor_state.h"
+
+static std::vector<uint8_t> savedColormap;  // what the file holds
+static std::string saveName;                // "<colormap file>.save"
+static std::string partName;                // written first, then renamed
+static std::string savedMessage;
+static const char kLostMessage[] = "tintor: the unsaved edits could not be kept\n";
+
+static void WriteAll(int handle, const void* bytes, size_t count, bool* ok) {
+  const auto* next = static_cast<const uint8_t*>(bytes);
+  while (*ok && count > 0) {
+    ssize_t written = write(handle, next, count);
+    if (written <= 0) {
+      *ok = false;
+      break;
+    }
+    next += written;
+    count -= static_cast<size_t>(written);
+  }
+}
+
+void EmergencySave() {
+  if (savedColormap.empty() ||
+      std::memcmp(savedColormap.data(), editor.colormap, savedColormap.size()) == 0) {
+    return;
+  }
+  int handle = open(partName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  bool ok = handle >= 0;
+  WriteAll(handle, editor.colormap, savedColormap.size(), &ok);
+  if (handle >= 0 && close(handle) != 0) ok = false;
+  ok = ok && rename(partName.c_str(), saveName.c_str()) == 0;
+  if (!ok) unlink(partName.c_str());
+  bool reported = true;
+  if (ok) {
+    WriteAll(STDERR_FILENO, savedMessage.data(), savedMessage.size(), &reported);
+  } else {
+    WriteAll(STDERR_FILENO, kLostMessage, sizeof kLostMessage - 1, &reported);
+  }
+}
+
+// Saves, then ends as the signal would have ended the program.
+static void EndOnSignal(int signal) {
+  EmergencySave();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void MarkColormapSaved() {
+  savedColormap.assign(editor.colormap, editor.colormap + editor.colormapBytes);
+}
+
+void PrepareEmergencySave() {
+  MarkColormapSaved();
+  saveName = editor.colormapFileName + ".save";
+  partName = saveName + ".part";
+  savedMessage = "tintor: unsaved edits written to " + saveName + "\n";
+  std::signal(SIGHUP, EndOnSignal);
+  std::signal(SIGTERM, EndOnSignal);
+}
