@@ -178,3 +178,15 @@ bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, 
   *reason = std::strerror(failure.error);
   return false;
 }
+
+// The bytes reach the file whole or the program ends: "Error opening" when
+// the file cannot be made, "File write failure" when the bytes cannot be
+// written, with the file and the system's reason on standard error.
+void SaveWholeFile(const char* fileName, const void* buffer, int32_t length) {
+  Failure failure{};
+  if (Replace(fileName, static_cast<const uint8_t*>(buffer), length, false, &failure)) return;
+  const char* reason = std::strerror(failure.error);
+  if (failure.step == FailedStep::kOpen) FatalError("Error opening %s: %s", fileName, reason);
+  ReportFileFailure(fileName, reason);
+  FatalError("File write failure");
+}

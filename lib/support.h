@@ -15,6 +15,12 @@ constexpr int kPaletteBytes = 768;
 // standard output, and ends the program with status 1.
 [[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// One line on standard error, "tool: file: reason", beside a message of
+// FatalError that names neither.
+void ReportFileFailure(const char* fileName, const char* reason);
+// Whether the two names lead to one file (same device and inode).
+bool SameFile(const char* first, const char* second);
+
 int OpenForRead(const char* fileName);
 int OpenForWrite(const char* fileName);
 void ReadExact(int handle, void* buffer, int32_t count);
@@ -29,7 +35,9 @@ struct FreeDeleter {
 };
 using OwnedBytes = std::unique_ptr<uint8_t[], FreeDeleter>;
 
+// A regular file read whole; anything else is refused.
 int32_t LoadWholeFile(const char* fileName, uint8_t** buffer);
+// Replaces the file whole through ReplaceWholeFile, or ends the program.
 void SaveWholeFile(const char* fileName, const void* buffer, int32_t length);
 
 // Replaces the file with the bytes, whole or not at all: they go to a new

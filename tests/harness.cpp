@@ -2,10 +2,13 @@
 #include "tests/harness.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,10 +23,11 @@ struct ProgramExit {
 [[noreturn]] void ThrowExit(int status) { throw ProgramExit{status}; }
 }  // namespace
 
-Outcome RunCatchingExit(const std::function<void()>& body) {
+Outcome RunCatchingExit(const std::function<void()>& body, bool captureErrors) {
   SetHeadlessExitHandler(ThrowExit);
   EnterTextMode();
-  Outcome outcome{false, 0, ""};
+  Outcome outcome{false, 0, "", ""};
+  if (captureErrors) testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
   try {
     body();
@@ -33,6 +37,7 @@ Outcome RunCatchingExit(const std::function<void()>& body) {
   }
   std::fflush(stdout);
   outcome.output = testing::internal::GetCapturedStdout();
+  if (captureErrors) outcome.errors = testing::internal::GetCapturedStderr();
   return outcome;
 }
 
@@ -44,6 +49,14 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() { std::filesystem::remove_all(path); }
+
+SmallFileSystem::SmallFileSystem()
+    : mounted(mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") == 0),
+      why(mounted ? "" : std::strerror(errno)) {}
+
+SmallFileSystem::~SmallFileSystem() {
+  if (mounted) umount2(dir.path.c_str(), MNT_DETACH);
+}
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -8,12 +8,16 @@
 #include <cstdlib>
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                      const std::string& directory, int stream) {
+                      const std::string& directory, int stream, std::string* errors) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) std::abort();
+  // Standard error goes to a file, read once the program has ended.
+  FILE* errorFile = errors ? std::tmpfile() : nullptr;
+  if (errors && !errorFile) std::abort();
   pid_t child = fork();
   if (child == 0) {
     dup2(pipeEnds[1], stream);
+    if (errorFile) dup2(fileno(errorFile), STDERR_FILENO);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
     if (!std::freopen("/dev/null", "r", stdin)) _exit(127);  // a key wait never blocks
@@ -36,5 +40,12 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
   int status;
   waitpid(child, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (errorFile) {
+    std::rewind(errorFile);
+    errors->clear();
+    int c;
+    while ((c = std::fgetc(errorFile)) != EOF) errors->push_back(static_cast<char>(c));
+    std::fclose(errorFile);
+  }
   return run;
 }

@@ -2,7 +2,6 @@
 // the permission bits kept; devices and FIFOs are written directly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,16 +130,6 @@ TEST(ReplaceWholeFileTest, FailuresLeaveTheTargetAsItWasAndNoTemporaryFile) {
   EXPECT_EQ(Names(dir.File("in-the-way")), NameList{"inside"});
   EXPECT_EQ(ReadFileBytes(dir.File("in-the-way/inside")), "kept");
 }
-
-// A tmpfs of 64 KiB, unmounted at the end; needs the right to mount.
-struct SmallFileSystem {
-  TempDir dir;
-  bool mounted = mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") == 0;
-  std::string why = mounted ? "" : std::strerror(errno);
-  ~SmallFileSystem() {
-    if (mounted) umount2(dir.path.c_str(), MNT_DETACH);
-  }
-};
 
 TEST(ReplaceWholeFileTest, OnAFullFileSystemTheOldFileStaysWhole) {
   SmallFileSystem small;
