@@ -40,3 +40,5 @@ struct SmallFileSystem {
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The names in a directory, sorted.
+std::vector<std::string> FileNames(const std::string& directory);

@@ -16,3 +16,10 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
                       const std::string& directory, int stream = STDOUT_FILENO,
                       std::string* errors = nullptr);
+
+// Starts a built tool as RunProgram does, standard output thrown away, and
+// gives its process id without waiting.
+pid_t StartProgram(const std::string& binary, const std::vector<std::string>& arguments,
+                   const std::string& directory);
+// Waits for a started program: its exit status, or 128 + signal number.
+int WaitForProgram(pid_t child);
