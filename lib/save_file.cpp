@@ -144,7 +144,7 @@ static bool Replace(const char* fileName, const uint8_t* bytes, int32_t length, 
   bool done = true;
   if (exists) {
     // Owner and group are kept where the system allows it; the mode always.
-    [[maybe_unused]] int owned = fchown(handle, status.st_uid, status.st_gid);
+    [[maybe_unused]] int ownerKept = fchown(handle, status.st_uid, status.st_gid);
     done = fchmod(handle, status.st_mode & 07777) == 0;
   }
   done = done && WriteAll(handle, bytes, length) && (!flushToDisk || fsync(handle) == 0);
