@@ -31,6 +31,9 @@ int ChromoMain(int argc, char** argv) {
   }
   const std::string pictureName = argv[1];
   const std::string paletteName = argv[2];
+  if (SameFile(pictureName.c_str(), paletteName.c_str())) {
+    FatalError("Output %s is the picture %s itself", paletteName.c_str(), pictureName.c_str());
+  }
 
   uint8_t* pixelBuffer;
   uint8_t* paletteBuffer;

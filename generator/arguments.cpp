@@ -29,11 +29,18 @@ void PrintUsage() {
   std::printf("\n                         default operation is both saturation and intensity");
 }
 
-// A number ends the argument's scan 21 characters after its flag letter.
+// After a number the scan resumes 21 characters after its flag letter.
 static constexpr size_t kNumberSkip = 21;
 
+// The number after a flag letter; what follows its digits is passed over.
+// False when there is no digit or it does not fit in 32 bits.
+static bool FlagNumber(const char* text, int32_t* value) {
+  const char* end;
+  return ScanDecimal(text, value, &end) == DecimalScan::kNumber;
+}
+
 // Scans one flag argument (already in capitals); false on a letter that is
-// no flag.
+// no flag, or a number that is none.
 static bool ScanFlags(const char* argument) {
   size_t length = std::strlen(argument);
   for (size_t j = 1; j < length;) {
@@ -49,7 +56,8 @@ static bool ScanFlags(const char* argument) {
       case 'L':
       case 'H':
         if (j + 1 < length) {
-          (letter == 'L' ? settings.lowColor : settings.highColor) = ParseDecimal(argument + j + 1);
+          int32_t* field = letter == 'L' ? &settings.lowColor : &settings.highColor;
+          if (!FlagNumber(argument + j + 1, field)) return false;
           j += kNumberSkip;
           continue;
         }
@@ -57,10 +65,10 @@ static bool ScanFlags(const char* argument) {
       case 'C': {
         char term = j + 1 < length ? argument[j + 1] : '\0';
         if ((term == 'R' || term == 'G' || term == 'B') && j + 2 < length) {
-          int32_t value = ParseDecimal(argument + j + 2);
-          (term == 'R'   ? settings.customRed
-           : term == 'G' ? settings.customGreen
-                         : settings.customBlue) = value;
+          int32_t* field = term == 'R'   ? &settings.customRed
+                           : term == 'G' ? &settings.customGreen
+                                         : &settings.customBlue;
+          if (!FlagNumber(argument + j + 2, field)) return false;
           j += kNumberSkip;
           continue;
         }
@@ -99,8 +107,15 @@ int ParseArguments(int argc, char** argv) {
     PrintUsage();
     return -1;
   }
-  settings.numLevels = ParseDecimal(argv[next]);
-  if (settings.numLevels > kMaxLevels) {
+  // The count is a decimal number and nothing else; one beyond 32 bits is
+  // too many levels.
+  const char* end;
+  DecimalScan count = ScanDecimal(argv[next], &settings.numLevels, &end);
+  if (count == DecimalScan::kNoDigits || *end != '\0') {
+    PrintUsage();
+    return -1;
+  }
+  if (count == DecimalScan::kOutOfRange || settings.numLevels > kMaxLevels) {
     std::printf("The maximum levels that can be specified is 64\n");
     return -1;
   }

@@ -47,6 +47,13 @@ static void SaveAltmap() {
   SaveWholeFile("altmap.lmp", buffer.get(), filled);
 }
 
+// The picture may not be one of the files the run writes over.
+static void RefusePictureAsOutput(const char* output) {
+  if (SameFile(settings.pictureName.c_str(), output)) {
+    FatalError("Output %s is the picture %s itself", output, settings.pictureName.c_str());
+  }
+}
+
 int LumbrelMain(int argc, char** argv) {
   if (ParseArguments(argc, argv) != 0) FatalError("\n");
   if (settings.numLevels < 0) settings.numLevels = 0;
@@ -54,6 +61,11 @@ int LumbrelMain(int argc, char** argv) {
     FatalError("Bad colour range %d to %d: it must lie within 0 to 255, low not above high",
                settings.lowColor, settings.highColor);
   }
+
+  const bool tints = settings.makeRed || settings.makeGreen || settings.makeBlue ||
+                     settings.makeGray || settings.makeInverseGray || settings.makeCustom;
+  if (settings.doSaturation || settings.doIntensity) RefusePictureAsOutput("colormap.lmp");
+  if (tints) RefusePictureAsOutput("altmap.lmp");
 
   uint8_t* pixelBuffer;
   uint8_t* paletteBuffer;
@@ -71,8 +83,7 @@ int LumbrelMain(int argc, char** argv) {
 
   BuildShadeLevels();
   SaveColormap();
-  if (settings.makeRed || settings.makeGreen || settings.makeBlue || settings.makeGray ||
-      settings.makeInverseGray || settings.makeCustom) {
+  if (tints) {
     BuildTintTables();
     SaveAltmap();
   }

@@ -1,12 +1,15 @@
 // Opening files and moving exact byte counts, in pieces of at most 32768
-// bytes, untranslated. Any shortfall ends the program.
+// bytes, untranslated. Any shortfall ends the program, with the file and the
+// system's reason on standard error.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "lib/support.h"
 
@@ -18,6 +21,33 @@ struct OpenFile {
   int handle;
   ~OpenFile() { close(handle); }
 };
+
+void ReportFileFailure(const char* fileName, const char* reason) {
+  std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, fileName, reason);
+}
+
+// The name an open handle was opened by, for messages.
+static std::string HandleName(int handle) {
+  char name[PATH_MAX];
+  ssize_t length = readlink(("/proc/self/fd/" + std::to_string(handle)).c_str(), name, sizeof name);
+  if (length <= 0 || length == sizeof name) return "handle " + std::to_string(handle);
+  return std::string(name, static_cast<size_t>(length));
+}
+
+// A piece that moved short: the system's reason when the call failed, else
+// what a short count means.
+[[noreturn]] static void TransferFailure(int handle, ssize_t moved, const char* shortReason,
+                                         const char* message) {
+  ReportFileFailure(HandleName(handle).c_str(), moved < 0 ? std::strerror(errno) : shortReason);
+  FatalError("%s", message);
+}
+
+bool SameFile(const char* first, const char* second) {
+  struct stat a;
+  struct stat b;
+  return stat(first, &a) == 0 && stat(second, &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
 
 int OpenForRead(const char* fileName) {
   int handle = open(fileName, O_RDONLY);
@@ -35,7 +65,8 @@ void ReadExact(int handle, void* buffer, int32_t count) {
   auto* position = static_cast<uint8_t*>(buffer);
   while (count > 0) {
     int32_t piece = count < kPieceBytes ? count : kPieceBytes;
-    if (read(handle, position, piece) != piece) FatalError("File read failure");
+    ssize_t got = read(handle, position, piece);
+    if (got != piece) TransferFailure(handle, got, "unexpected end of file", "File read failure");
     position += piece;
     count -= piece;
   }
@@ -45,38 +76,36 @@ void WriteExact(int handle, const void* buffer, int32_t count) {
   const auto* position = static_cast<const uint8_t*>(buffer);
   while (count > 0) {
     int32_t piece = count < kPieceBytes ? count : kPieceBytes;
-    if (write(handle, position, piece) != piece) FatalError("File write failure");
+    ssize_t put = write(handle, position, piece);
+    if (put != piece) {
+      TransferFailure(handle, put, "only part of a piece written", "File write failure");
+    }
     position += piece;
     count -= piece;
   }
 }
 
+// Only a regular file has a length to load: a directory, a FIFO (which
+// would wait for a writer) or a device is refused before it is opened.
 int32_t LoadWholeFile(const char* fileName, uint8_t** buffer) {
-  OpenFile file{OpenForRead(fileName)};
   struct stat status;
-  if (fstat(file.handle, &status) != 0) FatalError("File read failure");
+  if (stat(fileName, &status) == 0 && !S_ISREG(status.st_mode)) {
+    FatalError("Error opening %s: Not a regular file", fileName);
+  }
+  OpenFile file{OpenForRead(fileName)};
+  if (fstat(file.handle, &status) != 0) {
+    ReportFileFailure(fileName, std::strerror(errno));
+    FatalError("File read failure");
+  }
   // Byte counts are 32-bit signed throughout; a larger file cannot be held.
   if (status.st_size > INT32_MAX) {
+    ReportFileFailure(fileName, std::strerror(EFBIG));
     FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(status.st_size));
   }
   auto length = static_cast<int32_t>(status.st_size);
+  if (length == 0) ReportFileFailure(fileName, "the file is empty");
   OwnedBytes data(static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length))));
   ReadExact(file.handle, data.get(), length);
   *buffer = data.release();
   return length;
-}
-
-// An existing file is written over in place and then cut to the new length:
-// the same bytes as emptying it first, without the filesystem freeing and
-// allocating its blocks again (ext4 also forces the data of a file emptied
-// and rewritten out to disk at its close).
-void SaveWholeFile(const char* fileName, const void* buffer, int32_t length) {
-  OpenFile file{open(fileName, O_RDWR | O_CREAT, 0666)};
-  if (file.handle < 0) FatalError("Error opening %s: %s", fileName, std::strerror(errno));
-  WriteExact(file.handle, buffer, length);
-  struct stat status;
-  if (fstat(file.handle, &status) != 0) FatalError("File write failure");
-  if (S_ISREG(status.st_mode) && ftruncate(file.handle, length) != 0) {
-    FatalError("File write failure");
-  }
 }

@@ -144,7 +144,7 @@ static bool Replace(const char* fileName, const uint8_t* bytes, int32_t length, 
   bool done = true;
   if (exists) {
     // Owner and group are kept where the system allows it; the mode always.
-    [[maybe_unused]] int owned = fchown(handle, status.st_uid, status.st_gid);
+    [[maybe_unused]] int ownerKept = fchown(handle, status.st_uid, status.st_gid);
     done = fchmod(handle, status.st_mode & 07777) == 0;
   }
   done = done && WriteAll(handle, bytes, length) && (!flushToDisk || fsync(handle) == 0);
@@ -177,4 +177,16 @@ bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, 
   }
   *reason = std::strerror(failure.error);
   return false;
+}
+
+// The bytes reach the file whole or the program ends: "Error opening" when
+// the file cannot be made, "File write failure" when the bytes cannot be
+// written, with the file and the system's reason on standard error.
+void SaveWholeFile(const char* fileName, const void* buffer, int32_t length) {
+  Failure failure{};
+  if (Replace(fileName, static_cast<const uint8_t*>(buffer), length, false, &failure)) return;
+  const char* reason = std::strerror(failure.error);
+  if (failure.step == FailedStep::kOpen) FatalError("Error opening %s: %s", fileName, reason);
+  ReportFileFailure(fileName, reason);
+  FatalError("File write failure");
 }

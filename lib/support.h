@@ -18,6 +18,12 @@ constexpr int kPaletteBytes = 768;
 // release what it holds (nullptr: none).
 void SetFatalCleanup(void (*cleanup)());
 
+// One line on standard error, "tool: file: reason", beside a message of
+// FatalError that names neither.
+void ReportFileFailure(const char* fileName, const char* reason);
+// Whether the two names lead to one file (same device and inode).
+bool SameFile(const char* first, const char* second);
+
 int OpenForRead(const char* fileName);
 int OpenForWrite(const char* fileName);
 void ReadExact(int handle, void* buffer, int32_t count);
@@ -32,7 +38,9 @@ struct FreeDeleter {
 };
 using OwnedBytes = std::unique_ptr<uint8_t[], FreeDeleter>;
 
+// A regular file read whole; anything else is refused.
 int32_t LoadWholeFile(const char* fileName, uint8_t** buffer);
+// Replaces the file whole through ReplaceWholeFile, or ends the program.
 void SaveWholeFile(const char* fileName, const void* buffer, int32_t length);
 
 // Replaces the file with the bytes, whole or not at all: they go to a new

@@ -1,5 +1,8 @@
 // chromo as a whole process: usage texts, the palette file, failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "tests/harness.h"
 #include "tests/lbm_fixtures.h"
@@ -9,8 +12,9 @@ namespace {
 
 const std::string kSamplePicture = SAMPLE_DIR "/sample.lbm";
 
-ProgramRun Chromo(const std::vector<std::string>& arguments, const std::string& directory) {
-  return RunProgram(CHROMO_BINARY, arguments, directory);
+ProgramRun Chromo(const std::vector<std::string>& arguments, const std::string& directory,
+                  std::string* errors = nullptr) {
+  return RunProgram(CHROMO_BINARY, arguments, directory, STDOUT_FILENO, errors);
 }
 
 // A 2x2 "PBM " picture with the given colour map.
@@ -68,38 +72,69 @@ TEST(ChromoRun, PictureFailuresWriteNoPaletteFile) {
   WriteFileBytes(dir.File("planes.lbm"),
                  AsText(Form("ILBM", Bmhd(16, 1) + Cmap() + Chunk("BODY", Repeat(16, 0)))));
   WriteFileBytes(dir.File("text.lbm"), "not a picture at all");
+  WriteFileBytes(dir.File("empty.lbm"), "");
+  std::filesystem::create_directory(dir.File("folder.lbm"));
+  ASSERT_EQ(mkfifo(dir.File("fifo.lbm").c_str(), 0600), 0);  // no writer ever comes
   struct Case {
     std::string picture;
     std::string output;
+    std::string errors;
   };
   const Case cases[] = {
-      {"planes.lbm", "MungeBitPlanes8 not rewritten!\n"},
-      {"text.lbm", "No FORM ID at start of file!\n\n"},
-      {"missing.lbm", "Error opening missing.lbm: No such file or directory\n"},
+      {"planes.lbm", "MungeBitPlanes8 not rewritten!\n", ""},
+      {"text.lbm", "No FORM ID at start of file!\n\n", ""},
+      {"missing.lbm", "Error opening missing.lbm: No such file or directory\n", ""},
+      {"empty.lbm", "Malloc failure for 0 bytes\n", "chromo: empty.lbm: the file is empty\n"},
+      {"folder.lbm", "Error opening folder.lbm: Not a regular file\n", ""},
+      {"fifo.lbm", "Error opening fifo.lbm: Not a regular file\n", ""},
+      {"/dev/zero", "Error opening /dev/zero: Not a regular file\n", ""},
   };
   for (const auto& c : cases) {
-    ProgramRun run = Chromo({c.picture, "out.pal"}, dir.path);
+    std::string errors;
+    ProgramRun run = Chromo({c.picture, "out.pal"}, dir.path, &errors);
     EXPECT_EQ(run.status, 1) << c.picture;
     EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(errors, c.errors);
     EXPECT_FALSE(FileExists(dir.File("out.pal"))) << c.picture;
   }
 }
 
+TEST(ChromoRun, AnOutputThatIsThePictureIsRefused) {
+  TempDir dir;
+  const std::string picture = ReadFileBytes(kSamplePicture);
+  WriteFileBytes(dir.File("pic.lbm"), picture);
+  std::filesystem::create_symlink("pic.lbm", dir.File("link.pal"));
+  std::filesystem::create_hard_link(dir.File("pic.lbm"), dir.File("hard.pal"));
+  for (const char* output : {"pic.lbm", "./pic.lbm", "link.pal", "hard.pal"}) {
+    ProgramRun run = Chromo({"pic.lbm", output}, dir.path);
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_EQ(run.output, "Output " + std::string(output) + " is the picture pic.lbm itself\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("pic.lbm")), picture) << output;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 3);
+}
+
 TEST(ChromoRun, PaletteFileFailures) {
   TempDir dir;
+  std::filesystem::create_directory(dir.File("in-the-way.pal"));
   struct Case {
     std::string output;
     std::string message;
+    std::string errors;
   };
   const Case cases[] = {
-      {"no/such/dir/out.pal", "Error opening no/such/dir/out.pal: No such file or directory\n"},
-      {"/dev/full", "File write failure\n"},
+      {"no/such/dir/out.pal", "Error opening no/such/dir/out.pal: No such file or directory\n", ""},
+      {"in-the-way.pal", "Error opening in-the-way.pal: Is a directory\n", ""},
+      {"/dev/full", "File write failure\n", "chromo: /dev/full: No space left on device\n"},
   };
   for (const auto& c : cases) {
-    ProgramRun run = Chromo({kSamplePicture, c.output}, dir.path);
+    std::string errors;
+    ProgramRun run = Chromo({kSamplePicture, c.output}, dir.path, &errors);
     EXPECT_EQ(run.status, 1) << c.output;
     EXPECT_EQ(run.output, c.message);
+    EXPECT_EQ(errors, c.errors);
   }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("in-the-way.pal")));
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 #include "tests/harness.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,10 +24,11 @@ struct ProgramExit {
 [[noreturn]] void ThrowExit(int status) { throw ProgramExit{status}; }
 }  // namespace
 
-Outcome RunCatchingExit(const std::function<void()>& body) {
+Outcome RunCatchingExit(const std::function<void()>& body, bool captureErrors) {
   SetHeadlessExitHandler(ThrowExit);
   EnterTextMode();
-  Outcome outcome{false, 0, ""};
+  Outcome outcome{false, 0, "", ""};
+  if (captureErrors) testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
   try {
     body();
@@ -33,6 +38,7 @@ Outcome RunCatchingExit(const std::function<void()>& body) {
   }
   std::fflush(stdout);
   outcome.output = testing::internal::GetCapturedStdout();
+  if (captureErrors) outcome.errors = testing::internal::GetCapturedStderr();
   return outcome;
 }
 
@@ -44,6 +50,14 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() { std::filesystem::remove_all(path); }
+
+SmallFileSystem::SmallFileSystem()
+    : mounted(mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") == 0),
+      why(mounted ? "" : std::strerror(errno)) {}
+
+SmallFileSystem::~SmallFileSystem() {
+  if (mounted) umount2(dir.path.c_str(), MNT_DETACH);
+}
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,4 +73,13 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0;
+}
+
+std::vector<std::string> FileNames(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }

@@ -11,11 +11,13 @@ struct Outcome {
   bool exited;         // the platform's exit was called
   int status;          // its status, when exited
   std::string output;  // what was printed on standard output
+  std::string errors;  // what was printed on standard error, when asked for
 };
 
-// Runs body with standard output captured; an exit through the platform
-// (FatalError, a tool's end) ends body and is reported.
-Outcome RunCatchingExit(const std::function<void()>& body);
+// Runs body with standard output (and on request standard error) captured;
+// an exit through the platform (FatalError, a tool's end) ends body and is
+// reported.
+Outcome RunCatchingExit(const std::function<void()>& body, bool captureErrors = false);
 
 // A fresh directory under /tmp, removed with all it holds at the end.
 struct TempDir {
@@ -25,6 +27,18 @@ struct TempDir {
   std::string File(const std::string& name) const { return path + "/" + name; }
 };
 
+// A tmpfs of 64 KiB on a fresh directory, unmounted at the end. Mounting
+// needs root; why it failed is kept for the test's skip message.
+struct SmallFileSystem {
+  TempDir dir;
+  bool mounted;
+  std::string why;
+  SmallFileSystem();
+  ~SmallFileSystem();
+};
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The names in a directory, sorted.
+std::vector<std::string> FileNames(const std::string& directory);

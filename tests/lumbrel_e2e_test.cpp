@@ -106,7 +106,7 @@ TEST(LumbrelRun, WritesBothFilesByteForByte) {
        true,
        {true, true, true, true, true, true, 300, -40, 128}},
       {{"-R"}, "0", 0, 0, 255, true, true, tints(true, false, false, false, false)},
-      {{}, "many", 0, 0, 255, true, true, kNoTints},
+      {{}, " -3", 0, 0, 255, true, true, kNoTints},
   };
   for (const auto& picture : pictureFiles) {
     const std::string paletteBytes = ReadFileBytes(picture).substr(48, 768);  // the CMAP data
@@ -158,13 +158,52 @@ TEST(LumbrelRun, FailuresPrintTheirMessageAndWriteNothing) {
       {{"-H256", "4", "missing.lbm"}, "Bad colour range 0 to 256" + colourRange},
       {{"-L10", "-H9", "4", "missing.lbm"}, "Bad colour range 10 to 9" + colourRange},
       {{"4", "missing.lbm"}, "Error opening missing.lbm: No such file or directory\n"},
+      // Mistyped numbers are refused, not read as 0.
+      {{"l6", kSamplePicture}, kUsage + "\n\n"},
+      {{"0x10", kSamplePicture}, kUsage + "\n\n"},
+      {{"4294967297", kSamplePicture}, "The maximum levels that can be specified is 64\n\n\n"},
+      {{"-Habc", "4", kSamplePicture}, kUsage + "\n\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
+    // The user's tables of an earlier run stay as they are.
+    WriteFileBytes(dir.File("colormap.lmp"), "earlier");
     ProgramRun run = Lumbrel(c.arguments, dir.path);
     EXPECT_EQ(run.status, 1) << Joined(c.arguments);
     EXPECT_EQ(run.output, c.output) << Joined(c.arguments);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << Joined(c.arguments);
+    EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")), "earlier") << Joined(c.arguments);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+  }
+}
+
+TEST(LumbrelRun, APictureThatIsAnOutputFileIsRefused) {
+  const std::string picture = ReadFileBytes(kSamplePicture);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string holder;  // the file that holds the picture; link.lbm leads to colormap.lmp
+    std::string output;  // "" for a run that goes ahead
+  };
+  const Case cases[] = {
+      {{"4", "colormap.lmp"},
+       "colormap.lmp",
+       "Output colormap.lmp is the picture colormap.lmp itself\n"},
+      {{"-R", "4", "altmap.lmp"},
+       "altmap.lmp",
+       "Output altmap.lmp is the picture altmap.lmp itself\n"},
+      {{"4", "link.lbm"}, "colormap.lmp", "Output colormap.lmp is the picture link.lbm itself\n"},
+      // Files the run does not write may be the picture.
+      {{"-SI", "-R", "4", "colormap.lmp"}, "colormap.lmp", ""},
+      {{"4", "altmap.lmp"}, "altmap.lmp", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Joined(c.arguments));
+    TempDir dir;
+    WriteFileBytes(dir.File(c.holder), picture);
+    std::filesystem::create_symlink("colormap.lmp", dir.File("link.lbm"));
+    ProgramRun run = Lumbrel(c.arguments, dir.path);
+    EXPECT_EQ(run.status, c.output.empty() ? 0 : 1);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(ReadFileBytes(dir.File(c.holder)), picture);
   }
 }
 

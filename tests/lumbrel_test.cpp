@@ -122,8 +122,14 @@ TEST(LumbrelParse, ArgumentListsAndTheSettingsTheyGive) {
       {{"-", "4", "pic.lbm"}, [](auto&) {}},
       {{"4", "pic.lbm", "-S", "other.lbm"}, [](auto&) {}},
       {{"64", "pic.lbm"}, [](auto& s) { s.numLevels = 64; }},
-      {{"many", "pic.lbm"}, [](auto& s) { s.numLevels = 0; }},
-      {{"12abc", "Pic.LBM"}, [](auto& s) { s.numLevels = 12, s.pictureName = "Pic.LBM"; }},
+      {{"0", "Pic.LBM"}, [](auto& s) { s.numLevels = 0, s.pictureName = "Pic.LBM"; }},
+      {{" -3", "pic.lbm"}, [](auto& s) { s.numLevels = -3; }},  // counts as 0 in the run
+      {{"+007", "pic.lbm"}, [](auto& s) { s.numLevels = 7; }},
+      // A number may have blanks and a sign before it, anything after it.
+      {{"-L 5", "-H+9X", "4", "pic.lbm"}, [](auto& s) { s.lowColor = 5, s.highColor = 9; }},
+      {{"-L-2147483648", "4", "pic.lbm"}, [](auto& s) { s.lowColor = INT32_MIN; }},
+      // A lone letter is ignored, so is "L" with nothing more.
+      {{"-L", "4", "pic.lbm"}, [](auto&) {}},
   };
   for (const auto& c : cases) {
     auto expected = std::make_unique<GeneratorSettings>();
@@ -157,6 +163,25 @@ TEST(LumbrelParse, FailingListsPrintTheUsageOrTheLevelMessage) {
       {{"65"}, kUsage},                             // too few arguments comes first
       {{"65", "pic.lbm"}, kLevelMessage},
       {{"-R", "1000", "pic.lbm"}, kLevelMessage},
+      // A count is a decimal number and nothing else; beyond 32 bits it is
+      // too many levels.
+      {{"l6", "pic.lbm"}, kUsage},
+      {{"abc", "pic.lbm"}, kUsage},
+      {{"", "pic.lbm"}, kUsage},
+      {{"0x10", "pic.lbm"}, kUsage},
+      {{"12abc", "pic.lbm"}, kUsage},
+      {{"4 ", "pic.lbm"}, kUsage},
+      {{"4294967297", "pic.lbm"}, kLevelMessage},
+      {{"2147483648", "pic.lbm"}, kLevelMessage},
+      {{" -4294967297", "pic.lbm"}, kLevelMessage},
+      // A flag number needs a digit and must fit in 32 bits.
+      {{"-Habc", "4", "pic.lbm"}, kUsage},
+      {{"-LS", "4", "pic.lbm"}, kUsage},
+      {{"-L-", "4", "pic.lbm"}, kUsage},
+      {{"-L4294967296", "4", "pic.lbm"}, kUsage},
+      {{"-H2147483648", "4", "pic.lbm"}, kUsage},
+      {{"-CRX", "-CG1", "-CB1", "4", "pic.lbm"}, kUsage},
+      {{"-CR1", "-CG1", "-CB99999999999", "4", "pic.lbm"}, kUsage},
   };
   for (const auto& c : cases) {
     Parsed parsed = Parse(c.arguments);

@@ -1,6 +1,6 @@
 // Runs a built tool as a whole process, as a script would: no display,
 // standard output (or the stream given) captured, in a directory of the
-// test's choosing.
+// test's choosing; standard error too when a place for it is given.
 #pragma once
 
 #include <unistd.h>
@@ -14,4 +14,12 @@ struct ProgramRun {
 };
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                      const std::string& directory, int stream = STDOUT_FILENO);
+                      const std::string& directory, int stream = STDOUT_FILENO,
+                      std::string* errors = nullptr);
+
+// Starts a built tool as RunProgram does, standard output thrown away, and
+// gives its process id without waiting.
+pid_t StartProgram(const std::string& binary, const std::vector<std::string>& arguments,
+                   const std::string& directory);
+// Waits for a started program: its exit status, or 128 + signal number.
+int WaitForProgram(pid_t child);

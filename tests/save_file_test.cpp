@@ -2,7 +2,6 @@
 // the permission bits kept; devices and FIFOs are written directly.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,16 +21,6 @@
 namespace {
 
 using NameList = std::vector<std::string>;
-
-// The names in a directory, sorted.
-NameList Names(const std::string& directory) {
-  NameList names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t ModeOf(const std::string& path) {
   struct stat status;
@@ -68,7 +57,7 @@ TEST(ReplaceWholeFileTest, ReplacesTheFileWholeAndLeavesNothingBeside) {
       if (c.before) WriteFileBytes(dir.File("t.lmp"), c.before);
       EXPECT_EQ(Replace(dir.File("t.lmp"), c.after, flush), "");
       EXPECT_EQ(ReadFileBytes(dir.File("t.lmp")), c.after);
-      EXPECT_EQ(Names(dir.path), NameList{"t.lmp"});
+      EXPECT_EQ(FileNames(dir.path), NameList{"t.lmp"});
     }
   }
 }
@@ -117,8 +106,8 @@ TEST(ReplaceWholeFileTest, ThroughSymbolicLinksTheFileTheyEndAtIsReplaced) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("dangling")));
 
   EXPECT_EQ(Replace(dir.File("loop-a"), "x"), std::strerror(ELOOP));
-  EXPECT_EQ(Names(dir.path), (NameList{"dangling", "far", "loop-a", "loop-b", "near", "real"}));
-  EXPECT_EQ(Names(dir.File("real")), (NameList{"new.lmp", "t.lmp"}));
+  EXPECT_EQ(FileNames(dir.path), (NameList{"dangling", "far", "loop-a", "loop-b", "near", "real"}));
+  EXPECT_EQ(FileNames(dir.File("real")), (NameList{"new.lmp", "t.lmp"}));
 }
 
 TEST(ReplaceWholeFileTest, FailuresLeaveTheTargetAsItWasAndNoTemporaryFile) {
@@ -127,20 +116,10 @@ TEST(ReplaceWholeFileTest, FailuresLeaveTheTargetAsItWasAndNoTemporaryFile) {
   WriteFileBytes(dir.File("in-the-way/inside"), "kept");
   EXPECT_EQ(Replace(dir.File("in-the-way"), "new"), std::strerror(EISDIR));
   EXPECT_EQ(Replace(dir.File("no/such.pal"), "new"), std::strerror(ENOENT));
-  EXPECT_EQ(Names(dir.path), NameList{"in-the-way"});
-  EXPECT_EQ(Names(dir.File("in-the-way")), NameList{"inside"});
+  EXPECT_EQ(FileNames(dir.path), NameList{"in-the-way"});
+  EXPECT_EQ(FileNames(dir.File("in-the-way")), NameList{"inside"});
   EXPECT_EQ(ReadFileBytes(dir.File("in-the-way/inside")), "kept");
 }
-
-// A tmpfs of 64 KiB, unmounted at the end; needs the right to mount.
-struct SmallFileSystem {
-  TempDir dir;
-  bool mounted = mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") == 0;
-  std::string why = mounted ? "" : std::strerror(errno);
-  ~SmallFileSystem() {
-    if (mounted) umount2(dir.path.c_str(), MNT_DETACH);
-  }
-};
 
 TEST(ReplaceWholeFileTest, OnAFullFileSystemTheOldFileStaysWhole) {
   SmallFileSystem small;
@@ -150,7 +129,7 @@ TEST(ReplaceWholeFileTest, OnAFullFileSystemTheOldFileStaysWhole) {
   EXPECT_EQ(Replace(small.dir.File("t.lmp"), std::string(40000, 'n')), kNoSpace);
   EXPECT_EQ(Replace(small.dir.File("fresh.lmp"), std::string(30000, 'n')), kNoSpace);
   EXPECT_EQ(ReadFileBytes(small.dir.File("t.lmp")), old);
-  EXPECT_EQ(Names(small.dir.path), NameList{"t.lmp"});
+  EXPECT_EQ(FileNames(small.dir.path), NameList{"t.lmp"});
 }
 
 TEST(ReplaceWholeFileTest, AFileTheUserMayNotWriteIsRefused) {
@@ -175,7 +154,7 @@ TEST(ReplaceWholeFileTest, AFileTheUserMayNotWriteIsRefused) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(ReadFileBytes(name), "old");
-  EXPECT_EQ(Names(dir.path), NameList{"t"});
+  EXPECT_EQ(FileNames(dir.path), NameList{"t"});
 }
 
 TEST(ReplaceWholeFileTest, DevicesAndFifosAreWrittenDirectly) {
@@ -222,7 +201,7 @@ TEST(ReplaceWholeFileTest, ReadersSeeOnlyWholeFilesWhileTwoWritersReplaceIt) {
   b.join();
   EXPECT_EQ(torn, 0);
   EXPECT_EQ(failures, 0);
-  EXPECT_EQ(Names(dir.path), NameList{"t.lmp"});
+  EXPECT_EQ(FileNames(dir.path), NameList{"t.lmp"});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -164,17 +165,51 @@ TEST(WholeFileTest, EmptyFileIsRefusedAsZeroByteAllocation) {
   std::string name = dir.File("empty.lbm");
   WriteFileBytes(name, "");
   uint8_t* loaded = nullptr;
-  Outcome outcome = RunCatchingExit([&] { LoadWholeFile(name.c_str(), &loaded); });
+  Outcome outcome = RunCatchingExit([&] { LoadWholeFile(name.c_str(), &loaded); }, true);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.output, Failure("Malloc failure for 0 bytes"));
+  EXPECT_EQ(outcome.errors, "unit_tests: " + name + ": the file is empty\n");
   EXPECT_EQ(loaded, nullptr);
 }
 
-TEST(WholeFileTest, WriteFailureEnds) {
-  Outcome outcome = RunCatchingExit([] { SaveWholeFile("/dev/full", "abc", 3); });
-  EXPECT_TRUE(outcome.exited);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.output, Failure("File write failure"));
+TEST(WholeFileTest, OnlyARegularFileIsLoaded) {
+  TempDir dir;
+  std::string fifo = dir.File("fifo");  // no writer: opening it would wait
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {dir.path, fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(name);
+    uint8_t* loaded = nullptr;
+    Outcome outcome = RunCatchingExit([&] { LoadWholeFile(name.c_str(), &loaded); });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.output, Failure("Error opening " + name + ": Not a regular file"));
+    EXPECT_EQ(loaded, nullptr);
+  }
+}
+
+TEST(WholeFileTest, SaveFailuresEndWithTheirMessages) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("in-the-way"));
+  struct Case {
+    std::string name;
+    std::string output;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"/dev/full", Failure("File write failure"),
+       "unit_tests: /dev/full: No space left on device\n"},
+      {dir.File("in-the-way"),
+       Failure("Error opening " + dir.File("in-the-way") + ": " + std::strerror(EISDIR)), ""},
+      {dir.File("no/such.pal"),
+       Failure("Error opening " + dir.File("no/such.pal") + ": " + std::strerror(ENOENT)), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome outcome = RunCatchingExit([&] { SaveWholeFile(c.name.c_str(), "abc", 3); }, true);
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, c.output);
+    EXPECT_EQ(outcome.errors, c.errors);
+  }
 }
 
 // ------------------------------------------------ Exact reads and writes
@@ -185,10 +220,27 @@ TEST(ExactTransferTest, ShortReadEnds) {
   WriteFileBytes(name, std::string(700, 'p'));
   int handle = OpenForRead(name.c_str());
   std::vector<uint8_t> palette(768);
-  Outcome outcome = RunCatchingExit([&] { ReadExact(handle, palette.data(), 768); });
+  Outcome outcome = RunCatchingExit([&] { ReadExact(handle, palette.data(), 768); }, true);
   close(handle);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.output, Failure("File read failure"));
+  EXPECT_EQ(outcome.errors, "unit_tests: " + name + ": unexpected end of file\n");
+}
+
+TEST(ExactTransferTest, FailedCallsGiveTheSystemsReason) {
+  TempDir dir;
+  int handle = OpenForRead(dir.path.c_str());  // a directory cannot be read
+  char byte;
+  Outcome outcome = RunCatchingExit([&] { ReadExact(handle, &byte, 1); }, true);
+  close(handle);
+  EXPECT_EQ(outcome.output, Failure("File read failure"));
+  EXPECT_EQ(outcome.errors, "unit_tests: " + dir.path + ": " + std::strerror(EISDIR) + "\n");
+
+  handle = open("/dev/full", O_WRONLY);
+  outcome = RunCatchingExit([&] { WriteExact(handle, "abc", 3); }, true);
+  close(handle);
+  EXPECT_EQ(outcome.output, Failure("File write failure"));
+  EXPECT_EQ(outcome.errors, "unit_tests: /dev/full: No space left on device\n");
 }
 
 TEST(ExactTransferTest, ZeroCountMakesNoSystemCall) {

@@ -254,4 +254,38 @@ TEST(ParseNumberTest, BadHexDigitsEnd) {
   }
 }
 
+TEST(ScanDecimalTest, GivesTheNumberOrSaysWhyThereIsNone) {
+  struct Case {
+    const char* text;
+    DecimalScan result;
+    int32_t value;     // when a number
+    size_t endOffset;  // where the digits end
+  };
+  const Case cases[] = {
+      {"64", DecimalScan::kNumber, 64, 2},
+      {"  -12x", DecimalScan::kNumber, -12, 5},
+      {"+0", DecimalScan::kNumber, 0, 2},
+      {"0x10", DecimalScan::kNumber, 0, 1},
+      {"00000000000000000000005", DecimalScan::kNumber, 5, 23},  // zeros never overflow
+      {"2147483647", DecimalScan::kNumber, INT32_MAX, 10},
+      {"-2147483648", DecimalScan::kNumber, INT32_MIN, 11},
+      {"2147483648", DecimalScan::kOutOfRange, 0, 10},
+      {"-2147483649", DecimalScan::kOutOfRange, 0, 11},
+      {"4294967297", DecimalScan::kOutOfRange, 0, 10},
+      {"99999999999999999999999999S", DecimalScan::kOutOfRange, 0, 26},
+      {"", DecimalScan::kNoDigits, 0, 0},
+      {"abc", DecimalScan::kNoDigits, 0, 0},
+      {" -", DecimalScan::kNoDigits, 0, 2},
+      {"- 5", DecimalScan::kNoDigits, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    int32_t value = 77;
+    const char* end = nullptr;
+    EXPECT_EQ(ScanDecimal(c.text, &value, &end), c.result);
+    EXPECT_EQ(value, c.result == DecimalScan::kNumber ? c.value : 77);  // else left alone
+    EXPECT_EQ(end, c.text + c.endOffset);
+  }
+}
+
 }  // namespace
