@@ -51,8 +51,8 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() { std::filesystem::remove_all(path); }
 
-SmallFileSystem::SmallFileSystem()
-    : mounted(mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") == 0),
+SmallFileSystem::SmallFileSystem(const std::string& size)
+    : mounted(mount("tmpfs", dir.path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0),
       why(mounted ? "" : std::strerror(errno)) {}
 
 SmallFileSystem::~SmallFileSystem() {

@@ -27,13 +27,14 @@ struct TempDir {
   std::string File(const std::string& name) const { return path + "/" + name; }
 };
 
-// A tmpfs of 64 KiB on a fresh directory, unmounted at the end. Mounting
-// needs root; why it failed is kept for the test's skip message.
+// A tmpfs of 64 KiB (or the size given, as mount takes it) on a fresh
+// directory, unmounted at the end. Mounting needs root; why it failed is
+// kept for the test's skip message.
 struct SmallFileSystem {
   TempDir dir;
   bool mounted;
   std::string why;
-  SmallFileSystem();
+  explicit SmallFileSystem(const std::string& size = "64k");
   ~SmallFileSystem();
 };
 

@@ -225,14 +225,6 @@ class Save : public TintorTest {
     editor.levelCount = editor.colormapBytes / 256;
   }
   std::string Working() const { return std::string(working.begin(), working.end()); }
-  std::vector<std::string> Names(const std::string& where) const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(where)) {
-      names.push_back(entry.path().filename());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 TEST_F(Save, TheFirstSaveKeepsTheOldFileAsTheBackupAndTheRemainderStays) {
@@ -249,7 +241,7 @@ TEST_F(Save, TheFirstSaveKeepsTheOldFileAsTheBackupAndTheRemainderStays) {
   ASSERT_TRUE(SaveColormap());  // the second save leaves the backup alone
   EXPECT_EQ(ReadFileBytes("map.lmp"), Working());
   EXPECT_EQ(ReadFileBytes("colormap.bak"), old);
-  EXPECT_EQ(Names("."), (std::vector<std::string>{"colormap.bak", "map.lmp"}));
+  EXPECT_EQ(FileNames("."), (std::vector<std::string>{"colormap.bak", "map.lmp"}));
 }
 
 TEST_F(Save, AColormapElsewhereIsBackedUpHereAndALinkStaysALink) {
@@ -262,7 +254,7 @@ TEST_F(Save, AColormapElsewhereIsBackedUpHereAndALinkStaysALink) {
   EXPECT_EQ(ReadFileBytes("other/real.lmp"), Working());
   EXPECT_FALSE(std::filesystem::is_symlink("colormap.bak"));
   EXPECT_EQ(ReadFileBytes("colormap.bak"), old);
-  EXPECT_EQ(Names("other"), std::vector<std::string>{"real.lmp"});
+  EXPECT_EQ(FileNames("other"), std::vector<std::string>{"real.lmp"});
 }
 
 TEST_F(Save, AFailedSaveLeavesBothFilesAsTheyWere) {
@@ -276,32 +268,26 @@ TEST_F(Save, AFailedSaveLeavesBothFilesAsTheyWere) {
   EXPECT_FALSE(SaveColormap());
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "tintor: cannot save map.lmp: Is a directory\n");
-  EXPECT_EQ(Names("."), std::vector<std::string>{"map.lmp"});
+  EXPECT_EQ(FileNames("."), std::vector<std::string>{"map.lmp"});
 }
 
-// A tmpfs of its own under the directory; skipped where mounting is not
-// allowed.
-#define MOUNT_SMALL_TMPFS(name, size)                                              \
-  std::filesystem::create_directory(name);                                        \
-  if (mount("tmpfs", name, "tmpfs", 0, "size=" size) != 0) {                      \
-    GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << std::strerror(errno); \
-  }
-
 TEST_F(Save, AColormapOnAnotherFileSystemIsCopiedToTheBackup) {
-  MOUNT_SMALL_TMPFS("elsewhere", "64k");
-  WriteFileBytes("elsewhere/map.lmp", old);
-  Edit("elsewhere/map.lmp", 9);
+  SmallFileSystem elsewhere;
+  if (!elsewhere.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << elsewhere.why;
+  const std::string name = elsewhere.dir.File("map.lmp");
+  WriteFileBytes(name, old);
+  Edit(name, 9);
   ASSERT_TRUE(SaveColormap());
-  EXPECT_EQ(ReadFileBytes("elsewhere/map.lmp"), Working());
+  EXPECT_EQ(ReadFileBytes(name), Working());
   EXPECT_EQ(ReadFileBytes("colormap.bak"), old);
-  EXPECT_EQ(Names("."), (std::vector<std::string>{"colormap.bak", "elsewhere"}));
-  EXPECT_EQ(umount("elsewhere"), 0);
+  EXPECT_EQ(FileNames("."), std::vector<std::string>{"colormap.bak"});
 }
 
 // The colormap on a tmpfs of 12 KiB: full, then read-only.
 TEST_F(Save, OnAFullOrReadOnlyFileSystemNothingChanges) {
-  MOUNT_SMALL_TMPFS("small", "12k");
-  ASSERT_EQ(chdir("small"), 0);
+  SmallFileSystem small("12k");
+  if (!small.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << small.why;
+  ASSERT_EQ(chdir(small.dir.path.c_str()), 0);
   old = EditorFiles::Bytes(8192, 7);
   WriteFileBytes("map.lmp", old);
   Edit("map.lmp", 1);
@@ -310,15 +296,14 @@ TEST_F(Save, OnAFullOrReadOnlyFileSystemNothingChanges) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "tintor: cannot save map.lmp: No space left on device\n");
   EXPECT_EQ(ReadFileBytes("map.lmp"), old);
-  EXPECT_EQ(Names("."), std::vector<std::string>{"map.lmp"});  // no backup, no temporary file
+  EXPECT_EQ(FileNames("."), std::vector<std::string>{"map.lmp"});  // no backup, no temporary
   ASSERT_EQ(mount(nullptr, ".", nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(SaveColormap());
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Read-only file system"),
             std::string::npos);
   EXPECT_EQ(ReadFileBytes("map.lmp"), old);
-  ASSERT_EQ(chdir(".."), 0);
-  EXPECT_EQ(umount("small"), 0);
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
 }
 
 // ---------------------------------------------------------------- emergency save
@@ -339,7 +324,7 @@ TEST_F(Save, AnEndNotChosenKeepsUnsavedEditsBesideTheColormap) {
   EmergencySave();  // saved: nothing unsaved
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "tintor: unsaved edits written to map.lmp.save\n");
-  EXPECT_EQ(Names("."), (std::vector<std::string>{"colormap.bak", "map.lmp"}));
+  EXPECT_EQ(FileNames("."), (std::vector<std::string>{"colormap.bak", "map.lmp"}));
 }
 
 }  // namespace
