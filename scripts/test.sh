@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the kit and runs the whole test suite: with g++ under Address- and
 # UndefinedBehaviorSanitizer, the SDL backend's tests under ThreadSanitizer,
-# the suite again built by clang (sanitizers on), and a short fuzzing run of
-# the LBM reader.
+# the suite again built by clang (sanitizers on), the Debian package made and
+# checked, and a short fuzzing run of the LBM reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +23,9 @@ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER
   -DKIT_SANITIZE=ON >/dev/null
 cmake --build build/clang
 ctest --test-dir build/clang --output-on-failure
+
+echo "== The Debian package"
+scripts/check-package.sh
 
 echo "== clang: the LBM reader fuzzed"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

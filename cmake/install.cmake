@@ -1,0 +1,31 @@
+# What `cmake --install` puts where, and the Debian package `cpack -G DEB`
+# makes of it. Only the three tools and what they need at run time are
+# installed: no tests, no probes, no make_sample or make_font.
+include(GNUInstallDirs)
+
+set(KIT_DATA_DIR ${CMAKE_INSTALL_DATADIR}/colormap-kit)
+
+install(TARGETS lumbrel tintor chromo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_BINARY_DIR}/font.fnt samples/sample.lbm samples/sample.pal
+  DESTINATION ${KIT_DATA_DIR})
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/colormap-kit)
+install(FILES man/lumbrel.1 man/tintor.1 man/chromo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME colormap-kit)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make and edit the colormaps of 256-colour renderers")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Three command-line tools for the colour lookup tables of a renderer that
+draws with 256 palette colours: lumbrel computes shade levels and tint
+tables from an LBM picture's palette, tintor is a full-screen mouse and
+keyboard editor for such a colormap, and chromo writes an LBM picture's
+palette as a raw 768-byte palette file. They show their 320x200 screen in
+an SDL2 window, or run headless where there is no display.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER
+  "Colormap kit maintainers <maintainers@users.noreply.c-seed-f4a63276.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
