@@ -46,6 +46,22 @@ TEST(ChromoRun, WritesTheSamplePaletteByteForByte) {
   EXPECT_EQ(palette, ReadFileBytes(kSamplePicture).substr(48, 768));  // the CMAP data
 }
 
+TEST(ChromoRun, WritesThePaletteOfTheSampleAsBitPlanes) {
+  TempDir dir;
+  const std::string sample = ReadFileBytes(kSamplePicture);
+  const std::string palette = sample.substr(48, 768);  // the CMAP data
+  const Bytes pixels(sample.begin() + 824, sample.begin() + 824 + 64000);
+  for (bool packed : {false, true}) {
+    WriteFileBytes(dir.File("planes.lbm"),
+                   AsText(IlbmPicture(pixels, 320, 200, Bytes(palette.begin(), palette.end()), 8,
+                                      false, packed)));
+    ProgramRun run = Chromo({"planes.lbm", "out.pal"}, dir.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "Done!\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("out.pal")), palette);
+  }
+}
+
 TEST(ChromoRun, ColoursTheMapLacksAreBlack) {
   TempDir dir;
   WriteFileBytes(dir.File("p.lbm"), SmallPicture(Colours(16)));
@@ -66,14 +82,14 @@ TEST(ChromoRun, NamesOfAnyLengthAreHeldWhole) {
 TEST(ChromoRun, PictureFailuresWriteNoPaletteFile) {
   TempDir dir;
   WriteFileBytes(dir.File("planes.lbm"),
-                 AsText(Form("ILBM", Bmhd(16, 1) + Cmap() + Chunk("BODY", Repeat(16, 0)))));
+                 AsText(Form("ILBM", Bmhd(16, 1, 0, 24) + Cmap() + Chunk("BODY", Repeat(96, 0)))));
   WriteFileBytes(dir.File("text.lbm"), "not a picture at all");
   struct Case {
     std::string picture;
     std::string output;
   };
   const Case cases[] = {
-      {"planes.lbm", "MungeBitPlanes8 not rewritten!\n"},
+      {"planes.lbm", "Can't munge 24 bit planes!\n\n"},
       {"text.lbm", "No FORM ID at start of file!\n\n"},
       {"missing.lbm", "Error opening missing.lbm: No such file or directory\n"},
   };
