@@ -96,6 +96,9 @@ static OwnedBytes DecodeBody(LbmSource& source, const BitMapHeader& header, bool
   if (header.nPlanes < 1 || header.nPlanes > 8) {
     FatalError("Can't munge %i bit planes!\n", header.nPlanes);
   }
+  // An unknown compression decodes no plane row: the rows stay zero, as the
+  // pixel buffer already is, and no file data bounds how many there are.
+  if (header.compression > 1) return pixels;
   int planeCount = header.nPlanes + (header.masking == 1 ? 1 : 0);
   int rowBytes = (header.w + 15) / 16 * 2;
   // The plane rows of one picture row, as wide as the picture needs; the
