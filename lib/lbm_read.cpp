@@ -22,8 +22,9 @@ static constexpr std::array<uint64_t, 256> kPlaneByteBits = [] {
 }();
 
 // Converts the plane rows of one picture row into width bytes: plane k
-// gives bit k of each pixel's palette index. Eight pixels are built at a
-// time, one table look-up a plane; bits past the width are not stored.
+// gives bit k of each pixel's palette index. One routine serves every plane
+// count from 1 to 8. Eight pixels are built at a time, one table look-up a
+// plane; bits past the width are not stored.
 static void MungeBitPlanes(const uint8_t* planeRows, int nPlanes, int rowBytes, int width,
                            uint8_t* row) {
   for (int x = 0; x < width; x += 8) {

@@ -68,8 +68,8 @@ TEST(ChromoScreen, ShowsABitPlanePictureAsItsBytes) {
     Picture picture = MakePicture(width, 200);
     for (auto& pixel : picture.pixels) pixel &= (1 << nPlanes) - 1;
     Bytes colourMap(picture.palette.begin(), picture.palette.end());
-    WriteFileBytes(dir.File("p.lbm"), AsText(IlbmPicture(picture.pixels, width, 200, colourMap,
-                                                         nPlanes, true, true)));
+    WriteFileBytes(dir.File("p.lbm"),
+                   AsText(IlbmPicture(picture.pixels, width, 200, colourMap, nPlanes, true, true)));
     Outcome outcome = Chromo({dir.File("p.lbm"), dir.File("p.pal")});
     EXPECT_EQ(outcome.output, "Done!\n");
     ShownFrame frame;

@@ -76,7 +76,8 @@ inline Bytes PackByteRun1(const Bytes& row) {
     size_t same = 1;
     while (i + same < row.size() && same < 128 && row[i + same] == row[i]) same++;
     if (same >= 3) {
-      packed = packed + Bytes{static_cast<uint8_t>(257 - same), row[i]};
+      packed.push_back(static_cast<uint8_t>(257 - same));
+      packed.push_back(row[i]);
       i += same;
       continue;
     }
@@ -106,11 +107,12 @@ inline Bytes PlanarBody(const Bytes& pixels, int width, int height, int nPlanes,
     for (int k = 0; k < nPlanes + (masked ? 1 : 0); k++) {
       Bytes plane(rowBytes, 0xFF);
       for (int x = 0; x < width; x++) {
-        bool bit = k < nPlanes ? (pixels[static_cast<size_t>(y) * width + x] >> k) & 1
-                               : (x + y) % 3 == 0;
+        bool bit =
+            k < nPlanes ? (pixels[static_cast<size_t>(y) * width + x] >> k) & 1 : (x + y) % 3 == 0;
         if (!bit) plane[x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
       }
-      body = body + (packed ? PackByteRun1(plane) : plane);
+      if (packed) plane = PackByteRun1(plane);
+      body.insert(body.end(), plane.begin(), plane.end());
     }
   }
   return body;
@@ -119,10 +121,11 @@ inline Bytes PlanarBody(const Bytes& pixels, int width, int height, int nPlanes,
 // A picture as an "ILBM" file, with a "CMAP" chunk of the given data.
 inline Bytes IlbmPicture(const Bytes& pixels, int width, int height, const Bytes& colourMap,
                          int nPlanes, bool masked, bool packed) {
-  return Form("ILBM", Bmhd(static_cast<uint16_t>(width), static_cast<uint16_t>(height),
-                           packed ? 1 : 0, static_cast<uint8_t>(nPlanes), masked ? 1 : 0) +
-                          Chunk("CMAP", colourMap) +
-                          Chunk("BODY", PlanarBody(pixels, width, height, nPlanes, masked, packed)));
+  return Form("ILBM",
+              Bmhd(static_cast<uint16_t>(width), static_cast<uint16_t>(height), packed ? 1 : 0,
+                   static_cast<uint8_t>(nPlanes), masked ? 1 : 0) +
+                  Chunk("CMAP", colourMap) +
+                  Chunk("BODY", PlanarBody(pixels, width, height, nPlanes, masked, packed)));
 }
 
 // The same picture as a "PBM " file, rows stored plain.

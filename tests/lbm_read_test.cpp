@@ -173,34 +173,41 @@ std::vector<GoodCase> GoodCases() {
        FullPalette()},
 
       {"ILBM of 1 plane: a byte's top bit is its leftmost pixel",
-       Form("ILBM", Bmhd(16, 2, 0, 1) + Cmap() + Chunk("BODY", {0xA5, 0x0F, 0x00, 0x80})),
-       16, 2, Bytes{1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1} + Bytes{0, 0, 0, 0, 0, 0, 0, 0} +
-                  Bytes{1, 0, 0, 0, 0, 0, 0, 0},
+       Form("ILBM", Bmhd(16, 2, 0, 1) + Cmap() + Chunk("BODY", {0xA5, 0x0F, 0x00, 0x80})), 16, 2,
+       Bytes{1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1} + Bytes{0, 0, 0, 0, 0, 0, 0, 0} +
+           Bytes{1, 0, 0, 0, 0, 0, 0, 0},
        FullPalette()},
       {"ILBM of 5 planes: plane k gives bit k",
-       Form("ILBM", Bmhd(16, 1, 0, 5) + Cmap() +
-                        Chunk("BODY", {0x80, 0xFF, 0x40, 0xFF, 0x20, 0xFF, 0x10, 0xFF, 0x08, 0xFF})),
+       Form("ILBM",
+            Bmhd(16, 1, 0, 5) + Cmap() +
+                Chunk("BODY", {0x80, 0xFF, 0x40, 0xFF, 0x20, 0xFF, 0x10, 0xFF, 0x08, 0xFF})),
        16, 1, Bytes{1, 2, 4, 8, 16, 0, 0, 0} + Repeat(8, 31), FullPalette()},
       {"ILBM of 8 planes 3 pixels wide: the bits past the width are left",
-       Form("ILBM", Bmhd(3, 1, 0, 8) + Cmap() +
-                        Chunk("BODY", Times(Bytes{0x7F, 0xFF, 0xBF, 0xFF}, 4))),
-       3, 1, {0xAA, 0x55, 0xFF}, FullPalette()},
+       Form("ILBM",
+            Bmhd(3, 1, 0, 8) + Cmap() + Chunk("BODY", Times(Bytes{0x7F, 0xFF, 0xBF, 0xFF}, 4))),
+       3,
+       1,
+       {0xAA, 0x55, 0xFF},
+       FullPalette()},
       {"ILBM mask plane read and skipped",
-       Form("ILBM", Bmhd(16, 1, 0, 1, 1) + Cmap() + Chunk("BODY", {0x80, 0x00, 0xFF, 0xFF})),
-       16, 1, Bytes{1} + Repeat(15, 0), FullPalette()},
+       Form("ILBM", Bmhd(16, 1, 0, 1, 1) + Cmap() + Chunk("BODY", {0x80, 0x00, 0xFF, 0xFF})), 16, 1,
+       Bytes{1} + Repeat(15, 0), FullPalette()},
       {"ILBM masking 2 adds no plane",
-       Form("ILBM", Bmhd(16, 1, 0, 1, 2) + Cmap() + Chunk("BODY", {0x00, 0x01})),
-       16, 1, Repeat(15, 0) + Bytes{1}, FullPalette()},
+       Form("ILBM", Bmhd(16, 1, 0, 1, 2) + Cmap() + Chunk("BODY", {0x00, 0x01})), 16, 1,
+       Repeat(15, 0) + Bytes{1}, FullPalette()},
       {"ILBM compressed plane rows, one stream each",
        Form("ILBM", Bmhd(16, 1, 1, 2) + Cmap() + Chunk("BODY", {255, 1, 1, 0xF0, 0x0F})),
-       16, 1, {2, 2, 2, 2, 0, 0, 0, 1, 0, 0, 0, 0, 2, 2, 2, 3}, FullPalette()},
+       16,
+       1,
+       {2, 2, 2, 2, 0, 0, 0, 1, 0, 0, 0, 0, 2, 2, 2, 3},
+       FullPalette()},
       {"ILBM compression other than 0 and 1 leaves rows zero",
-       Form("ILBM", Bmhd(16, 1, 2, 4) + Cmap() + Chunk("BODY", Repeat(8, 0xFF))),
-       16, 1, Repeat(16, 0), FullPalette()},
+       Form("ILBM", Bmhd(16, 1, 2, 4) + Cmap() + Chunk("BODY", Repeat(8, 0xFF))), 16, 1,
+       Repeat(16, 0), FullPalette()},
       // 2000 pixels: plane rows of 250 bytes, wider than a fixed 128-byte row.
       {"ILBM wider than 1024 pixels, masked",
-       Form("ILBM", Bmhd(2000, 1, 0, 8, 1) + Cmap() + Chunk("BODY", Repeat(9 * 250, 0x5A))),
-       2000, 1, Times(Bytes{0, 255, 0, 255, 255, 0, 255, 0}, 250), FullPalette()},
+       Form("ILBM", Bmhd(2000, 1, 0, 8, 1) + Cmap() + Chunk("BODY", Repeat(9 * 250, 0x5A))), 2000,
+       1, Times(Bytes{0, 255, 0, 255, 255, 0, 255, 0}, 250), FullPalette()},
       {"ILBM wider than 1024 pixels, compressed",
        Form("ILBM", Bmhd(2000, 1, 1, 8) + Cmap() +
                         // 128 bytes of 1, 121 of 2 and one 3 in each plane row
@@ -274,8 +281,8 @@ TEST(DecodeLbmTest, IlbmPicturesGiveWhatTheirPbmTwinsGive) {
           Bytes colourMap = Colours(1 << nPlanes);
           Picture ilbm;
           Picture pbm;
-          Outcome outcome = Decode(
-              IlbmPicture(pixels, width, height, colourMap, nPlanes, masked, packed), &ilbm);
+          Outcome outcome =
+              Decode(IlbmPicture(pixels, width, height, colourMap, nPlanes, masked, packed), &ilbm);
           ASSERT_FALSE(outcome.exited) << outcome.output;
           ASSERT_FALSE(Decode(PbmPicture(pixels, width, height, colourMap), &pbm).exited);
           EXPECT_EQ(ilbm.width, width);

@@ -77,10 +77,10 @@ TEST(LumbrelRun, WritesBothFilesByteForByte) {
   WriteFileBytes(pictures.File("ramp.lbm"), SmallPicture(Colours(256)));
   // The sample as bit planes, compressed: the same tables.
   const std::string sample = ReadFileBytes(kSamplePicture);
-  WriteFileBytes(pictures.File("planes.lbm"),
-                 AsText(IlbmPicture(Bytes(sample.begin() + 824, sample.end()), 320, 200,
-                                    Bytes(sample.begin() + 48, sample.begin() + 816), 8, false,
-                                    true)));
+  WriteFileBytes(
+      pictures.File("planes.lbm"),
+      AsText(IlbmPicture(Bytes(sample.begin() + 824, sample.end()), 320, 200,
+                         Bytes(sample.begin() + 48, sample.begin() + 816), 8, false, true)));
   const std::string pictureFiles[] = {kSamplePicture, pictures.File("lattice.lbm"),
                                       pictures.File("blacks.lbm"), pictures.File("ramp.lbm"),
                                       pictures.File("planes.lbm")};
