@@ -2,15 +2,19 @@
 """Whole-run timing of a tool as a process on the headless backend (no
 display): the median wall time of a run next to the same binary printing
 its usage text, which is the cost of starting the process, and the run's
-peak resident memory.
+peak resident memory. With --against, the same binary on other arguments
+is timed in the same interleaved series, and the ratio of the two runs is
+printed too.
 
-  bench/whole_run.py [--runs N] [--directory DIR] BINARY -- ARGUMENTS...
+  bench/whole_run.py [--runs N] [--directory DIR] [--against "ARGUMENTS"] \
+      BINARY -- ARGUMENTS...
 
 The runs happen in a fresh directory under DIR (default: the system's
 temporary directory), where the tool writes its files.
 """
 import argparse
 import os
+import shlex
 import statistics
 import subprocess
 import sys
@@ -33,22 +37,34 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=200)
     parser.add_argument("--directory", default=None)
+    parser.add_argument("--against", default=None,
+                        help="the arguments of a second run to compare with, as one string")
     parser.add_argument("binary")
     parser.add_argument("arguments", nargs="*")
     options = parser.parse_args()
 
     binary = os.path.abspath(options.binary)
-    arguments = [os.path.abspath(a) if os.path.exists(a) else a for a in options.arguments]
+
+    def command(arguments):
+        return [binary] + [os.path.abspath(a) if os.path.exists(a) else a for a in arguments]
+
+    run_command = command(options.arguments)
+    against = shlex.split(options.against) if options.against is not None else None
+    against_command = command(against) if against is not None else None
     environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     with tempfile.TemporaryDirectory(dir=options.directory) as directory:
         for _ in range(10):  # warm the page cache
-            run_once([binary, *arguments], directory, environment)
+            run_once(run_command, directory, environment)
+            if against_command:
+                run_once(against_command, directory, environment)
             run_once([binary], directory, environment, must_succeed=False)
-        runs, starts, peak = [], [], 0
-        for _ in range(options.runs):  # interleaved, so drift hits both alike
-            elapsed, rss = run_once([binary, *arguments], directory, environment)
+        runs, others, starts, peak = [], [], [], 0
+        for _ in range(options.runs):  # interleaved, so drift hits all alike
+            elapsed, rss = run_once(run_command, directory, environment)
             runs.append(elapsed)
             peak = max(peak, rss)
+            if against_command:
+                others.append(run_once(against_command, directory, environment)[0])
             # The usage text may end with status 1; it is timed all the same.
             starts.append(run_once([binary], directory, environment, must_succeed=False)[0])
 
@@ -56,6 +72,10 @@ def main():
     start_ms = statistics.median(starts) * 1000
     name = os.path.basename(binary)
     print(f"{name} {' '.join(options.arguments)}: median {run_ms:.2f} ms over {options.runs} runs")
+    if against_command:
+        other_ms = statistics.median(others) * 1000
+        print(f"{name} {' '.join(against)}: median {other_ms:.2f} ms")
+        print(f"ratio run / against: {run_ms / other_ms:.3f}")
     print(f"{name} (usage text, the start of the process): median {start_ms:.2f} ms")
     print(f"ratio run / start: {run_ms / start_ms:.3f}")
     print(f"peak resident memory of the run: {peak} KiB")

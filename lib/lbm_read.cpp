@@ -1,22 +1,37 @@
-// Reading LBM pictures. "PBM " pictures load; "ILBM" bit planes are decoded
-// row by row but their conversion to bytes ends the program.
+// Reading LBM pictures: "PBM " rows of one byte a pixel, and "ILBM" rows of
+// 1 to 8 bit planes (and a mask plane, skipped) converted to one byte a pixel.
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
 #include "lib/lbm.h"
 #include "lib/support.h"
 
-[[noreturn]] static void MungeBitPlanes1(int, uint8_t*) {
-  FatalError("MungeBitPlanes1 not rewritten!");
-}
-[[noreturn]] static void MungeBitPlanes2(int, uint8_t*) {
-  FatalError("MungeBitPlanes2 not rewritten!");
-}
-[[noreturn]] static void MungeBitPlanes4(int, uint8_t*) {
-  FatalError("MungeBitPlanes4 not rewritten!");
-}
-[[noreturn]] static void MungeBitPlanes8(int, uint8_t*) {
-  FatalError("MungeBitPlanes8 not rewritten!");
+// The eight pixels of one plane byte, leftmost first: entry b holds, at byte
+// i of its memory, bit 7 - i of b.
+static constexpr std::array<uint64_t, 256> kPlaneByteBits = [] {
+  std::array<uint64_t, 256> table{};
+  for (int b = 0; b < 256; b++) {
+    std::array<uint8_t, 8> pixels{};
+    for (int i = 0; i < 8; i++) pixels[i] = (b >> (7 - i)) & 1;
+    table[b] = std::bit_cast<uint64_t>(pixels);
+  }
+  return table;
+}();
+
+// Converts the plane rows of one picture row into width bytes: plane k
+// gives bit k of each pixel's palette index. One routine serves every plane
+// count from 1 to 8. Eight pixels are built at a time, one table look-up a
+// plane; bits past the width are not stored.
+static void MungeBitPlanes(const uint8_t* planeRows, int nPlanes, int rowBytes, int width,
+                           uint8_t* row) {
+  for (int x = 0; x < width; x += 8) {
+    uint64_t eight = 0;
+    for (int k = 0; k < nPlanes; k++) eight |= kPlaneByteBits[planeRows[k * rowBytes + x / 8]] << k;
+    std::memcpy(row + x, &eight, std::min(8, width - x));
+  }
 }
 
 static uint16_t BigShort(const uint8_t* field) {
@@ -78,23 +93,23 @@ static OwnedBytes DecodeBody(LbmSource& source, const BitMapHeader& header, bool
     return pixels;
   }
 
+  // 24-bit pictures and the like have no palette index to give.
+  if (header.nPlanes < 1 || header.nPlanes > 8) {
+    FatalError("Can't munge %i bit planes!\n", header.nPlanes);
+  }
+  // An unknown compression decodes no plane row: the rows stay zero, as the
+  // pixel buffer already is, and no file data bounds how many there are.
+  if (header.compression > 1) return pixels;
   int planeCount = header.nPlanes + (header.masking == 1 ? 1 : 0);
   int rowBytes = (header.w + 15) / 16 * 2;
-  void (*munge)(int, uint8_t*);
-  switch (header.nPlanes) {
-    case 1: munge = MungeBitPlanes1; break;
-    case 2: munge = MungeBitPlanes2; break;
-    case 4: munge = MungeBitPlanes4; break;
-    case 8: munge = MungeBitPlanes8; break;
-    default: FatalError("Can't munge %i bit planes!\n", header.nPlanes);
-  }
-  // The plane rows of one picture row, as wide as the picture needs.
+  // The plane rows of one picture row, as wide as the picture needs; the
+  // mask plane is decoded after the colour planes and not looked at.
   std::vector<uint8_t> planeRows(static_cast<size_t>(planeCount) * rowBytes);
   for (uint32_t y = 0; y < header.h; y++) {
     for (int k = 0; k < planeCount; k++) {
       DecodeRow(source, header, planeRows.data() + k * rowBytes, rowBytes, rowBytes);
     }
-    munge(header.w, pixels.get() + y * width);
+    MungeBitPlanes(planeRows.data(), header.nPlanes, rowBytes, header.w, pixels.get() + y * width);
   }
   return pixels;
 }

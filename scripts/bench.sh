@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Measures the kit: the generator's tables against the plain per-entry loop
 # (Google Benchmark), whole headless runs of chromo and lumbrel on the sample
-# next to the start of the same binary, and the editor's layer in the SDL
-# backend under Xvfb (CPU while idle, how soon the pointer follows the mouse),
-# and tintor opening a 64-level colormap, headless and in its window.
+# next to the start of the same binary, chromo on the sample's bit-plane
+# twins against the sample, the editor's layer in the SDL backend under Xvfb
+# (CPU while idle, how soon the pointer follows the mouse), and tintor
+# opening a 64-level colormap, headless and in its window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,14 @@ cmake --build build/bench
 build/bench/bench/tables_bench
 bench/whole_run.py build/bench/chromo -- samples/sample.lbm out.pal
 bench/whole_run.py build/bench/lumbrel -- -RGBYX -CR300 -CG200 -CB100 64 samples/sample.lbm
+
+# chromo on the sample's twins in 8 bit planes, rows plain and in ByteRun1,
+# against the sample itself in the same series.
+build/bench/bench/make_ilbm_twin samples/sample.lbm build/bench/sample-planes.lbm
+build/bench/bench/make_ilbm_twin -c samples/sample.lbm build/bench/sample-planes-c.lbm
+for twin in build/bench/sample-planes.lbm build/bench/sample-planes-c.lbm; do
+  bench/whole_run.py --against "samples/sample.lbm out.pal" build/bench/chromo -- "$twin" out.pal
+done
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/idle_cpu 10
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/pointer_latency 300
 

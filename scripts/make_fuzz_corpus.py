@@ -2,9 +2,10 @@
 """Writes the seed corpus of the LBM reader's fuzz target.
 
 Small pictures that reach each path of the reader: plain and ByteRun1 rows,
-pad bytes, bit planes, short palettes and unknown chunks. Run from anywhere;
+pad bytes, bit planes of every kind, short palettes and unknown chunks. Run from anywhere;
 the files go to tests/fuzz/corpus/ next to this script's repository.
 """
+import itertools
 import os
 import struct
 
@@ -36,6 +37,51 @@ def plain_rows(rows):
     return b"".join(r + b"\0" * (len(r) & 1) for r in rows)
 
 
+def byterun1(row):
+    """One row in ByteRun1: runs of two or more equal bytes repeated, the
+    rest in literal runs, none longer than 128 bytes."""
+    out, literal = b"", b""
+    for value, group in itertools.groupby(row):
+        count = len(list(group))
+        if count == 1:
+            literal += bytes([value])
+            continue
+        for i in range(0, len(literal), 128):
+            out += bytes([len(literal[i:i + 128]) - 1]) + literal[i:i + 128]
+        literal = b""
+        for i in range(0, count, 128):
+            out += bytes([257 - min(128, count - i), value])
+    for i in range(0, len(literal), 128):
+        out += bytes([len(literal[i:i + 128]) - 1]) + literal[i:i + 128]
+    return out
+
+
+def planar_rows(rows, width, planes, masked=False, packed=False):
+    """Rows of bit planes: plane k holds bit k of each pixel, the leftmost
+    pixel in a byte's top bit; a mask plane (every pixel set) follows when
+    masked; each plane row plain or in ByteRun1."""
+    row_bytes = (width + 15) // 16 * 2
+    out = b""
+    for row in rows:
+        for k in range(planes + (1 if masked else 0)):
+            plane = bytearray(row_bytes)
+            for x, pixel in enumerate(row):
+                if k == planes or (pixel >> k) & 1:
+                    plane[x // 8] |= 0x80 >> (x % 8)
+            out += byterun1(plane) if packed else bytes(plane)
+    return out
+
+
+def ilbm(width, height, planes, masked=False, packed=False):
+    """An "ILBM" picture of stripes and scattered pixels in 2^planes colours."""
+    rows = [bytes(((x // 5 + y) if x < width // 2 else (x * 37 ^ y * 11)) % (1 << planes)
+                  for x in range(width)) for y in range(height)]
+    return form(b"ILBM", [bmhd(width, height, planes=planes, masking=1 if masked else 0,
+                               compression=1 if packed else 0),
+                          cmap(1 << planes), chunk(b"BODY", planar_rows(rows, width, planes,
+                                                                        masked, packed))])
+
+
 def seeds():
     # 4x3 "PBM ", rows stored plain.
     rows = [bytes([1, 2, 3, 4]), bytes([5, 6, 7, 8]), bytes([9, 10, 11, 12])]
@@ -55,10 +101,22 @@ def seeds():
     planes = b"".join(bytes([0xA0 | k, 0]) for _ in range(3) for k in range(8))
     yield "ilbm_8_planes", form(b"ILBM", [bmhd(3, 3, planes=8), cmap(), chunk(b"BODY", planes)])
 
-    # 3x3 "ILBM" with 5 planes (refused) and a mask plane, ByteRun1 rows.
+    # 3x3 "ILBM" with 5 planes and a mask plane, ByteRun1 rows of literals.
     planes = b"".join(bytes([1, 0xE0, k]) for _ in range(3) for k in range(6))
     yield "ilbm_5_planes", form(b"ILBM", [bmhd(3, 3, planes=5, masking=1, compression=1), cmap(),
                                           chunk(b"BODY", planes)])
+
+    # "ILBM" of other plane counts and odd widths, masked or not, plain or
+    # ByteRun1; one wider than 1024 pixels (plane rows above 128 bytes).
+    yield "ilbm_1_plane_odd_width", ilbm(17, 3, 1)
+    yield "ilbm_3_planes_masked_byterun1", ilbm(33, 3, 3, masked=True, packed=True)
+    yield "ilbm_6_planes_byterun1", ilbm(20, 2, 6, packed=True)
+    yield "ilbm_7_planes_masked", ilbm(9, 2, 7, masked=True)
+    yield "ilbm_8_planes_wide_byterun1", ilbm(1030, 2, 8, packed=True)
+
+    # 24 planes: refused before any row is read.
+    yield "ilbm_24_planes", form(b"ILBM", [bmhd(3, 1, planes=24), cmap(),
+                                           chunk(b"BODY", bytes(24 * 2))])
 
     # 3x3 "PBM " with a 16-colour palette.
     rows = [bytes([0, 15, 7])] * 3

@@ -50,6 +50,22 @@ TEST(ChromoRun, WritesTheSamplePaletteByteForByte) {
   EXPECT_EQ(palette, ReadFileBytes(kSamplePicture).substr(48, 768));  // the CMAP data
 }
 
+TEST(ChromoRun, WritesThePaletteOfTheSampleAsBitPlanes) {
+  TempDir dir;
+  const std::string sample = ReadFileBytes(kSamplePicture);
+  const std::string palette = sample.substr(48, 768);  // the CMAP data
+  const Bytes pixels(sample.begin() + 824, sample.begin() + 824 + 64000);
+  for (bool packed : {false, true}) {
+    WriteFileBytes(dir.File("planes.lbm"),
+                   AsText(IlbmPicture(pixels, 320, 200, Bytes(palette.begin(), palette.end()), 8,
+                                      false, packed)));
+    ProgramRun run = Chromo({"planes.lbm", "out.pal"}, dir.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "Done!\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("out.pal")), palette);
+  }
+}
+
 TEST(ChromoRun, ColoursTheMapLacksAreBlack) {
   TempDir dir;
   WriteFileBytes(dir.File("p.lbm"), SmallPicture(Colours(16)));
@@ -70,7 +86,7 @@ TEST(ChromoRun, NamesOfAnyLengthAreHeldWhole) {
 TEST(ChromoRun, PictureFailuresWriteNoPaletteFile) {
   TempDir dir;
   WriteFileBytes(dir.File("planes.lbm"),
-                 AsText(Form("ILBM", Bmhd(16, 1) + Cmap() + Chunk("BODY", Repeat(16, 0)))));
+                 AsText(Form("ILBM", Bmhd(16, 1, 0, 24) + Cmap() + Chunk("BODY", Repeat(96, 0)))));
   WriteFileBytes(dir.File("text.lbm"), "not a picture at all");
   WriteFileBytes(dir.File("empty.lbm"), "");
   std::filesystem::create_directory(dir.File("folder.lbm"));
@@ -81,7 +97,7 @@ TEST(ChromoRun, PictureFailuresWriteNoPaletteFile) {
     std::string errors;
   };
   const Case cases[] = {
-      {"planes.lbm", "MungeBitPlanes8 not rewritten!\n", ""},
+      {"planes.lbm", "Can't munge 24 bit planes!\n\n", ""},
       {"text.lbm", "No FORM ID at start of file!\n\n", ""},
       {"missing.lbm", "Error opening missing.lbm: No such file or directory\n", ""},
       {"empty.lbm", "Malloc failure for 0 bytes\n", "chromo: empty.lbm: the file is empty\n"},

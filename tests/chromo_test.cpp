@@ -1,5 +1,5 @@
 // chromo in-process on the headless backend: what the screen showed while
-// the palette file was written.
+// the palette file was written, for pictures in bytes and in bit planes.
 #include "extractor/chromo.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "lib/lbm.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
+#include "tests/lbm_fixtures.h"
 
 namespace {
 
@@ -57,6 +58,22 @@ TEST(ChromoScreen, ShowsThePictureWhileThePaletteIsWritten) {
     EXPECT_EQ(CurrentVideoMode(), kTextMode);
     ShownFrame frame;
     ASSERT_TRUE(LastShownFrame(&frame)) << width << "x" << height;
+    ExpectShown(picture, frame);
+  }
+}
+
+TEST(ChromoScreen, ShowsABitPlanePictureAsItsBytes) {
+  TempDir dir;
+  for (auto [width, nPlanes] : {std::pair{320, 8}, {333, 5}, {17, 1}}) {
+    Picture picture = MakePicture(width, 200);
+    for (auto& pixel : picture.pixels) pixel &= (1 << nPlanes) - 1;
+    Bytes colourMap(picture.palette.begin(), picture.palette.end());
+    WriteFileBytes(dir.File("p.lbm"),
+                   AsText(IlbmPicture(picture.pixels, width, 200, colourMap, nPlanes, true, true)));
+    Outcome outcome = Chromo({dir.File("p.lbm"), dir.File("p.pal")});
+    EXPECT_EQ(outcome.output, "Done!\n");
+    ShownFrame frame;
+    ASSERT_TRUE(LastShownFrame(&frame)) << width << " pixels, " << nPlanes << " planes";
     ExpectShown(picture, frame);
   }
 }

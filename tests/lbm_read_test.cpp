@@ -1,5 +1,6 @@
 // Reading LBM pictures from files built here byte by byte: what good files
-// give, how each kind of bad file ends, and ByteRun1 rows on their own.
+// give, bit planes against the same picture in bytes, how each kind of bad
+// file ends, and ByteRun1 rows on their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +63,12 @@ Outcome Decode(const Bytes& file, Picture* picture, bool* handedBack = nullptr) 
 }
 
 Bytes FullPalette() { return Colours(256); }
+
+Bytes Times(const Bytes& pattern, int count) {
+  Bytes bytes;
+  for (int i = 0; i < count; i++) bytes = bytes + pattern;
+  return bytes;
+}
 
 Bytes PaletteOf(int count) { return Colours(count) + Repeat(kPaletteBytes - 3 * count, 0); }
 
@@ -164,6 +171,51 @@ std::vector<GoodCase> GoodCases() {
        1,
        {3},
        FullPalette()},
+
+      {"ILBM of 1 plane: a byte's top bit is its leftmost pixel",
+       Form("ILBM", Bmhd(16, 2, 0, 1) + Cmap() + Chunk("BODY", {0xA5, 0x0F, 0x00, 0x80})), 16, 2,
+       Bytes{1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1, 1, 1} + Bytes{0, 0, 0, 0, 0, 0, 0, 0} +
+           Bytes{1, 0, 0, 0, 0, 0, 0, 0},
+       FullPalette()},
+      {"ILBM of 5 planes: plane k gives bit k",
+       Form("ILBM",
+            Bmhd(16, 1, 0, 5) + Cmap() +
+                Chunk("BODY", {0x80, 0xFF, 0x40, 0xFF, 0x20, 0xFF, 0x10, 0xFF, 0x08, 0xFF})),
+       16, 1, Bytes{1, 2, 4, 8, 16, 0, 0, 0} + Repeat(8, 31), FullPalette()},
+      {"ILBM of 8 planes 3 pixels wide: the bits past the width are left",
+       Form("ILBM",
+            Bmhd(3, 1, 0, 8) + Cmap() + Chunk("BODY", Times(Bytes{0x7F, 0xFF, 0xBF, 0xFF}, 4))),
+       3,
+       1,
+       {0xAA, 0x55, 0xFF},
+       FullPalette()},
+      {"ILBM mask plane read and skipped",
+       Form("ILBM", Bmhd(16, 1, 0, 1, 1) + Cmap() + Chunk("BODY", {0x80, 0x00, 0xFF, 0xFF})), 16, 1,
+       Bytes{1} + Repeat(15, 0), FullPalette()},
+      {"ILBM masking 2 adds no plane",
+       Form("ILBM", Bmhd(16, 1, 0, 1, 2) + Cmap() + Chunk("BODY", {0x00, 0x01})), 16, 1,
+       Repeat(15, 0) + Bytes{1}, FullPalette()},
+      {"ILBM compressed plane rows, one stream each",
+       Form("ILBM", Bmhd(16, 1, 1, 2) + Cmap() + Chunk("BODY", {255, 1, 1, 0xF0, 0x0F})),
+       16,
+       1,
+       {2, 2, 2, 2, 0, 0, 0, 1, 0, 0, 0, 0, 2, 2, 2, 3},
+       FullPalette()},
+      {"ILBM compression other than 0 and 1 leaves rows zero",
+       Form("ILBM", Bmhd(16, 1, 2, 4) + Cmap() + Chunk("BODY", Repeat(8, 0xFF))), 16, 1,
+       Repeat(16, 0), FullPalette()},
+      // 2000 pixels: plane rows of 250 bytes, wider than a fixed 128-byte row.
+      {"ILBM wider than 1024 pixels, masked",
+       Form("ILBM", Bmhd(2000, 1, 0, 8, 1) + Cmap() + Chunk("BODY", Repeat(9 * 250, 0x5A))), 2000,
+       1, Times(Bytes{0, 255, 0, 255, 255, 0, 255, 0}, 250), FullPalette()},
+      {"ILBM wider than 1024 pixels, compressed",
+       Form("ILBM", Bmhd(2000, 1, 1, 8) + Cmap() +
+                        // 128 bytes of 1, 121 of 2 and one 3 in each plane row
+                        Chunk("BODY", Times(Bytes{129, 1, 136, 2, 0, 3}, 8))),
+       2000, 1,
+       Times(Repeat(7, 0) + Bytes{255}, 128) + Times(Repeat(6, 0) + Bytes{255, 0}, 121) +
+           Repeat(6, 0) + Bytes{255, 255},
+       FullPalette()},
   };
 }
 
@@ -202,6 +254,46 @@ TEST(DecodeLbmTest, FullScreenCompressedPicture) {
   EXPECT_EQ(picture.height, 200);
   EXPECT_EQ(picture.pixels, expected);
   EXPECT_EQ(picture.palette, FullPalette());
+}
+
+// Each row a stretch of one colour (repeat runs when packed) and a stretch
+// of scattered ones, in the indexes that nPlanes planes can hold.
+Bytes TwinPixels(int width, int height, int nPlanes) {
+  Bytes pixels;
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      int index = x < width / 2 ? y * 5 + 1 : (x * 37 + y * 101) ^ (x >> 3);
+      pixels.push_back(static_cast<uint8_t>(index & ((1 << nPlanes) - 1)));
+    }
+  }
+  return pixels;
+}
+
+TEST(DecodeLbmTest, IlbmPicturesGiveWhatTheirPbmTwinsGive) {
+  for (int nPlanes = 1; nPlanes <= 8; nPlanes++) {
+    for (bool masked : {false, true}) {
+      for (bool packed : {false, true}) {
+        for (int width : {1, 15, 16, 17, 321, 2000}) {
+          SCOPED_TRACE(testing::Message() << nPlanes << " planes, masked " << masked << ", packed "
+                                          << packed << ", width " << width);
+          const int height = 3;
+          Bytes pixels = TwinPixels(width, height, nPlanes);
+          Bytes colourMap = Colours(1 << nPlanes);
+          Picture ilbm;
+          Picture pbm;
+          Outcome outcome =
+              Decode(IlbmPicture(pixels, width, height, colourMap, nPlanes, masked, packed), &ilbm);
+          ASSERT_FALSE(outcome.exited) << outcome.output;
+          ASSERT_FALSE(Decode(PbmPicture(pixels, width, height, colourMap), &pbm).exited);
+          EXPECT_EQ(ilbm.width, width);
+          EXPECT_EQ(ilbm.height, height);
+          EXPECT_EQ(ilbm.pixels, pixels);
+          EXPECT_EQ(ilbm.pixels, pbm.pixels);
+          EXPECT_EQ(ilbm.palette, pbm.palette);
+        }
+      }
+    }
+  }
 }
 
 // -------------------------------------------------------------- Bad files
@@ -283,40 +375,21 @@ std::vector<BadCase> BadCases() {
       {"repeat run without its byte",
        Form("PBM ", Bmhd(4, 1, 1) + Cmap() + ChunkClaiming("BODY", 1, {253})), kTruncated},
 
-      {"ILBM of 8 planes", ilbm(8, 0, Repeat(16, 0)), "MungeBitPlanes8 not rewritten!\n"},
-      {"ILBM of 4 planes", ilbm(4, 0, Repeat(8, 0)), "MungeBitPlanes4 not rewritten!\n"},
-      {"ILBM of 2 planes", ilbm(2, 0, Repeat(4, 0)), "MungeBitPlanes2 not rewritten!\n"},
-      {"ILBM of 1 plane", ilbm(1, 0, Repeat(2, 0)), "MungeBitPlanes1 not rewritten!\n"},
       // The plane count is refused before any row is read: an empty BODY
       // would otherwise end as truncated.
       {"ILBM of 0 planes", ilbm(0, 0, {}), "Can't munge 0 bit planes!\n\n"},
-      {"ILBM of 3 planes", ilbm(3, 0, {}), "Can't munge 3 bit planes!\n\n"},
-      {"ILBM of 5 planes", ilbm(5, 0, {}), "Can't munge 5 bit planes!\n\n"},
       {"ILBM of 9 planes", ilbm(9, 0, {}), "Can't munge 9 bit planes!\n\n"},
+      {"ILBM of 24 planes with a mask", ilbm(24, 1, {}), "Can't munge 24 bit planes!\n\n"},
+      {"ILBM of 255 planes", ilbm(255, 0, {}), "Can't munge 255 bit planes!\n\n"},
       // A mask plane is read after the colour planes only when masking is 1.
-      {"ILBM mask plane missing", ilbm(1, 1, Repeat(2, 0)), kTruncated},
-      {"ILBM with mask plane", ilbm(1, 1, Repeat(4, 0)), "MungeBitPlanes1 not rewritten!\n"},
-      {"ILBM masking 2 adds no plane", ilbm(1, 2, Repeat(2, 0)),
-       "MungeBitPlanes1 not rewritten!\n"},
-      {"ILBM compressed plane rows",
-       Form("ILBM", Bmhd(16, 1, 1, 2, 0) + Cmap() + Chunk("BODY", {255, 1, 1, 0xF0, 0x0F})),
-       "MungeBitPlanes2 not rewritten!\n"},
+      {"ILBM mask plane missing", ilbm(1, 1, Repeat(6, 0)), kTruncated},
+      {"ILBM plain plane rows running out in the second row", ilbm(3, 0, Repeat(10, 0)),
+       kTruncated},
+      {"ILBM compressed plane row cut short",
+       Form("ILBM", Bmhd(16, 1, 1, 2, 0) + Cmap() + ChunkClaiming("BODY", 3, {255, 1, 1})),
+       kTruncated},
       {"ILBM compressed plane row too long",
        Form("ILBM", Bmhd(16, 1, 1, 1, 0) + Cmap() + Chunk("BODY", {254, 1})), kExceeded},
-      // 2000 pixels: plane rows of 250 bytes, wider than a fixed 128-byte row.
-      {"ILBM wider than 1024 pixels",
-       Form("ILBM", Bmhd(2000, 1, 0, 8, 1) + Cmap() + Chunk("BODY", Repeat(9 * 250, 0x5A))),
-       "MungeBitPlanes8 not rewritten!\n"},
-      {"ILBM wider than 1024 pixels compressed",
-       Form("ILBM", Bmhd(2000, 1, 1, 8, 0) + Cmap() +
-                        Chunk("BODY",
-                              [] {
-                                Bytes body;  // 128 + 121 + 1 bytes a plane row
-                                for (int k = 0; k < 8; k++)
-                                  body = body + Bytes{129, 1, 136, 2, 0, 3};
-                                return body;
-                              }())),
-       "MungeBitPlanes8 not rewritten!\n"},
   };
 }
 
@@ -334,24 +407,31 @@ TEST(DecodeLbmTest, BadFilesEndWithTheirMessageAndHandNothingBack) {
 }
 
 TEST(DecodeLbmTest, FileCutAnywhereIsRefusedWithoutReadingPastIt) {
-  Bytes file = Form(
-      "PBM ", Bmhd(3, 2, 1) + Cmap(5) + Chunk("ANNO", {1}) + Chunk("BODY", {2, 1, 2, 3, 254, 9}));
-  // Cut with the form length left as it was.
-  for (size_t length = 0; length < file.size(); length++) {
-    SCOPED_TRACE(length);
-    Picture picture;
-    EXPECT_EQ(Decode(Prefix(file, length), &picture).output, length < 4 ? kNoForm : kTruncated);
-  }
-  // Cut with the form length made to match, so every chunk is checked
-  // against the end of the file; a cut between chunks loses a chunk instead.
-  for (size_t length = 12; length + 1 < file.size(); length++) {
-    SCOPED_TRACE(length);
-    Picture picture;
-    Outcome outcome = Decode(CutForm(file, length), &picture);
-    EXPECT_TRUE(outcome.exited);
-    EXPECT_TRUE(outcome.output == kTruncated || outcome.output == "No CMAP chunk in pic.lbm!\n\n" ||
-                outcome.output == "No BODY chunk in pic.lbm!\n\n")
-        << outcome.output;
+  const Bytes files[] = {
+      Form("PBM ",
+           Bmhd(3, 2, 1) + Cmap(5) + Chunk("ANNO", {1}) + Chunk("BODY", {2, 1, 2, 3, 254, 9})),
+      IlbmPicture(TwinPixels(17, 2, 3), 17, 2, Colours(8), 3, true, true),
+      IlbmPicture(TwinPixels(17, 2, 3), 17, 2, Colours(8), 3, true, false),
+  };
+  for (const Bytes& file : files) {
+    // Cut with the form length left as it was.
+    for (size_t length = 0; length < file.size(); length++) {
+      SCOPED_TRACE(length);
+      Picture picture;
+      EXPECT_EQ(Decode(Prefix(file, length), &picture).output, length < 4 ? kNoForm : kTruncated);
+    }
+    // Cut with the form length made to match, so every chunk is checked
+    // against the end of the file; a cut between chunks loses a chunk instead.
+    for (size_t length = 12; length + 1 < file.size(); length++) {
+      SCOPED_TRACE(length);
+      Picture picture;
+      Outcome outcome = Decode(CutForm(file, length), &picture);
+      EXPECT_TRUE(outcome.exited);
+      EXPECT_TRUE(outcome.output == kTruncated ||
+                  outcome.output == "No CMAP chunk in pic.lbm!\n\n" ||
+                  outcome.output == "No BODY chunk in pic.lbm!\n\n")
+          << outcome.output;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // lumbrel as a whole process: "colormap.lmp" and "altmap.lmp" byte for
-// byte against the plain tables, on the sample picture and on palettes full
-// of ties, blacks and duplicate colours; usage texts and failures.
+// byte against the plain tables, on the sample picture (also as bit planes)
+// and on palettes full of ties, blacks and duplicate colours; usage texts
+// and failures.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -74,8 +75,15 @@ TEST(LumbrelRun, WritesBothFilesByteForByte) {
   WriteFileBytes(pictures.File("lattice.lbm"), SmallPicture(LatticePalette()));
   WriteFileBytes(pictures.File("blacks.lbm"), SmallPicture(BlacksAndDuplicatesPalette()));
   WriteFileBytes(pictures.File("ramp.lbm"), SmallPicture(Colours(256)));
+  // The sample as bit planes, compressed: the same tables.
+  const std::string sample = ReadFileBytes(kSamplePicture);
+  WriteFileBytes(
+      pictures.File("planes.lbm"),
+      AsText(IlbmPicture(Bytes(sample.begin() + 824, sample.end()), 320, 200,
+                         Bytes(sample.begin() + 48, sample.begin() + 816), 8, false, true)));
   const std::string pictureFiles[] = {kSamplePicture, pictures.File("lattice.lbm"),
-                                      pictures.File("blacks.lbm"), pictures.File("ramp.lbm")};
+                                      pictures.File("blacks.lbm"), pictures.File("ramp.lbm"),
+                                      pictures.File("planes.lbm")};
 
   auto tints = [](bool r, bool g, bool b, bool y, bool x) {
     return PlainTints{r, g, b, y, x, false, -1, -1, -1};

@@ -1,0 +1,30 @@
+// Writes a picture again as an "ILBM" file of 8 bit planes, its rows plain
+// or (with -c) in ByteRun1, for timing the reader's bit planes against the
+// same picture in bytes.
+//   make_ilbm_twin [-c] picture.lbm twin.lbm
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "lib/lbm.h"
+#include "lib/support.h"
+#include "tests/lbm_fixtures.h"
+
+int main(int argc, char** argv) {
+  bool packed = argc == 4 && std::strcmp(argv[1], "-c") == 0;
+  if (argc != 3 + (packed ? 1 : 0)) {
+    std::fprintf(stderr, "usage: make_ilbm_twin [-c] picture.lbm twin.lbm\n");
+    return 2;
+  }
+  uint8_t* pixels;
+  uint8_t* palette;
+  int width;
+  int height;
+  ReadLbm(argv[argc - 2], &pixels, &palette, &width, &height);
+  Bytes twin = IlbmPicture(Bytes(pixels, pixels + static_cast<size_t>(width) * height), width,
+                           height, Bytes(palette, palette + kPaletteBytes), 8, false, packed);
+  SaveWholeFile(argv[argc - 1], twin.data(), static_cast<int32_t>(twin.size()));
+  std::free(pixels);
+  std::free(palette);
+  return 0;
+}
