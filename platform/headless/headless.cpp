@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/frame.h"
 #include "platform/headless/script.h"
 
 static ExitHandler exitHandler = nullptr;
@@ -23,11 +22,6 @@ static std::vector<ToneEvent> toneLog;
 static const char* toneFile = nullptr;  // where a scripted run's log goes
 
 void SetHeadlessExitHandler(ExitHandler handler) { exitHandler = handler; }
-
-void CaptureFrame(ShownFrame* frame) {
-  for (int i = 0; i < kScreenBytes; i++) frame->pixels[i] = GetScreenByte(i);
-  CopyDac(frame->dac);
-}
 
 bool LastShownFrame(ShownFrame* frame) {
   if (haveShownFrame) std::memcpy(frame, &shownFrame, sizeof shownFrame);

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless/headless.h"
+#include "platform/frame.h"
+#include "platform/headless/png_write.h"
 
 namespace {
 

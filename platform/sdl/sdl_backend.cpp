@@ -236,12 +236,10 @@ static void HandleEvent(const SDL_Event& event) {
 static void Present() {
   if (!frameChanged.exchange(false, std::memory_order_acquire) && !redrawNeeded) return;
   redrawNeeded = false;
-  static uint8_t indexes[kScreenBytes];
-  static uint8_t dac[kDacBytes];
-  for (int i = 0; i < kScreenBytes; i++) indexes[i] = GetScreenByte(i);
-  CopyDac(dac);
+  static ShownFrame shown;
+  CaptureFrame(&shown);
   static uint32_t frame[kScreenBytes];
-  ConvertFrame(indexes, dac, frame);
+  ConvertFrame(shown.pixels, shown.dac, frame);
   void* pixels;
   int pitch;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
