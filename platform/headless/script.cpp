@@ -169,7 +169,7 @@ void Run(const Step& step) {
     case Action::kBytes:
       for (uint8_t byte : step.bytes) {
         DeliverKeyboardByte(byte);
-        if (byte < 0x80) keyPresses++;
+        if (BiosBuffersKey(byte)) keyPresses++;
       }
       break;
     case Action::kMove: DeliverMouseEvent(2 * step.x, step.y, 0); break;
