@@ -115,10 +115,11 @@ static void CreateWindow() {
                             kShownWidth * scale, kShownHeight * scale,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window) DisplayFailure("Cannot open the display window");
-  SDL_SetWindowMinimumSize(window, kShownWidth, kShownHeight);
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) DisplayFailure("Cannot draw in the display window");
+  // After the renderer: an OpenGL one makes the window anew, without it.
+  SDL_SetWindowMinimumSize(window, kShownWidth, kShownHeight);
   MakeFrameTexture();
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
