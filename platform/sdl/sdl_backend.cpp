@@ -115,6 +115,9 @@ static void CreateWindow() {
                             kShownWidth * scale, kShownHeight * scale,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window) DisplayFailure("Cannot open the display window");
+  // OpenGL ES 2 gives OpenGL's picture and vsync in less memory. SDL takes
+  // its default where it cannot be had, and SDL_RENDER_DRIVER still wins.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) DisplayFailure("Cannot draw in the display window");
