@@ -3,7 +3,8 @@
 # (Google Benchmark), whole headless runs of chromo and lumbrel on the sample
 # next to the start of the same binary, and the editor's layer in the SDL
 # backend under Xvfb (CPU while idle, how soon the pointer follows the mouse),
-# and tintor opening a 64-level colormap, headless and in its window.
+# lumbrel's windowed start and memory, and tintor opening a 64-level
+# colormap, headless and in its window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,8 @@ bench/whole_run.py build/bench/chromo -- samples/sample.lbm out.pal
 bench/whole_run.py build/bench/lumbrel -- -RGBYX -CR300 -CG200 -CB100 64 samples/sample.lbm
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/idle_cpu 10
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/pointer_latency 300
+xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 bench/window_start.py \
+  build/bench/bench/first_frame build/bench/lumbrel -- -RGBYX -CR300 -CG200 -CB100 64 samples/sample.lbm
 
 # tintor on a 64-level colormap of the sample: a headless run that ends at
 # once on Esc, and the editor idle in its window.
