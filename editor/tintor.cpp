@@ -198,6 +198,7 @@ void ExitEditor() {
 
 int TintorMain(int argc, char** argv) {
   if (ParseArguments(argc, argv) != 0) ExitEditor();
+  SetWindowTitle(("tintor - " + editor.colormapFileName).c_str());
   LoadEditorFiles();
   PrepareEmergencySave();
   DrawEditorScreen();

@@ -43,6 +43,7 @@ int ChromoMain(int argc, char** argv) {
   OwnedBytes pixels(pixelBuffer);
   OwnedBytes palette(paletteBuffer);
 
+  SetWindowTitle("chromo");
   EnterGraphicsMode();
   WriteVgaPalette(palette.get());
   ShowPicture(pixels.get(), width, height);

@@ -76,6 +76,7 @@ int LumbrelMain(int argc, char** argv) {
   OwnedBytes palette(paletteBuffer);
   std::memcpy(settings.palette.data(), palette.get(), kPaletteBytes);
 
+  SetWindowTitle("lumbrel - press a key to close");
   EnterGraphicsMode();
   WriteVgaPalette(palette.get());
   ShowPicture(pixels.get(), width, height);

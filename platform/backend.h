@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct BackendHooks {
   void (*modeChanged)(int mode);  // after the mode number and frame are set
@@ -21,6 +22,7 @@ struct BackendHooks {
   // handled soon through ServeHeldInterrupts. Called on the thread that
   // turned interrupts on, which must not be made to wait.
   void (*requestsHeld)();
+  void (*titleChanged)();  // WindowTitle() has a new value
 };
 
 // The hooks must outlive the program (a static object).
@@ -30,6 +32,13 @@ const BackendHooks& CurrentBackend();
 
 // The headless hooks, the default backend.
 extern const BackendHooks headlessHooks;
+
+// The title the program gave its window.
+std::string WindowTitle();
+
+// Runs the program's lost-display handler, if it set one, at most once in
+// the run.
+void RunLostDisplayHandler();
 
 // Whether this thread has interrupts off.
 bool InterruptsOffHere();
@@ -42,6 +51,10 @@ bool InterruptsOffHere();
 // held; else it is held behind the others and the call returns without
 // waiting, whoever has interrupts off.
 void DeliverKeyboardByte(uint8_t code);
+// Whether a press code of scan-code set 1 (after any prefix byte) is a key
+// the BIOS puts in its keyboard buffer, the keys a key wait takes: not
+// shift, Ctrl, Alt, a Windows key or a lock key.
+bool BiosBuffersKey(uint8_t code);
 void DeliverMouseEvent(int horizontal, int vertical, int buttons);
 
 // Makes the interrupt-time calls of the held events on the calling thread,

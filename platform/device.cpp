@@ -1,8 +1,10 @@
 // The device state both backends share: the video mode number, the frame,
-// the DAC with its index registers, and the backend's hooks with the
-// operations that pass straight to them.
+// the DAC with its index registers, the window's title, the program's
+// lost-display handler, and the backend's hooks with the operations that
+// pass straight to them.
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -62,6 +64,30 @@ uint8_t DacReadData() {
 
 void CopyDac(uint8_t* out) {
   for (int i = 0; i < kDacBytes; i++) out[i] = dac[i].load(std::memory_order_relaxed);
+}
+
+static std::mutex titleLock;
+static std::string windowTitle;
+
+void SetWindowTitle(const char* title) {
+  {
+    std::lock_guard<std::mutex> lock(titleLock);
+    windowTitle = title;
+  }
+  backend->titleChanged();
+}
+
+std::string WindowTitle() {
+  std::lock_guard<std::mutex> lock(titleLock);
+  return windowTitle;
+}
+
+static std::atomic<void (*)()> lostDisplayHandler{nullptr};
+
+void SetLostDisplayHandler(void (*handler)()) { lostDisplayHandler.store(handler); }
+
+void RunLostDisplayHandler() {
+  if (auto handler = lostDisplayHandler.exchange(nullptr)) handler();
 }
 
 void WaitForInterrupt() { backend->waitForInterrupt(); }

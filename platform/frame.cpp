@@ -1,5 +1,11 @@
-// Turns the frame and the DAC into the colours a monitor shows.
+// The frame as a monitor shows it: taken from screen memory and the DAC,
+// and turned into colours.
 #include "platform/frame.h"
+
+void CaptureFrame(ShownFrame* frame) {
+  for (int i = 0; i < kScreenBytes; i++) frame->pixels[i] = GetScreenByte(i);
+  CopyDac(frame->dac);
+}
 
 void ExpandDac(const uint8_t* dac, uint8_t* rgb) {
   for (int i = 0; i < kDacBytes; i++) {

@@ -27,8 +27,10 @@ struct Request {
 // interrupt controller held them. The lock is held only to look at or
 // change these, never across a handler or a section with interrupts off,
 // so a thread that raises a request never waits for one that has them off.
+// The condition is never destroyed: a thread may still wait on it as the
+// process ends.
 static std::mutex controller;
-static std::condition_variable flagOn;
+static std::condition_variable& flagOn = *new std::condition_variable;
 static bool flagOff = false;           // some thread has interrupts off
 static std::deque<Request> held;       // in the order they came
 static thread_local int offDepth = 0;  // this thread's guards, nested
@@ -152,6 +154,16 @@ static void ServeKeyboardByte(uint8_t code) {
 }
 
 void DeliverKeyboardByte(uint8_t code) { Raise({true, code, 0, 0, 0}); }
+
+// Ctrl, left shift, right shift, Alt, Caps Lock, Num Lock, Scroll Lock and
+// the two Windows keys; the right-hand Ctrl and Alt send the same codes
+// after 0xE0.
+constexpr uint8_t kShiftAndLockCodes[] = {0x1D, 0x2A, 0x36, 0x38, 0x3A, 0x45, 0x46, 0x5B, 0x5C};
+
+bool BiosBuffersKey(uint8_t code) {
+  return code < 0x80 && std::find(std::begin(kShiftAndLockCodes), std::end(kShiftAndLockCodes),
+                                  code) == std::end(kShiftAndLockCodes);
+}
 
 // ---------------------------------------------------------------- mouse driver
 

@@ -144,8 +144,22 @@ void StopTone();
 // Returns after the time; interrupt-time calls keep running meanwhile.
 void WaitMilliseconds(int milliseconds);
 
-// Waits for one key press and ignores which key it was.
+// Waits for one key press and ignores which key it was. A key is one the
+// BIOS would put in its keyboard buffer: shift, Ctrl, Alt, the Windows keys
+// and the lock keys alone are not.
 void WaitForKey();
+
+// The title of the window the screen is shown in (none until a program
+// sets one).
+void SetWindowTitle(const char* title);
+
+// A routine run when the display goes away under a windowed run (the window
+// destroyed from outside, the display server gone), just before the process
+// ends with a one-line message on standard error and status 1. It runs once,
+// on the thread that found the loss (not the program's, which may be
+// anywhere, interrupts off included), so it must not wait for the program
+// nor take a lock the program may hold. nullptr: none.
+void SetLostDisplayHandler(void (*handler)());
 
 // Ends the program with the status, after flushing what was printed.
 // Callable from any thread.

@@ -3,8 +3,9 @@
 # (Google Benchmark), whole headless runs of chromo and lumbrel on the sample
 # next to the start of the same binary, chromo on the sample's bit-plane
 # twins against the sample, the editor's layer in the SDL backend under Xvfb
-# (CPU while idle, how soon the pointer follows the mouse), and tintor
-# opening a 64-level colormap, headless and in its window.
+# (CPU while idle, how soon the pointer follows the mouse), lumbrel's
+# windowed start and memory, and tintor opening a 64-level colormap,
+# headless and in its window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +26,8 @@ for twin in build/bench/sample-planes.lbm build/bench/sample-planes-c.lbm; do
 done
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/idle_cpu 10
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/pointer_latency 300
+xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 bench/window_start.py \
+  build/bench/bench/first_frame build/bench/lumbrel -- -RGBYX -CR300 -CG200 -CB100 64 samples/sample.lbm
 
 # tintor on a 64-level colormap of the sample: a headless run that ends at
 # once on Esc, and the editor idle in its window.

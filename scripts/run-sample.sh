@@ -23,7 +23,11 @@ fi
 # lumbrel writes into the current directory, then waits for one key: in its
 # window when there is a display, on the terminal when run from one.
 echo "lumbrel -RGBYX -CR300 -CG200 -CB100 32 samples/sample.lbm (in $out)"
-if [ -t 0 ]; then echo "(press a key to end lumbrel)"; fi
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "(lumbrel shows its tables in a window: press a key there to close it)"
+elif [ -t 0 ]; then
+  echo "(press a key here, on the terminal, to end lumbrel)"
+fi
 (cd "$out" && ../release/lumbrel -RGBYX -CR300 -CG200 -CB100 32 ../../samples/sample.lbm)
 echo "Shade levels written to $out/colormap.lmp ($(stat -c %s "$out/colormap.lmp") bytes: 32 levels toward white, 32 toward black)"
 echo "Tint tables written to $out/altmap.lmp ($(stat -c %s "$out/altmap.lmp") bytes: red, green, blue, gray, inverted gray, custom)"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/lbm.h"
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
 #include "tests/lbm_fixtures.h"
@@ -55,6 +56,7 @@ TEST(ChromoScreen, ShowsThePictureWhileThePaletteIsWritten) {
     Outcome outcome = Chromo({dir.File("p.lbm"), dir.File("p.pal")});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, "Done!\n");
+    EXPECT_EQ(WindowTitle(), "chromo");
     EXPECT_EQ(CurrentVideoMode(), kTextMode);
     ShownFrame frame;
     ASSERT_TRUE(LastShownFrame(&frame)) << width << "x" << height;

@@ -8,6 +8,7 @@
 
 #include "lib/support.h"
 #include "platform/frame.h"
+#include "platform/headless/png_write.h"
 #include "tests/harness.h"
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "generator/generator.h"
 #include "lib/lbm.h"
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
 #include "tests/lumbrel_texts.h"
@@ -640,6 +641,7 @@ TEST_F(LumbrelScreen, LevelsAndTintTablesOverThePicture) {
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(WindowTitle(), "lumbrel - press a key to close");
     EXPECT_EQ(CurrentVideoMode(), kTextMode);
     ShownFrame frame;
     ASSERT_TRUE(LastShownFrame(&frame));

@@ -55,8 +55,10 @@ TEST(ScriptedRun, LumbrelTakesItsKeyFromTheScript) {
   const std::vector<std::string> arguments = {"4", SAMPLE_DIR "/sample.lbm"};
   EXPECT_EQ(Scripted(LUMBREL_BINARY, arguments, dir, "wait 5\ndown a\n").status, 0);
   EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")).size(), 2048u);
-  ProgramRun keyless = Scripted(LUMBREL_BINARY, arguments, dir, "up a\n", STDERR_FILENO);
-  EXPECT_EQ(keyless.status, kScriptRanOutStatus);  // a release is no key
+  // A release is no key, nor is a shift, Ctrl, Alt or lock key alone.
+  const std::string noKey = "up a\ndown lshift\ndown ctrl\ndown alt\ndown 0x3A\n";
+  ProgramRun keyless = Scripted(LUMBREL_BINARY, arguments, dir, noKey, STDERR_FILENO);
+  EXPECT_EQ(keyless.status, kScriptRanOutStatus);
   EXPECT_EQ(keyless.output.find("Script ran out while the program waited for input"), 0u);
 }
 

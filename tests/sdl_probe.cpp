@@ -2,10 +2,12 @@
 // program on the program thread, for the SDL backend's tests:
 //   sdl_probe present|close|exit-from-sdl-thread|wait-for-key|input|
 //             mode-change-with-interrupts-off|fatal-with-interrupts-off|
-//             exit-with-interrupts-off
+//             exit-with-interrupts-off|lost-display
+// lost-display runs on the X display that DISPLAY names instead.
 // The program reports what it saw on standard output. A probe that hangs is
 // ended by SIGALRM after kWatchdogSeconds.
 #include <SDL.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,10 +35,15 @@ static bool WaitUntil(Condition condition) {
   return true;
 }
 
+// The window of the mode's first (and only) start.
+static SDL_Window* Window() { return SDL_GetWindowFromID(1); }
+
 static int Present(int, char**) {
   std::printf("shown before: %d\n", SdlWindowShown());
+  SetWindowTitle("first title");
   EnterGraphicsMode();
   std::printf("shown in mode 0x13: %d\n", SdlWindowShown());
+  std::printf("titled: %s\n", SDL_GetWindowTitle(Window()));
   uint8_t palette[kPaletteBytes + 3] = {255, 0, 0};
   WriteVgaPalette(palette);
   for (int i = 0; i < kScreenBytes; i++) PutScreenByte(i, static_cast<uint8_t>(i));
@@ -47,8 +54,10 @@ static int Present(int, char**) {
   WriteVgaPalette(palette + 3);
   std::printf("new colours presented: %d\n",
               WaitUntil([&] { return SdlPresentedFrames() > start; }));
-  EnterTextMode();
+  SetWindowTitle("second title");
+  EnterTextMode();  // the SDL thread has taken the title when this returns
   std::printf("shown in text mode: %d\n", SdlWindowShown());
+  std::printf("titled: %s\n", SDL_GetWindowTitle(Window()));
   std::printf("unflushed end");  // the exit must flush this
   return 3;
 }
@@ -61,31 +70,6 @@ static int Close(int, char**) {
   SDL_PushEvent(&event);
   std::printf("close seen: %d\n", WaitUntil([] { return SdlCloseRequested(); }));
   FatalError("fatal from the program thread");
-}
-
-// Waits for a key pressed a little later, then for one after the window has
-// been closed (which counts as the key from then on).
-static int WaitKeys(int, char**) {
-  EnterGraphicsMode();
-  auto pushLater = [](SDL_Event event) {
-    std::thread([event]() mutable {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      SDL_PushEvent(&event);
-    }).detach();
-  };
-  SDL_Event key = {};
-  key.type = SDL_KEYDOWN;
-  key.key.keysym.sym = SDLK_a;
-  pushLater(key);
-  WaitForKey();
-  std::printf("key seen\n");
-  SDL_Event close = {};
-  close.type = SDL_QUIT;
-  pushLater(close);
-  WaitForKey();
-  WaitForKey();
-  std::printf("close seen\n");
-  return 0;
 }
 
 // Runs on the SDL thread, which sends the window's events as it shows it.
@@ -105,10 +89,12 @@ static int ExitFromSdlThread(int, char**) {
   return 0;
 }
 
-static void PushKey(Uint32 type, SDL_Scancode key, bool repeat = false) {
+static void PushKey(Uint32 type, SDL_Scancode key, bool repeat = false, Uint16 modifiers = 0) {
   SDL_Event event = {};
   event.type = type;
   event.key.keysym.scancode = key;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+  event.key.keysym.mod = modifiers;
   event.key.repeat = repeat;
   SDL_PushEvent(&event);
 }
@@ -145,13 +131,16 @@ static int Input(int, char**) {
   PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
   std::printf("keypad left and A held: %d\n",
               WaitUntil([&] { return left == 1 && editor.keyDown[0x1E] == 1; }));
-  // Screen pixel (100, 50), in the middle of its cell of the window.
+  // A window of no whole multiple of 320x240: its 4:3 area is 933x700 at
+  // (33, 0). Screen pixel (100, 50) at the middle of its part of the area.
+  SDL_SetWindowSize(Window(), 1000, 700);
   int width, height;
-  SDL_GetWindowSize(SDL_GetWindowFromID(1), &width, &height);
-  int scale = SDL_min(width / 320, height / 240);
-  int left0 = (width - 320 * scale) / 2, top0 = (height - 240 * scale) / 2;
-  auto windowX = [&](int x) { return left0 + x * scale + scale / 2; };
-  auto windowY = [&](int y) { return top0 + (2 * y + 1) * 3 * scale / 5; };  // rows 1.2 tall
+  WaitUntil([&] {
+    SDL_GetWindowSize(Window(), &width, &height);
+    return width == 1000 && height == 700;
+  });
+  auto windowX = [](int x) { return 33 + (2 * x + 1) * 933 / 640; };
+  auto windowY = [](int y) { return (2 * y + 1) * 700 / 400; };
   PushMouse(SDL_MOUSEMOTION, windowX(100), windowY(50));
   std::printf("pointer at (100, 50): %d\n", WaitUntil([] {
                 return pointerX == 100 && pointerY == 50 && GetScreenPixel(101, 51) == 6;
@@ -168,7 +157,7 @@ static int Input(int, char**) {
   int x, y;
   bool warped = WaitUntil([&] {
     SDL_GetMouseState(&x, &y);
-    return (x - left0) / scale == 41 && (y - top0) * 200 / (240 * scale) == 30;
+    return (x - 33) * 320 / 933 == 41 && y * 200 / 700 == 30;
   });
   std::printf("host pointer warped: %d, pointer stays: %d %d\n", warped, pointerX.load(),
               pointerY.load());
@@ -217,6 +206,41 @@ static bool InputTaken() {
   return WaitUntil([] { return !SDL_HasEvents(SDL_KEYDOWN, SDL_MOUSEBUTTONUP); });
 }
 
+// Waits for a key. Shift, Alt, Caps Lock and a Windows key alone, and
+// Alt+Enter, come first, a while before the A: none of them ends the wait,
+// Alt+Enter goes fullscreen and its Enter never reaches the program. Then
+// waits for one key after the window has been closed, which counts as the
+// key from then on.
+static int WaitKeys(int, char**) {
+  EnterGraphicsMode();
+  RecordInput();
+  std::thread([] {
+    for (SDL_Scancode key :
+         {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_LALT, SDL_SCANCODE_CAPSLOCK, SDL_SCANCODE_LGUI}) {
+      PushKey(SDL_KEYDOWN, key);
+    }
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, true, KMOD_LALT);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+    while (SDL_HasEvents(SDL_KEYDOWN, SDL_KEYUP)) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+  }).detach();
+  WaitForKey();
+  std::printf("arrived before the wait ended:%s\n", Arrivals().c_str());
+  std::printf("fullscreen: %d\n", (SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN) != 0);
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SDL_Event close = {};
+    close.type = SDL_QUIT;
+    SDL_PushEvent(&close);
+  }).detach();
+  WaitForKey();
+  WaitForKey();
+  std::printf("close seen\n");
+  return 0;
+}
+
 // Mode changes asked for with interrupts off while key and mouse events
 // arrive: the events wait, and come in order once interrupts are on.
 static int ModeChangeWithInterruptsOff(int, char**) {
@@ -263,11 +287,37 @@ static int ExitWithInterruptsOff(int, char**) {
   PlatformExit(5);
 }
 
+static void ReportLoss() {
+  const char text[] = "lost-display handler ran\n";
+  if (write(STDOUT_FILENO, text, sizeof text - 1) < 0) _exit(9);
+}
+
+// Shows a frame in a window on the X display and waits for keys for ever,
+// with a lost-display handler set and the echo of standard input (a
+// terminal) turned off, as a program reading keys raw would have it; the
+// test kills the X server meanwhile.
+static int LoseDisplay(int, char**) {
+  SetLostDisplayHandler(ReportLoss);
+  termios terminal;
+  if (tcgetattr(STDIN_FILENO, &terminal) == 0) {
+    terminal.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminal);
+  }
+  EnterGraphicsMode();
+  std::printf("shown: %d\n", WaitUntil([] { return SdlPresentedFrames() > 0; }));
+  std::fflush(stdout);
+  for (;;) WaitForKey();
+}
+
 constexpr unsigned kWatchdogSeconds = 20;
 
 int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   alarm(kWatchdogSeconds);
+  if (argc == 2 && std::strcmp(argv[1], "lost-display") == 0) {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    RunSdlBackend(LoseDisplay, argc, argv);
+  }
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (argc == 2 && std::strcmp(argv[1], "present") == 0) RunSdlBackend(Present, argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "close") == 0) RunSdlBackend(Close, argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "exit-from-sdl-thread") == 0) {
@@ -287,6 +337,6 @@ int main(int argc, char** argv) {
   std::printf(
       "USAGE: sdl_probe present|close|exit-from-sdl-thread|wait-for-key|input|\n"
       "                 mode-change-with-interrupts-off|fatal-with-interrupts-off|\n"
-      "                 exit-with-interrupts-off\n");
+      "                 exit-with-interrupts-off|lost-display\n");
   return 2;
 }

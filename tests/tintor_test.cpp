@@ -179,13 +179,14 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
   }
 }
 
-TEST_F(TintorTest, LoadingFillsTheRecordAndEscEndsWithoutSaving) {
+TEST_F(TintorTest, LoadingFillsTheRecordNamesTheWindowAndEscEndsWithoutSaving) {
   EditorFiles files(800, 32 * 256 + 108);
   std::string before = ReadFileBytes(files.colormap);
   Outcome outcome = files.Run("move 20 30\npress left\nrelease left\ndown esc\n");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, "Clean Exit\n");
   ExpectInputReleased();
+  EXPECT_EQ(WindowTitle(), "tintor - " + files.colormap);
   EXPECT_EQ(editor.levelCount, 32);
   EXPECT_EQ(editor.colormapBytes, 32 * 256 + 108);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette), 768),

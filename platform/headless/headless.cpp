@@ -2,7 +2,6 @@
 // in memory and time is virtual, so a run is the same every time.
 #include "platform/headless/headless.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +10,8 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/frame.h"
 #include "platform/headless/script.h"
+#include "platform/headless/terminal_key.h"
 
 static ExitHandler exitHandler = nullptr;
 static bool graphicsOn = false;
@@ -23,11 +22,6 @@ static std::vector<ToneEvent> toneLog;
 static const char* toneFile = nullptr;  // where a scripted run's log goes
 
 void SetHeadlessExitHandler(ExitHandler handler) { exitHandler = handler; }
-
-void CaptureFrame(ShownFrame* frame) {
-  for (int i = 0; i < kScreenBytes; i++) frame->pixels[i] = GetScreenByte(i);
-  CopyDac(frame->dac);
-}
 
 bool LastShownFrame(ShownFrame* frame) {
   if (haveShownFrame) std::memcpy(frame, &shownFrame, sizeof shownFrame);
@@ -82,8 +76,8 @@ static bool HeadlessMousePresent() { return ScriptLoaded(); }
 static void HeadlessMousePositionSet(int, int) {}
 
 // In a scripted run the key comes from the script; otherwise one key on
-// the terminal, read raw (no line editing, no echo), when
-// standard input is a terminal; no wait at all in scripts and pipelines.
+// the terminal when standard input is one; no wait at all in scripts and
+// pipelines.
 static void HeadlessWaitForKey() {
   if (ScriptLoaded()) {
     for (uint64_t before = ScriptKeyPresses(); ScriptKeyPresses() == before;) {
@@ -91,17 +85,7 @@ static void HeadlessWaitForKey() {
     }
     return;
   }
-  termios saved;
-  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  char key;
-  while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-  }
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  WaitForTerminalKey(STDIN_FILENO);
 }
 
 static void WriteToneFile() {
@@ -133,6 +117,7 @@ const BackendHooks headlessHooks = {
     .tone = HeadlessTone,
     .waitMilliseconds = HeadlessWaitMilliseconds,
     .requestsHeld = HeadlessRequestsHeld,
+    .titleChanged = [] {},
 };
 
 void RunHeadless(ToolProgram program, int argc, char** argv) {

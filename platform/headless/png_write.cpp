@@ -1,11 +1,10 @@
 // Writes a frame as a PNG: 8-bit RGB, no interlace, the image data in
 // stored (uncompressed) deflate blocks, so no compression library is needed.
+#include "platform/headless/png_write.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
-
-#include "platform/frame.h"
-#include "platform/headless/headless.h"
 
 static uint32_t Crc32(const uint8_t* data, size_t length, uint32_t crc = 0) {
   static uint32_t table[256];

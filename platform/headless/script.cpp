@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless/headless.h"
+#include "platform/frame.h"
+#include "platform/headless/png_write.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ void Run(const Step& step) {
     case Action::kBytes:
       for (uint8_t byte : step.bytes) {
         DeliverKeyboardByte(byte);
-        if (byte < 0x80) keyPresses++;
+        if (BiosBuffersKey(byte)) keyPresses++;
       }
       break;
     case Action::kMove: DeliverMouseEvent(2 * step.x, step.y, 0); break;

@@ -1,9 +1,29 @@
 // Scripted input for headless runs: the parsed steps and their delivery,
-// one step per tick of virtual time. The format is in headless.h.
+// one step per tick of virtual time.
+//
+// One step per line, "#" starts a comment:
+//   down KEY | up KEY   press or release a key: a name (esc, a..z, 0..9,
+//                       space, enter, tab, backspace, minus, equals, lshift,
+//                       rshift, ctrl, alt, up, down, left, right, f1..f10;
+//                       grey-up, grey-down, grey-left, grey-right send the
+//                       0xE0 prefix first) or a scan code 1..127
+//   byte N              one raw byte from the keyboard (0..255)
+//   move X Y            the pointer to screen pixel (X, Y)
+//   press B | release B a button: left, right or middle
+//   wait MS             the next step comes MS milliseconds later
+//   dump FILE           the screen as a PNG, in the colours of the DAC
+// Numbers are decimal, or hexadecimal after "0x". A step is due one tick
+// after the one before, or later after a "wait". A bad line ends the run
+// with its message and kBadScriptStatus; a program that waits for an
+// interrupt when no step is left ends with a message and
+// kScriptRanOutStatus.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+constexpr int kBadScriptStatus = 2;
+constexpr int kScriptRanOutStatus = 3;
 
 // Parses the text and makes it the pending script, its first step due at the
 // next tick after now; a bad line ends the run with its message and
@@ -11,8 +31,8 @@
 void LoadScript(const std::string& text, uint64_t now);
 void UnloadScript();
 bool ScriptLoaded();
-// Key presses the script has sent so far (bytes below 0x80 other than
-// prefixes).
+// Key presses the script has sent so far that a PC keyboard's BIOS would
+// have put in its buffer (modifier and lock keys alone are not).
 uint64_t ScriptKeyPresses();
 
 // Runs the next step when it is due at this virtual time. Returns false

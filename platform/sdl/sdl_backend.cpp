@@ -1,8 +1,8 @@
 // The SDL backend. The main thread pumps SDL events, turns keys and the
 // mouse into interrupt-time calls, shows the window while mode 0x13 is on
 // and, once per display refresh, takes the frame and the DAC and draws them
-// when they changed; the program thread asks it for mode changes, pointer
-// warps and the end.
+// when they changed; the program thread asks it for mode changes, titles,
+// pointer warps and the end.
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -13,9 +13,12 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/frame.h"
+#include "platform/sdl/lost_display.h"
+#include "platform/sdl/scaling.h"
 #include "platform/sdl/scan_codes.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -24,21 +27,28 @@ static int toolArgc;
 static char** toolArgv;
 static std::thread::id sdlThread;
 
-// Requests from the program thread, handled by the SDL thread.
+// The window's first size: the largest whole multiple of 320x240, up to
+// this, that the desktop holds.
+constexpr int kFirstScale = 3;
+
+// Requests from the program thread, handled by the SDL thread. The
+// conditions are never destroyed: a thread may still wait on one as the
+// process ends.
 static std::mutex requestMutex;
-static std::condition_variable requestHandled;
+static std::condition_variable& requestHandled = *new std::condition_variable;
 static int pendingMode = -1;  // -1: none
 static bool warpPending = false;
 static int warpHorizontal, warpVertical;  // driver units
 static bool exitPending = false;
 static int exitStatus = 0;
+static std::atomic<bool> titlePending{false};
 static Uint32 wakeEvent;
 
 // WaitForInterrupt sleeps on this until the SDL thread has delivered events
 // (counted in interruptCount) or the timer ticks, as often as the PC's timer
 // did (18.2 times a second).
 static std::mutex interruptMutex;
-static std::condition_variable interruptArrived;
+static std::condition_variable& interruptArrived = *new std::condition_variable;
 static uint64_t interruptCount = 0;
 constexpr auto kTimerTick = std::chrono::milliseconds(55);
 
@@ -49,10 +59,19 @@ constexpr uint8_t kEscPressCode = 0x01;
 static std::atomic<uint64_t> keyPresses{0};
 static std::atomic<Uint32> refreshPeriodMs{16};  // the display's, once known
 
-// Owned by the SDL thread.
+// Owned by the SDL thread. The frame goes into a texture of its own size,
+// is enlarged by whole factors (nearest neighbour) into a second one at
+// least as large as the window's 4:3 area, and that is drawn smoothly
+// (linear filtering) onto the area: every line comes out equally tall to
+// within a blur of one row, at any window size.
 static SDL_Window* window;
 static SDL_Renderer* renderer;
-static SDL_Texture* texture;
+static SDL_Texture* frameTexture;
+static SDL_Texture* enlarged;  // nullptr: not made yet, or not to be had
+static int enlargedAcross, enlargedDown;
+// Whether the Enter press of Alt+Enter was kept from the program, so its
+// release is too.
+static bool fullscreenKeyHeld = false;
 // Whether the window must be drawn again though the frame did not change
 // (shown, uncovered, resized).
 static bool redrawNeeded = true;
@@ -77,25 +96,34 @@ bool SdlCloseRequested() { return closeRequested.load(); }
   Shutdown(1);
 }
 
+static void MakeFrameTexture() {
+  frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   kScreenWidth, kScreenHeight);
+  if (!frameTexture) DisplayFailure("Cannot draw in the display window");
+  SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
+}
+
 static void CreateWindow() {
-  // 320x200 on a 4:3 monitor: pixels 1.2 times as tall as wide.
-  int scale = 3;
+  int scale = kFirstScale;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (scale > 1 && (320 * scale > usable.w || 240 * scale > usable.h)) scale--;
+    while (scale > 1 && (kShownWidth * scale > usable.w || kShownHeight * scale > usable.h)) {
+      scale--;
+    }
   }
-  const char* title = toolArgc > 0 ? toolArgv[0] : "kit";
-  if (const char* slash = SDL_strrchr(title, '/')) title = slash + 1;
-  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
-                            240 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            kShownWidth * scale, kShownHeight * scale,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window) DisplayFailure("Cannot open the display window");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  // OpenGL ES 2 gives OpenGL's picture and vsync in less memory. SDL takes
+  // its default where it cannot be had, and SDL_RENDER_DRIVER still wins.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) DisplayFailure("Cannot draw in the display window");
-  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                              kScreenWidth, kScreenHeight);
-  if (!texture) DisplayFailure("Cannot draw in the display window");
+  // After the renderer: an OpenGL one makes the window anew, without it.
+  SDL_SetWindowMinimumSize(window, kShownWidth, kShownHeight);
+  MakeFrameTexture();
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
     refreshPeriodMs = SDL_max(1, 1000 / mode.refresh_rate);
@@ -103,34 +131,19 @@ static void CreateWindow() {
   SDL_ShowCursor(SDL_DISABLE);  // the tools draw their own pointer
 }
 
-// Where the 320x200 screen lies in an area of the given size: scaled by a
-// whole factor to the 4:3 shape of a monitor (240 rows tall), centred.
-static SDL_Rect ScreenArea(int width, int height) {
-  int scale = SDL_max(1, SDL_min(width / 320, height / 240));
-  return {(width - 320 * scale) / 2, (height - 240 * scale) / 2, 320 * scale, 240 * scale};
-}
-
-static SDL_Rect ScreenAreaInWindow() {
+// The screen's area in window points, where mouse events and warps are.
+static ScreenArea ScreenAreaInWindow() {
   int width, height;
   SDL_GetWindowSize(window, &width, &height);
-  return ScreenArea(width, height);
-}
-
-// A point of the window in mouse driver units: half pixels across, pixels
-// down (the driver keeps them in its ranges).
-static void WindowToDriver(int x, int y, int* horizontal, int* vertical) {
-  SDL_Rect area = ScreenAreaInWindow();
-  *horizontal = (x - area.x) * 640 / area.w;
-  *vertical = (y - area.y) * kScreenHeight / area.h;
+  return ScreenAreaIn(width, height);
 }
 
 // The host pointer to the window point that maps back to the driver
-// position (rounded up, so the way back lands on it).
+// position.
 static void WarpHostPointer(int horizontal, int vertical) {
   if (!windowShown) return;
-  SDL_Rect area = ScreenAreaInWindow();
-  int x = area.x + (horizontal * area.w + 639) / 640;
-  int y = area.y + (vertical * area.h + kScreenHeight - 1) / kScreenHeight;
+  int x, y;
+  DriverToWindow(ScreenAreaInWindow(), horizontal, vertical, &x, &y);
   SDL_WarpMouseInWindow(window, x, y);
 }
 
@@ -148,6 +161,7 @@ static void ApplyMode(int mode) {
 }
 
 static void ServiceRequests() {
+  if (titlePending.exchange(false) && window) SDL_SetWindowTitle(window, WindowTitle().c_str());
   std::lock_guard<std::mutex> lock(requestMutex);
   if (exitPending) Shutdown(exitStatus);
   if (pendingMode != -1) {
@@ -161,11 +175,33 @@ static void ServiceRequests() {
   }
 }
 
+// A key's bytes to the keyboard controller; a first press of a key that the
+// BIOS would buffer is counted for the key wait.
 static void DeliverKey(const SDL_KeyboardEvent& key) {
   uint8_t bytes[kMaxScanBytes];
-  int count = key.type == SDL_KEYDOWN ? PressCodes(key.keysym.scancode, bytes)
-                                      : ReleaseCodes(key.keysym.scancode, bytes);
-  for (int i = 0; i < count; i++) DeliverKeyboardByte(bytes[i]);
+  bool press = key.type == SDL_KEYDOWN;
+  int count =
+      press ? PressCodes(key.keysym.scancode, bytes) : ReleaseCodes(key.keysym.scancode, bytes);
+  bool buffered = false;
+  for (int i = 0; i < count; i++) {
+    DeliverKeyboardByte(bytes[i]);
+    buffered = buffered || BiosBuffersKey(bytes[i]);
+  }
+  if (press && !key.repeat && buffered) keyPresses++;
+}
+
+// Alt+Enter toggles fullscreen; neither its Enter press nor the release
+// reaches the program, and an auto-repeat of it changes nothing.
+static bool TakeFullscreenKey(const SDL_KeyboardEvent& key) {
+  if (key.keysym.sym != SDLK_RETURN) return false;
+  if (key.type == SDL_KEYUP) return std::exchange(fullscreenKeyHeld, false);
+  if (!(key.keysym.mod & KMOD_ALT)) return false;
+  if (!key.repeat && window) {
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  fullscreenKeyHeld = true;
+  return true;
 }
 
 static int ButtonCondition(const SDL_MouseButtonEvent& button) {
@@ -178,9 +214,10 @@ static int ButtonCondition(const SDL_MouseButtonEvent& button) {
   }
 }
 
+// A window point in driver units (the driver keeps them in its ranges).
 static void DeliverMouse(int x, int y, int buttons) {
   int horizontal, vertical;
-  WindowToDriver(x, y, &horizontal, &vertical);
+  WindowToDriver(ScreenAreaInWindow(), x, y, &horizontal, &vertical);
   DeliverMouseEvent(horizontal, vertical, buttons);
 }
 
@@ -189,6 +226,15 @@ static void DeliverMouse(int x, int y, int buttons) {
 static void RequestClose() {
   closeRequested = true;
   DeliverKeyboardByte(kEscPressCode);
+}
+
+// After a reset of the render device every texture must be made again.
+static void RemakeTextures() {
+  SDL_DestroyTexture(frameTexture);
+  MakeFrameTexture();
+  if (enlarged) SDL_DestroyTexture(enlarged);
+  enlarged = nullptr;
+  redrawNeeded = true;
 }
 
 static void HandleEvent(const SDL_Event& event) {
@@ -203,18 +249,12 @@ static void HandleEvent(const SDL_Event& event) {
         redrawNeeded = true;
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: redrawNeeded = true; break;
+    case SDL_RENDER_TARGETS_RESET: redrawNeeded = true; break;
+    case SDL_RENDER_DEVICE_RESET: RemakeTextures(); break;
     case SDL_KEYDOWN:
-      if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) && window) {
-        bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        break;
-      }
-      if (!event.key.repeat) keyPresses++;
-      DeliverKey(event.key);
+    case SDL_KEYUP:
+      if (!TakeFullscreenKey(event.key)) DeliverKey(event.key);
       break;
-    case SDL_KEYUP: DeliverKey(event.key); break;
     case SDL_MOUSEMOTION:
       if (window && event.motion.which != SDL_TOUCH_MOUSEID) {
         DeliverMouse(event.motion.x, event.motion.y, 0);
@@ -230,33 +270,51 @@ static void HandleEvent(const SDL_Event& event) {
   }
 }
 
+// The enlargement for an area, made again when its factors change (kept
+// within the renderer's largest texture). Without one the frame is drawn
+// straight onto the area.
+static void PrepareEnlargement(const ScreenArea& area) {
+  int across, down;
+  EnlargementFactors(area, &across, &down);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0) {
+    across = SDL_max(1, SDL_min(across, info.max_texture_width / kScreenWidth));
+    down = SDL_max(1, SDL_min(down, info.max_texture_height / kScreenHeight));
+  }
+  if (enlarged && across == enlargedAcross && down == enlargedDown) return;
+  if (enlarged) SDL_DestroyTexture(enlarged);
+  enlarged = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                               kScreenWidth * across, kScreenHeight * down);
+  if (enlarged) SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+  enlargedAcross = across;
+  enlargedDown = down;
+}
+
 // Shows the frame in the colours of the DAC when either was written since
 // the last look, or the window must be drawn again. A still picture costs
 // one look at a flag.
 static void Present() {
   if (!frameChanged.exchange(false, std::memory_order_acquire) && !redrawNeeded) return;
   redrawNeeded = false;
-  static uint8_t indexes[kScreenBytes];
-  static uint8_t dac[kDacBytes];
-  for (int i = 0; i < kScreenBytes; i++) indexes[i] = GetScreenByte(i);
-  CopyDac(dac);
-  static uint32_t frame[kScreenBytes];
-  ConvertFrame(indexes, dac, frame);
-  void* pixels;
-  int pitch;
-  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-    for (int y = 0; y < kScreenHeight; y++) {
-      SDL_memcpy(static_cast<uint8_t*>(pixels) + y * pitch, frame + y * kScreenWidth,
-                 kScreenWidth * sizeof(uint32_t));
-    }
-    SDL_UnlockTexture(texture);
-  }
+  static ShownFrame shown;
+  CaptureFrame(&shown);
+  static uint32_t pixels[kScreenBytes];
+  ConvertFrame(shown.pixels, shown.dac, pixels);
+  SDL_UpdateTexture(frameTexture, nullptr, pixels, kScreenWidth * sizeof(uint32_t));
   int width, height;
   SDL_GetRendererOutputSize(renderer, &width, &height);
-  SDL_Rect area = ScreenArea(width, height);
+  ScreenArea area = ScreenAreaIn(width, height);
+  PrepareEnlargement(area);
+  SDL_Texture* shownTexture = frameTexture;
+  if (enlarged && SDL_SetRenderTarget(renderer, enlarged) == 0) {
+    SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    shownTexture = enlarged;
+  }
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, &area);
+  SDL_Rect target = {area.x, area.y, area.width, area.height};
+  SDL_RenderCopy(renderer, shownTexture, nullptr, &target);
   SDL_RenderPresent(renderer);  // waits for the refresh where vsync is to be had
   presentedFrames++;
 }
@@ -346,6 +404,11 @@ static void SdlWaitForKey() {
   interruptArrived.wait(lock, [before] { return keyPresses != before || closeRequested; });
 }
 
+static void SdlTitleChanged() {
+  titlePending = true;
+  WakeSdlThread();
+}
+
 static void SdlExit(int status) {
   if (std::this_thread::get_id() == sdlThread) Shutdown(status);
   std::unique_lock<std::mutex> lock(requestMutex);
@@ -365,12 +428,14 @@ static const BackendHooks sdlHooks = {
     .tone = SdlTone,
     .waitMilliseconds = SdlWaitMilliseconds,
     .requestsHeld = WakeSdlThread,
+    .titleChanged = SdlTitleChanged,
 };
 
 void RunSdlBackend(ToolProgram program, int argc, char** argv) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO) != 0) {
     DisplayFailure("Cannot start SDL");
   }
+  WatchForLostDisplay();
   toolProgram = program;
   toolArgc = argc;
   toolArgv = argv;

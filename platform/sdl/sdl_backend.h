@@ -6,6 +6,10 @@
 
 #include "platform/platform.h"
 
+// Whether SDL reaches a display server (X11, Wayland, ...); SDL video stays
+// initialised when it does.
+bool SdlDisplayFound();
+
 // Starts the program thread and runs SDL on this one; initialises SDL video
 // when that has not been done. Never returns: the process ends through
 // PlatformExit from either thread.

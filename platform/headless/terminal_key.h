@@ -1,0 +1,8 @@
+// One key from a terminal, for a key wait without a window.
+#pragma once
+
+// When fd is a terminal: waits for one key, read raw (no line editing, no
+// echo), takes the whole escape sequence an arrow or function key sends,
+// throws away whatever else was typed, and puts the terminal back as it
+// was. Returns at once when fd is not a terminal.
+void WaitForTerminalKey(int fd);
