@@ -1,6 +1,8 @@
 // The emergency save of unsaved edits. Everything the save needs is made
 // ready beforehand, so the save itself only compares memory and calls
-// open, write, rename and close, which a signal handler may do.
+// open, write, rename and close, which a signal handler may do. It runs
+// while the program may be in the middle of a command, so the copy kept can
+// hold that command half done.
 #include "editor/emergency_save.h"
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "platform/platform.h"
 
 static std::vector<uint8_t> savedColormap;  // what the file holds
 static std::string saveName;                // "<colormap file>.save"
@@ -69,4 +72,5 @@ void PrepareEmergencySave() {
   savedMessage = "tintor: unsaved edits written to " + saveName + "\n";
   std::signal(SIGHUP, EndOnSignal);
   std::signal(SIGTERM, EndOnSignal);
+  SetLostDisplayHandler(EmergencySave);
 }
