@@ -39,7 +39,8 @@ class EditorFixture : public testing::Test {
 
   void Use(int levels) {
     colormap.resize(levels * 256);
-    for (size_t i = 0; i < colormap.size(); i++) colormap[i] = static_cast<uint8_t>(i * 13 + i / 256);
+    for (size_t i = 0; i < colormap.size(); i++)
+      colormap[i] = static_cast<uint8_t>(i * 13 + i / 256);
     undo.assign(colormap.size(), 0);
     levelFlags.assign(levels, 0);
     editor.colormap = colormap.data();

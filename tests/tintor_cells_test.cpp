@@ -24,11 +24,13 @@ class Cells : public EditorFixture {
   void SetUp() override {
     EditorFixture::SetUp();
     DrawEditorScreen();
+    InstallKeyboardHandler();
     InstallMouseHandler();
     TakeToneLog();
   }
   void TearDown() override {
     RemoveMouseHandler();
+    RemoveKeyboardHandler();
     for (auto& key : editor.keyDown) key = 0;
     EditorFixture::TearDown();
   }
@@ -53,14 +55,18 @@ TEST_F(Cells, IndexUnderThePointer) {
     int region, index;
   };
   const Case cases[] = {
-      {0, 0, 64, 3, -1},      {1, 1, 64, 0, 0},       {256, 128, 64, 0, 255},
-      {257, 1, 64, 3, -1},    {5, 129, 64, 3, -1},    {1, 132, 64, 1, 0},
-      {8, 139, 64, 1, 0},     {9, 133, 64, 1, 1},     {2, 140, 64, 1, 43},  // outlines count left and up
-      {302, 132, 64, 1, 42},  {302, 153, 64, 1, 63},  {302, 153, 128, 1, 127},  // past the last cell
-      {10, 154, 64, 3, -1},   {10, 155, 64, 3, -1},   {1, 156, 64, 2, 0},
-      {300, 192, 64, 2, 255}, {282, 192, 64, 2, 255}, {281, 192, 64, 2, 254},
+      {0, 0, 64, 3, -1},       {1, 1, 64, 0, 0},
+      {256, 128, 64, 0, 255},  {257, 1, 64, 3, -1},
+      {5, 129, 64, 3, -1},     {1, 132, 64, 1, 0},
+      {8, 139, 64, 1, 0},      {9, 133, 64, 1, 1},
+      {2, 140, 64, 1, 43},  // outlines count left and up
+      {302, 132, 64, 1, 42},   {302, 153, 64, 1, 63},
+      {302, 153, 128, 1, 127},  // past the last cell
+      {10, 154, 64, 3, -1},    {10, 155, 64, 3, -1},
+      {1, 156, 64, 2, 0},      {300, 192, 64, 2, 255},
+      {282, 192, 64, 2, 255},  {281, 192, 64, 2, 254},
       {288, 191, 64, 2, 212},  // the outline row above 255 counts for the cell above it
-      {303, 160, 64, 3, -1},  {313, 192, 64, 3, -1},
+      {303, 160, 64, 3, -1},   {313, 192, 64, 3, -1},
   };
   for (const Case& c : cases) {
     Use(c.levels);
@@ -87,11 +93,10 @@ TEST_F(Cells, ThePointerPutOnACellFindsItAgain) {
     int x2, y2;
   };
   const Case cases[] = {
-      {0, 9, 50, 10, 50},    // the view keeps the row
-      {0, 9, 140, 10, 1},    // unless it lies outside the view
-      {1, 45, 0, 19, 143},   // the middle of the cell
-      {2, 255, 0, 285, 195},
-      {3, 0, 77, 300, 77},   // outside the grids the pointer stays
+      {0, 9, 50, 10, 50},                          // the view keeps the row
+      {0, 9, 140, 10, 1},                          // unless it lies outside the view
+      {1, 45, 0, 19, 143},                         // the middle of the cell
+      {2, 255, 0, 285, 195}, {3, 0, 77, 300, 77},  // outside the grids the pointer stays
   };
   TakeToneLog();
   for (const Case& c : cases) {
@@ -163,6 +168,41 @@ TEST_F(Cells, ArrowsMoveWithinTheGridsAndPause) {
   }
 }
 
+// A key held for one pass: the script lets it go at the command's wait.
+void PressOnce(int key, const std::string& name) {
+  SetHeadlessScript("up " + name + "\n");
+  editor.keyDown[key] = 1;
+  PollKeys();
+  ClearHeadlessScript();
+}
+
+TEST_F(Cells, TabPutsThePointerOnTheNextGridsCurrentCell) {
+  editor.cursor[0] = 40;
+  editor.cursor[1] = 5;
+  editor.cursor[2] = 90;
+  struct Step {
+    int x, y;
+  };
+  PointAt(300, 5);  // outside the grids: on to the view
+  for (Step at : {Step{41, 5}, {40, 136}, {33, 174}, {41, 1}}) {  // row 1 from outside the view
+    PressOnce(kKeyTab, "tab");
+    EXPECT_EQ(pointerX, at.x);
+    EXPECT_EQ(pointerY, at.y);
+  }
+  EXPECT_EQ(Sounds(), "");
+}
+
+TEST_F(Cells, VShowsTheFlagsOfEveryRegionInEitherMode) {
+  columnFlags[3] = levelFlags[4] = usable[5] = 1;
+  PointAt(300, 5);
+  PressOnce(kKeyV, "v");
+  HidePointer();
+  EXPECT_EQ(At(1 + 3, 1), kLightRed);
+  EXPECT_EQ(OutlineOf(1, 4), kLightRed);
+  EXPECT_EQ(OutlineOf(2, 5), kLightRed);
+  EXPECT_EQ(editor.activeRegion, 3);
+}
+
 TEST_F(Cells, SelectionMovesTheMarkOfItsRegion) {
   editor.cursor[0] = 5;
   DrawColormapColumn(5, kWhite);
@@ -222,7 +262,9 @@ TEST_F(Cells, ToggleInTheViewFollowsItsColourTable) {
       EXPECT_EQ(columnFlags[20], c.moveOnly ? c.flagged : !c.flagged) << what;
       EXPECT_EQ(editor.cursor[0], 20) << what;
       EXPECT_EQ(At(2, 133), colormap[20]) << what;  // the level grid shows the column
-      int ordinary = old == 0 ? int{kLightRed} : old == 1 ? int{kLightCyan} : colormap[40 * 256 + 3];
+      int ordinary = old == 0   ? int{kLightRed}
+                     : old == 1 ? int{kLightCyan}
+                                : colormap[40 * 256 + 3];
       EXPECT_EQ(At(1 + 3, 1 + 40), ordinary) << what;
     }
   }
@@ -293,10 +335,10 @@ TEST_F(Cells, RecomputationChangesOnlyEntriesFlaggedTwice) {
     RecomputeSelected(useHsv);
     for (int level = 0; level < 9; level++) {
       for (int k = 0; k < 256; k++) {
-        int expected = columnFlags[k] && levelFlags[level]
-                           ? PlainShade(editor.palette, usable.data(), {9, true, true}, level, k,
-                                        useHsv)
-                           : before[level * 256 + k];
+        int expected =
+            columnFlags[k] && levelFlags[level]
+                ? PlainShade(editor.palette, usable.data(), {9, true, true}, level, k, useHsv)
+                : before[level * 256 + k];
         ASSERT_EQ(colormap[level * 256 + k], expected) << useHsv << " " << level << " " << k;
         ASSERT_EQ(At(1 + k, 1 + level), colormap[level * 256 + k]);  // the view in real colours
       }
