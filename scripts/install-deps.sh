@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the kit needs: to build it; with "test" also
-# to test it (GoogleTest, clang with its sanitizer and fuzzer runtimes); with
-# "bench" also to measure it (Google Benchmark, Python, Xvfb). Only missing
+# to test it (GoogleTest, clang with its sanitizer and fuzzer runtimes, Xvfb
+# and xdotool for the editor's window); with "bench" also to measure it
+# (Google Benchmark, Python, Xvfb). Only missing
 # packages are installed, as root or via sudo.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev)
 case "${1:-}" in
-  test) packages+=(clang libclang-rt-14-dev libgtest-dev) ;;
+  test) packages+=(clang libclang-rt-14-dev libgtest-dev xvfb xdotool) ;;
   bench) packages+=(libbenchmark-dev python3 xvfb xauth) ;;
 esac
 
