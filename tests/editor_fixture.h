@@ -1,7 +1,7 @@
 // The editor's state set up in memory for tests that draw: a palette whose
 // entries 0..15 are the interface's reference colours (so interface colour n
 // is entry n), the test font, a colormap of a chosen level count and the
-// three flag arrays.
+// three flag arrays; and that state on the screen with input installed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +11,12 @@
 
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
+#include "editor/keyboard.h"
+#include "editor/mouse.h"
 #include "editor/screen_layout.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/sound_names.h"
 #include "tests/test_font.h"
 
 // Entry 200 is a grey; the entries from 16 on are colours of their own.
@@ -73,4 +77,36 @@ class EditorFixture : public testing::Test {
                ? colour
                : -1;
   }
+};
+
+// The first screen drawn, the keyboard and mouse handlers installed, the
+// tone log emptied.
+class EditorOnScreen : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    DrawEditorScreen();
+    InstallKeyboardHandler();
+    InstallMouseHandler();
+    TakeToneLog();
+  }
+  void TearDown() override {
+    RemoveMouseHandler();
+    RemoveKeyboardHandler();
+    for (auto& key : editor.keyDown) key = 0;
+    EditorFixture::TearDown();
+  }
+  static void PointAt(int x, int y) {
+    pointerX = x;
+    pointerY = y;
+  }
+  // The pointer on a cell of a region: a column of the view in row 50, the
+  // middle of a grid cell, or a point outside the three grids.
+  static void PointAtCell(int region, int index) {
+    const RegionRect& rect = regionRects[region];
+    if (region == 0) return PointAt(rect.x1 + index, 50);
+    if (region == 3) return PointAt(300, 5);
+    PointAt(rect.x1 + 7 * (index % 43) + 4, rect.y1 + 7 * (index / 43) + 4);
+  }
+  static std::string Sounds() { return SoundNames(TakeToneLog()); }
 };

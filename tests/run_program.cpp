@@ -8,8 +8,7 @@
 #include <cstdlib>
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                      const std::string& directory, int stream,
-                      const std::vector<std::string>& environment) {
+                      const std::string& directory, int stream) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) std::abort();
   pid_t child = fork();
@@ -21,7 +20,6 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
     if (chdir(directory.c_str()) != 0) _exit(127);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    for (const auto& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

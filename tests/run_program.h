@@ -1,6 +1,6 @@
 // Runs a built tool as a whole process, as a script would: no display,
 // standard output (or the stream given) captured, in a directory of the
-// test's choosing, with the environment's "NAME=VALUE" settings added.
+// test's choosing.
 #pragma once
 
 #include <unistd.h>
@@ -14,5 +14,4 @@ struct ProgramRun {
 };
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                      const std::string& directory, int stream = STDOUT_FILENO,
-                      const std::vector<std::string>& environment = {});
+                      const std::string& directory, int stream = STDOUT_FILENO);

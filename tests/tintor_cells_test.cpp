@@ -1,6 +1,6 @@
 // The editor's cell operations in-process: the cell under the pointer and
-// back, the arrows at the grid edges, selection and the map-mode marks with
-// their sounds, the change of mode and the recomputation of flagged entries.
+// back, selection and the map-mode marks with their sounds, the change of
+// mode, painting and the recomputation of flagged entries.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,35 +19,7 @@
 
 namespace {
 
-class Cells : public EditorFixture {
- protected:
-  void SetUp() override {
-    EditorFixture::SetUp();
-    DrawEditorScreen();
-    InstallKeyboardHandler();
-    InstallMouseHandler();
-    TakeToneLog();
-  }
-  void TearDown() override {
-    RemoveMouseHandler();
-    RemoveKeyboardHandler();
-    for (auto& key : editor.keyDown) key = 0;
-    EditorFixture::TearDown();
-  }
-  static void PointAt(int x, int y) {
-    pointerX = x;
-    pointerY = y;
-  }
-  // The pointer on a cell of a region: a column of the view in row 50, the
-  // middle of a grid cell, or a point outside the three grids.
-  static void PointAtCell(int region, int index) {
-    const RegionRect& rect = regionRects[region];
-    if (region == 0) return PointAt(rect.x1 + index, 50);
-    if (region == 3) return PointAt(300, 5);
-    PointAt(rect.x1 + 7 * (index % 43) + 4, rect.y1 + 7 * (index / 43) + 4);
-  }
-  static std::string Sounds() { return SoundNames(TakeToneLog()); }
-};
+using Cells = EditorOnScreen;
 
 TEST_F(Cells, IndexUnderThePointer) {
   struct Case {
@@ -107,100 +79,6 @@ TEST_F(Cells, ThePointerPutOnACellFindsItAgain) {
     EXPECT_EQ(pointerY, c.y2) << c.region;
   }
   EXPECT_EQ(Sounds(), "confirm");
-}
-
-TEST_F(Cells, ArrowsMoveWithinTheGridsAndPause) {
-  struct Case {
-    int region, from, key, levels;
-    bool map;
-    int to;
-    std::string sounds;
-  };
-  const Case cases[] = {
-      {2, 212, kKeyDown, 64, false, 255, "rise"},
-      {2, 213, kKeyDown, 64, false, 213, "rise"},  // no cell below: the same cell again
-      {2, 214, kKeyDown, 64, false, 214, "rise"},
-      {2, 43, kKeyUp, 64, false, 0, "rise"},
-      {2, 42, kKeyUp, 64, false, 42, "rise"},
-      {2, 254, kKeyRight, 64, false, 255, "rise"},
-      {2, 255, kKeyRight, 64, false, 255, "rise"},
-      {2, 0, kKeyLeft, 64, false, 0, "rise"},
-      {2, 44, kKeyLeft, 64, false, 43, "rise"},
-      {1, 20, kKeyDown, 64, false, 63, "rise"},
-      {1, 21, kKeyDown, 64, false, 21, "rise"},  // 21 is not below 64 - 43
-      {1, 62, kKeyRight, 64, false, 63, "rise"},
-      {1, 63, kKeyRight, 64, false, 63, "rise"},
-      {1, 44, kKeyUp, 64, false, 1, "rise"},
-      {1, 84, kKeyDown, 128, false, 127, "rise"},
-      {1, 85, kKeyDown, 128, false, 85, "rise"},
-      {0, 9, kKeyUp, 64, false, 9, "confirm rise"},  // refused, then the column again
-      {0, 9, kKeyDown, 64, false, 9, "confirm rise"},
-      {0, 255, kKeyRight, 64, false, 255, "rise"},
-      {0, 10, kKeyLeft, 64, false, 9, "rise"},
-      {3, 0, kKeyLeft, 64, false, -1, "confirm confirm"},
-      {3, 0, kKeyRight, 64, false, -1, "confirm confirm confirm"},
-      {2, 212, kKeyDown, 64, true, 255, "tick"},  // map mode: the cursor alone moves
-      {0, 9, kKeyUp, 64, true, 9, "confirm tick"},
-  };
-  for (const Case& c : cases) {
-    Use(c.levels);
-    editor.cursor[0] = editor.cursor[1] = editor.cursor[2] = 0;
-    editor.mapMode = c.map;
-    PointAtCell(c.region, c.from);
-    TakeToneLog();
-    uint64_t before = VirtualMilliseconds();
-    editor.keyDown[c.key] = 1;
-    PollKeys();
-    editor.keyDown[c.key] = 0;
-    std::string what = std::to_string(c.region) + "/" + std::to_string(c.from) + "/" +
-                       std::to_string(c.key) + (c.map ? " map" : "");
-    if (c.region < 3) {
-      EXPECT_EQ(editor.cursor[c.region], c.to) << what;
-      EXPECT_EQ(IndexUnderPointer(), c.to) << what;  // the pointer follows
-    }
-    std::string sounds = Sounds();
-    EXPECT_EQ(sounds, c.sounds) << what;
-    int confirms = 0;
-    for (size_t at = 0; (at = sounds.find("confirm", at)) != std::string::npos; at++) confirms++;
-    int ticks = sounds.find("tick") != std::string::npos ? 90 : 0;
-    EXPECT_EQ(VirtualMilliseconds() - before, 65u + 33 * confirms + ticks) << what;
-    EXPECT_EQ(std::count(usable.begin(), usable.end(), 1), 0) << what;
-  }
-}
-
-// A key held for one pass: the script lets it go at the command's wait.
-void PressOnce(int key, const std::string& name) {
-  SetHeadlessScript("up " + name + "\n");
-  editor.keyDown[key] = 1;
-  PollKeys();
-  ClearHeadlessScript();
-}
-
-TEST_F(Cells, TabPutsThePointerOnTheNextGridsCurrentCell) {
-  editor.cursor[0] = 40;
-  editor.cursor[1] = 5;
-  editor.cursor[2] = 90;
-  struct Step {
-    int x, y;
-  };
-  PointAt(300, 5);  // outside the grids: on to the view
-  for (Step at : {Step{41, 5}, {40, 136}, {33, 174}, {41, 1}}) {  // row 1 from outside the view
-    PressOnce(kKeyTab, "tab");
-    EXPECT_EQ(pointerX, at.x);
-    EXPECT_EQ(pointerY, at.y);
-  }
-  EXPECT_EQ(Sounds(), "");
-}
-
-TEST_F(Cells, VShowsTheFlagsOfEveryRegionInEitherMode) {
-  columnFlags[3] = levelFlags[4] = usable[5] = 1;
-  PointAt(300, 5);
-  PressOnce(kKeyV, "v");
-  HidePointer();
-  EXPECT_EQ(At(1 + 3, 1), kLightRed);
-  EXPECT_EQ(OutlineOf(1, 4), kLightRed);
-  EXPECT_EQ(OutlineOf(2, 5), kLightRed);
-  EXPECT_EQ(editor.activeRegion, 3);
 }
 
 TEST_F(Cells, SelectionMovesTheMarkOfItsRegion) {

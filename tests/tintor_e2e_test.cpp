@@ -4,6 +4,7 @@
 // byte for byte against edits and plain recomputations made here, and the
 // sounds where they tell a fault apart.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <set>
 #include <string>
@@ -95,9 +96,11 @@ class TintorRun : public testing::Test {
     std::remove(dir.File("colormap.bak").c_str());
     std::vector<std::string> arguments = flags;
     arguments.insert(arguments.end(), {"pal", "map.lmp", FONT_FILE});
-    run = RunProgram(
-        TINTOR_BINARY, arguments, dir.path, STDOUT_FILENO,
-        {"COLORMAP_KIT_SCRIPT=" + dir.File("script"), "COLORMAP_KIT_TONES=" + dir.File("tones")});
+    setenv("COLORMAP_KIT_SCRIPT", dir.File("script").c_str(), 1);
+    setenv("COLORMAP_KIT_TONES", dir.File("tones").c_str(), 1);
+    run = RunProgram(TINTOR_BINARY, arguments, dir.path);
+    unsetenv("COLORMAP_KIT_SCRIPT");
+    unsetenv("COLORMAP_KIT_TONES");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "Clean Exit\n");
   }

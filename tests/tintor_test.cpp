@@ -1,7 +1,5 @@
 // tintor in-process: the command line, the start-up with its failures in
 // order, and the save with its backup.
-#include "editor/tintor.h"
-
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -16,14 +14,11 @@
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
-#include "editor/screen_layout.h"
+#include "editor/tintor.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/harness.h"
-#include "tests/plain_shades.h"
-#include "tests/sound_names.h"
-#include "tests/test_font.h"
 
 namespace {
 
@@ -89,8 +84,8 @@ TEST_F(TintorTest, ArgumentsSetTheFlagsAndNames) {
     ResetEditorState();
     Arguments arguments(c.arguments);
     int result = 0;
-    Outcome outcome =
-        RunCatchingExit([&] { result = ParseArguments(arguments.count(), arguments.vector()); });
+    Outcome outcome = RunCatchingExit(
+        [&] { result = ParseArguments(arguments.count(), arguments.vector()); });
     std::string what = c.arguments.empty() ? "(none)" : c.arguments[0];
     EXPECT_EQ(result, c.result) << what;
     EXPECT_EQ(outcome.output, c.result ? kUsage : "") << what;
@@ -157,7 +152,8 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
   const Case cases[] = {
       {768, 16384, 6912, "pal", true, "Error opening DIR/pal: No such file or directory\n"},
       {700, 16384, 6912, nullptr, true, "File read failure\n"},
-      {768, 16384, 6912, "map.lmp", true, "Error opening DIR/map.lmp: No such file or directory\n"},
+      {768, 16384, 6912, "map.lmp", true,
+       "Error opening DIR/map.lmp: No such file or directory\n"},
       {768, 255, 6912, nullptr, true,
        "Colormap DIR/map.lmp holds no whole level: 255 bytes, a level is 256\n"},
       {768, 129 * 256, 6912, nullptr, true,
@@ -202,29 +198,20 @@ TEST_F(TintorTest, LoadingFillsTheRecordAndEscEndsWithoutSaving) {
 
 // ---------------------------------------------------------------- save
 
-// Runs in a scratch directory, as the editor runs in its current one.
-class InDirectory : public TintorTest {
+// Runs the save in the directory, as the editor runs in its current one.
+class Save : public TintorTest {
  protected:
   TempDir dir;
+  std::string old = EditorFiles::Bytes(2 * 256 + 10, 7);
+  std::vector<uint8_t> working;
   char* previous = getcwd(nullptr, 0);
 
   void SetUp() override { ASSERT_EQ(chdir(dir.path.c_str()), 0); }
   void TearDown() override {
     EXPECT_EQ(chdir(previous), 0);
     std::free(previous);
-    TintorTest::TearDown();
-  }
-};
-
-// The save alone, on a colormap held by the test.
-class Save : public InDirectory {
- protected:
-  std::string old = EditorFiles::Bytes(2 * 256 + 10, 7);
-  std::vector<uint8_t> working;
-
-  void TearDown() override {
     editor.colormap = nullptr;
-    InDirectory::TearDown();
+    TintorTest::TearDown();
   }
   // The editor holding the file's bytes, edited at entry 3.
   void Edit(const std::string& name, uint8_t value) {
@@ -293,9 +280,9 @@ TEST_F(Save, AFailedSaveLeavesBothFilesAsTheyWere) {
 
 // A tmpfs of its own under the directory; skipped where mounting is not
 // allowed.
-#define MOUNT_SMALL_TMPFS(name, size)                                                    \
-  std::filesystem::create_directory(name);                                               \
-  if (mount("tmpfs", name, "tmpfs", 0, "size=" size) != 0) {                             \
+#define MOUNT_SMALL_TMPFS(name, size)                                              \
+  std::filesystem::create_directory(name);                                        \
+  if (mount("tmpfs", name, "tmpfs", 0, "size=" size) != 0) {                      \
     GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << std::strerror(errno); \
   }
 
@@ -331,66 +318,6 @@ TEST_F(Save, OnAFullOrReadOnlyFileSystemNothingChanges) {
   EXPECT_EQ(ReadFileBytes("map.lmp"), old);
   ASSERT_EQ(chdir(".."), 0);
   EXPECT_EQ(umount("small"), 0);
-}
-
-// ---------------------------------------------------------------- commands
-
-using Editing = InDirectory;
-
-// The screen as it was when the run left the graphics mode, put back to be
-// read.
-void ShowLastFrame() {
-  ShownFrame frame;
-  ASSERT_TRUE(LastShownFrame(&frame));
-  for (int i = 0; i < kScreenBytes; i++) PutScreenByte(i, frame.pixels[i]);
-}
-
-TEST_F(Editing, AFailedSaveSaysSoOnTheModeLineAndTheEditingGoesOn) {
-  EditorFiles files;
-  std::vector<uint8_t> font = TestFont();
-  WriteFileBytes(files.font, std::string(font.begin(), font.end()));
-  MOUNT_SMALL_TMPFS("readonly", "64k");
-  files.colormap = dir.File("readonly/map.lmp");
-  const std::string before = EditorFiles::Bytes(32 * 256, 5);
-  WriteFileBytes(files.colormap, before);
-  ASSERT_EQ(mount(nullptr, "readonly", nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
-  TakeToneLog();
-  testing::internal::CaptureStderr();
-  Outcome outcome = files.Run("down s\nup s\nwait 100\ndown space\nup space\nwait 100\ndown esc\n");
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Read-only file system"),
-            std::string::npos);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.output, "Clean Exit\n");
-  EXPECT_EQ(SoundNames(TakeToneLog()), "confirm rise");  // the refusal, then a paint
-  ShowLastFrame();
-  EXPECT_EQ(TextAt(261, 122, 7), "FAILED!");
-  EXPECT_EQ(GetScreenPixel(261 + 1, 122), editor.interfaceColors[kRed]);  // 'F' has bit 1
-  EXPECT_EQ(ReadFileBytes(files.colormap), before);
-  EXPECT_FALSE(FileExists("colormap.bak"));
-  EXPECT_EQ(umount("readonly"), 0);
-}
-
-TEST_F(Editing, EscDuringARecomputationEndsTheRunOnlyAfterIt) {
-  EditorFiles files(768, 16 * 256);
-  const std::string before = ReadFileBytes(files.colormap);
-  // Map mode flags colour 0; all levels and all entries; then Esc comes
-  // while G recomputes (a step after both sounds keeps the script going
-  // until the loop looks at Esc).
-  Outcome outcome = files.Run(
-      "down m\nup m\nwait 100\nmove 5 136\ndown i\nup i\nwait 100\nmove 5 160\ndown i\nup i\n"
-      "wait 100\ndown g\ndown esc\nwait 40\nup g\n");
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.output, "Clean Exit\n");
-  uint8_t all[256];
-  std::fill(std::begin(all), std::end(all), 1);
-  for (int level = 0; level < 16; level++) {
-    int expected = PlainShade(editor.palette, all, {16, true, true}, level, 0, false);
-    EXPECT_EQ(editor.colormap[level * 256], expected) << level;
-  }
-  ShowLastFrame();
-  for (int level = 0; level < 16; level++)
-    EXPECT_EQ(GetScreenPixel(1, 1 + level), editor.colormap[level * 256]);
-  EXPECT_EQ(ReadFileBytes(files.colormap), before);
 }
 
 }  // namespace
