@@ -86,7 +86,7 @@ echo "down esc" >>"$work/script"
 (cd "$work/window" && SDL_AUDIODRIVER=dummy "$tintor" sample.pal map.lmp "$font" \
   >"$work/window.out" 2>&1) &
 editor=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^tintor$' | head -n 1)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^tintor' | head -n 1)
 xdotool windowfocus --sync "$window"
 sleep 1
 key() {
