@@ -1,6 +1,8 @@
 // Every colour at every level of a 128-level colormap with both ramps and
 // every palette entry allowed, recomputed by the HSV path and by the RGB
-// ramps: the editor's colour model against the plain entry-by-entry loop.
+// ramps: the editor's colour model against the plain entry-by-entry loop;
+// and RecomputeSelected, drawing and all (headless), against the plain loop
+// drawing as the rules read, the whole level grid after every entry.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,8 +10,13 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/cells.h"
 #include "editor/colour_model.h"
+#include "editor/drawing.h"
 #include "editor/editor_state.h"
+#include "editor/screen_layout.h"
+#include "editor/sounds.h"
+#include "platform/headless/headless.h"
 #include "tests/plain_shades.h"
 
 namespace {
@@ -52,10 +59,72 @@ void RecomputePlainLoop(benchmark::State& state, bool hsv) {
   }
 }
 
+// Every colour and every level flagged, on the editor's screen.
+struct FlaggedColormap {
+  std::vector<uint8_t> colormap = std::vector<uint8_t>(kLevels * 256);
+  uint8_t columns[256], levels[kLevels];
+  FlaggedColormap() {
+    UseSamplePalette();
+    ChooseInterfaceColors(editor.palette);
+    std::memset(columns, 1, sizeof columns);
+    std::memset(levels, 1, sizeof levels);
+    editor.colormap = colormap.data();
+    editor.columnFlags = columns;
+    editor.levelFlags = levels;
+    EnterGraphicsMode();
+  }
+};
+
+void RecomputeSelectedAll(benchmark::State& state, int useHsv) {
+  FlaggedColormap flagged;
+  for (auto _ : state) {
+    RecomputeSelected(useHsv);
+    TakeToneLog();
+  }
+}
+
+// RecomputeSelected as the rules read, one entry at a time; with wholeGrid
+// false the level grid is drawn as RecomputeSelected draws it, so only the
+// search differs.
+void PlainRecomputeSelected(bool hsv, bool wholeGrid) {
+  const PlainRamps ramps = {kLevels, true, true};
+  for (int i = 0; i < kLevels * 256; i++) editor.colormap[i] = editor.interfaceColors[0];
+  DrawColormapView();
+  for (int c = 0; c < 256; c++) {
+    for (int level = 0; level < kLevels; level++) {
+      editor.colormap[level * 256 + c] =
+          static_cast<uint8_t>(PlainShade(editor.palette, allAllowed, ramps, level, c, hsv));
+      if (wholeGrid || level == 0) {
+        DrawLevelGrid(c);
+      } else {
+        DrawLevelCell(level, c);
+      }
+    }
+    DrawColormapColumn(c, -1);
+  }
+  SoundConfirm();
+}
+
+void RecomputeSelectedPlainLoop(benchmark::State& state, bool hsv, bool wholeGrid) {
+  FlaggedColormap flagged;
+  for (auto _ : state) {
+    PlainRecomputeSelected(hsv, wholeGrid);
+    TakeToneLog();
+  }
+}
+
 BENCHMARK_CAPTURE(Recompute, Hsv, ComputeShade)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputePlainLoop, Hsv, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Recompute, Rgb, ComputeShadeRgb)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputePlainLoop, Rgb, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputeSelectedAll, H, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, H, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, H_same_drawing, true, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputeSelectedAll, G, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, G, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, G_same_drawing, false, false)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,10 +2,12 @@
 // the recomputation of one colormap entry. A recomputation visits every
 // entry, so the allowed entries, packed for the shared search, and the
 // darkest of them are kept with the palette and flags they were made from
-// and made again only when a compare of those 1024 bytes finds a change.
+// and made again only when a compare of those 1024 bytes finds a change; and
+// the HSV path of the last colour is kept, so its levels walk it once.
 #include "editor/colour_model.h"
 
 #include <cstring>
+#include <vector>
 
 #include "editor/editor_state.h"
 #include "lib/nearest_colour.h"
@@ -145,41 +147,86 @@ static Ramp SelectRamp(int level) {
   return {false, level, count};
 }
 
-RgbColor ShadeTargetHsv(RgbColor colour, int level) {
-  Ramp ramp = SelectRamp(level);
-  HsvColor hsv = RgbToHsv(colour);
-  double& s = hsv.saturation;
-  double& v = hsv.value;
-  if (ramp.towardWhite) {
-    // Up to full value, then out of saturation.
-    double step = ((1.0 - v) + s) / ramp.divisions;
-    for (int k = 0; k < ramp.steps; k++) {
+// The three paths through HSV space. Toward white: up to full value, then
+// out of saturation. A grey toward black (any other colour has a saturation
+// of at least 1/255): its value falls alone. Any other colour toward black:
+// up to full saturation, then down in value.
+enum class Path { kTowardWhite, kGreyTowardBlack, kTowardBlack };
+
+static void TakeStep(Path path, double step, HsvColor* hsv) {
+  double& s = hsv->saturation;
+  double& v = hsv->value;
+  switch (path) {
+    case Path::kTowardWhite:
       v += step;
       if (v > 1.0) {
         s -= v - 1.0;
         v = 1.0;
       }
       if (s < 0.0) s = 0.0;
-    }
-    if (s == 0.0) hsv.hue = -1.0;
-  } else if (s < 0.0039) {
-    // A grey (any other colour has a saturation of at least 1/255): its
-    // value falls alone.
-    hsv.hue = -1.0;
-    double step = v / ramp.divisions;
-    for (int k = 0; k < ramp.steps; k++) v -= step;
-    if (v < 0.0) v = 0.0;
-  } else {
-    // Up to full saturation, then down in value.
-    double step = ((1.0 - s) + v) / ramp.divisions;
-    for (int k = 0; k < ramp.steps; k++) {
+      break;
+    case Path::kGreyTowardBlack: v -= step; break;
+    case Path::kTowardBlack:
       s += step;
       if (s > 1.0) {
         v -= s - 1.0;
         s = 1.0;
       }
+      break;
+  }
+}
+
+// The levels of one colour take 0 to D steps along the same path, so the
+// path of the last colour is kept with every point on it walked so far, and
+// each level takes its point: the same sums in the same order as walking
+// from the start for every level.
+struct PathWalk {
+  RgbColor source;
+  bool towardWhite;
+  int divisions;
+  Path path;
+  double step;
+  std::vector<HsvColor> points;  // points[k]: after k steps
+};
+static PathWalk walk = {{-1, -1, -1}, false, 0, Path::kTowardBlack, 0.0, {}};
+
+static const PathWalk& WalkTo(RgbColor colour, const Ramp& ramp) {
+  if (colour.red != walk.source.red || colour.green != walk.source.green ||
+      colour.blue != walk.source.blue || ramp.towardWhite != walk.towardWhite ||
+      ramp.divisions != walk.divisions) {
+    HsvColor start = RgbToHsv(colour);
+    walk.source = colour;
+    walk.towardWhite = ramp.towardWhite;
+    walk.divisions = ramp.divisions;
+    if (ramp.towardWhite) {
+      walk.path = Path::kTowardWhite;
+      walk.step = ((1.0 - start.value) + start.saturation) / ramp.divisions;
+    } else if (start.saturation < 0.0039) {
+      walk.path = Path::kGreyTowardBlack;
+      start.hue = -1.0;
+      walk.step = start.value / ramp.divisions;
+    } else {
+      walk.path = Path::kTowardBlack;
+      walk.step = ((1.0 - start.saturation) + start.value) / ramp.divisions;
     }
-    if (v < 0.0) v = 0.0;
+    walk.points.assign(1, start);
+  }
+  while (static_cast<int>(walk.points.size()) <= ramp.steps) {
+    HsvColor next = walk.points.back();
+    TakeStep(walk.path, walk.step, &next);
+    walk.points.push_back(next);
+  }
+  return walk;
+}
+
+RgbColor ShadeTargetHsv(RgbColor colour, int level) {
+  Ramp ramp = SelectRamp(level);
+  const PathWalk& path = WalkTo(colour, ramp);
+  HsvColor hsv = path.points[ramp.steps];
+  if (path.path == Path::kTowardWhite) {
+    if (hsv.saturation == 0.0) hsv.hue = -1.0;
+  } else if (hsv.value < 0.0) {
+    hsv.value = 0.0;
   }
   RgbColor target = {0, 0, 0};
   HsvToRgb(hsv, &target);  // the path never leaves a hue on a saturation of 0

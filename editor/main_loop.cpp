@@ -1,9 +1,313 @@
-// The editor's main loop: it waits for input until Esc is held.
+// The editor's main loop: the buttons, then at most one key command a pass,
+// the keys tested in a fixed order. Every wait (for a release, and each
+// pass) goes through WaitForInterrupt, so a waiting editor sleeps.
+#include <algorithm>
+
+#include "editor/cells.h"
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
+#include "editor/sounds.h"
 #include "editor/tintor.h"
 #include "platform/platform.h"
 
+// The pause after an arrow: a held arrow steps at this pace.
+constexpr int kArrowPauseMs = 65;
+
+static bool Held(int scanCode) {
+  return editor.keyDown[scanCode].load(std::memory_order_relaxed) != 0;
+}
+
+static bool Held(const std::atomic<int32_t>& button) {
+  return button.load(std::memory_order_relaxed) != 0;
+}
+
+static void WaitForRelease(int scanCode) {
+  while (Held(scanCode)) WaitForInterrupt();
+}
+
+static void WaitForRelease(const std::atomic<int32_t>& button) {
+  while (Held(button)) WaitForInterrupt();
+}
+
+// A left click acts on the cell under the pointer, and a drag acts once more
+// on every cell the pointer enters until the button is let go.
+static void LeftButton() {
+  int index = IndexUnderPointer();
+  ClickCell(index);
+  int region = editor.activeRegion;
+  while (Held(leftButton)) {
+    int now = IndexUnderPointer();
+    if (now != index || editor.activeRegion != region) {
+      ClickCell(now);
+      index = now;
+      region = editor.activeRegion;
+    }
+    WaitForInterrupt();
+  }
+}
+
+// Over the level grid, in either mode: the level is clicked and the current
+// entry painted.
+static void RightButtonOnLevel() {
+  ClickCell(IndexUnderPointer());
+  PaintEntry();
+  HidePointer();
+  DrawLevelGrid(editor.cursor[0]);
+  MarkPaletteCells();
+  ShowPointer();
+  SoundRise();
+  WaitForRelease(rightButton);
+}
+
+// Every arrow, whether it moved or not, takes the cell again, then pauses.
+static void AfterArrow(int index) {
+  if (editor.mapMode) {
+    ToggleCell(index, 1);
+  } else {
+    SelectCell(index);
+  }
+  WaitMilliseconds(kArrowPauseMs);
+}
+
+// The next of the three grids becomes active, the pointer on its current cell.
+static void NextRegion() {
+  int region = editor.activeRegion + 1;
+  if (region >= 3) region = 0;
+  editor.activeRegion = region;
+  int cell = editor.cursor[region];
+  HidePointer();
+  MovePointerToCell(cell < 0 ? 0 : cell);
+  ShowPointer();
+  WaitForRelease(kKeyTab);
+}
+
+static void ToggleFlagUnderPointer(int index) {
+  HidePointer();
+  const int region = editor.activeRegion;
+  if (region < 3) {
+    uint8_t* flags = RegionFlags(region);
+    (flags[index] ? SoundFall : SoundRise)();
+    flags[index] ^= 1;
+    ShowRegionFlags();
+  } else {
+    SoundConfirm();
+  }
+  ShowPointer();
+  WaitForRelease(kKeySpace);
+}
+
+// The current entry, wherever the pointer is.
+static void Paint() {
+  HidePointer();
+  PaintEntry();
+  WaitForRelease(kKeySpace);
+  DrawLevelGrid(editor.cursor[0]);
+  MarkPaletteCells();
+  SoundRise();
+  ShowPointer();
+}
+
+// The whole view comes back in real colours: the current column's white
+// and the map-mode flags are gone until the next command draws them.
+static void Undo() {
+  if (!undoValid) return;
+  RestoreColormap();
+  HidePointer();
+  DrawColormapView();
+  DrawLevelGrid(editor.cursor[0]);
+  MarkPaletteCells();
+  ShowPointer();
+  SoundConfirm();
+  SoundRise();
+}
+
+// Every flag of the active region changed, and shown; outside the grids a
+// refusal. The caller hides the pointer.
+static void ChangeEveryFlag(uint8_t (*change)(uint8_t)) {
+  const int region = editor.activeRegion;
+  if (region == 3) {
+    SoundConfirm();
+    return;
+  }
+  uint8_t* flags = RegionFlags(region);
+  for (int n = 0; n < RegionCells(region); n++) flags[n] = change(flags[n]);
+  ShowRegionFlags();
+}
+
+static void ClearFlags() {
+  WaitForRelease(kKeyC);
+  HidePointer();
+  SoundFall();
+  ChangeEveryFlag([](uint8_t) -> uint8_t { return 0; });
+  ShowPointer();
+}
+
+static void InvertFlags() {
+  WaitForRelease(kKeyI);
+  SoundTick();
+  HidePointer();
+  ChangeEveryFlag([](uint8_t flag) -> uint8_t { return flag ^ 1; });
+  ShowPointer();
+}
+
+static bool AnyEntryAllowed() {
+  for (int n = 0; n < 256; n++) {
+    if (editor.usableColors[n]) return true;
+  }
+  return false;
+}
+
+// With no palette entry allowed there is nothing to choose from: refused,
+// and the undo step is kept.
+static void Recompute(int useHsv) {
+  if (!AnyEntryAllowed()) {
+    SoundConfirm();
+    return;
+  }
+  SnapshotColormap();
+  HidePointer();
+  RecomputeSelected(useHsv);
+  ShowPointer();
+}
+
+// The first end opens a range at the index; the second, in the same region,
+// toggles every flag from one end to the other, both included.
+static void Range(int index) {
+  WaitForRelease(kKeyR);
+  WaitForRelease(rightButton);
+  if (editor.rangeAnchor == -1) {
+    SoundRise();
+    HidePointer();
+    ShowModeLine("RNGMODE", kLightCyan);
+    editor.rangeAnchor = index;  // -1 outside the grids: no range pending
+    editor.rangeRegion = editor.activeRegion;
+    ToggleCell(index, 1);
+    return;
+  }
+  if (editor.activeRegion != editor.rangeRegion) {
+    SoundConfirm();
+    return;
+  }
+  SoundFall();
+  HidePointer();
+  uint8_t* flags = RegionFlags(editor.rangeRegion);
+  const int low = std::min(editor.rangeAnchor, index), high = std::max(editor.rangeAnchor, index);
+  for (int j = low; j <= high; j++) flags[j] ^= 1;
+  editor.rangeAnchor = -1;
+  ShowRegionFlags();
+  ToggleCell(index, 1);
+  HidePointer();
+  ShowModeLine("MAPMODE", kBrown);
+  ShowPointer();
+}
+
+static void ShowModeText() {
+  if (editor.mapMode) {
+    ShowModeLine("MAPMODE", kBrown);
+  } else {
+    ShowModeLine("S->SAVE", kRed);
+  }
+}
+
+// A failed save leaves the edits in memory and says so on the mode line;
+// S can be pressed again.
+static void Save() {
+  HidePointer();
+  ShowModeLine("SAVING!", kRed);
+  ShowPointer();
+  bool saved = SaveColormap();
+  WaitForRelease(kKeyS);
+  HidePointer();
+  if (saved) {
+    ShowModeText();
+  } else {
+    ShowModeLine("FAILED!", kRed);
+  }
+  ShowPointer();
+  if (!saved) SoundConfirm();
+}
+
+static void ShowFlags() {
+  HidePointer();
+  ShowEveryRegionFlags();
+  ShowPointer();
+  WaitForRelease(kKeyV);
+}
+
+void PollKeys() {
+  int i = IndexUnderPointer();
+  const int region = editor.activeRegion;
+  const bool map = editor.mapMode != 0;
+  if (Held(kKeyLeft)) {
+    if (i > 0) i--;
+    AfterArrow(i);
+  } else if (Held(kKeyRight)) {
+    if (region == 3) {
+      SoundConfirm();
+    } else if (i < RegionCells(region) - 1) {
+      i++;
+    }
+    AfterArrow(i);
+  } else if (Held(kKeyUp)) {
+    if (region == 1 || region == 2) {
+      if (i > kGridColumns - 1) i -= kGridColumns;
+    } else {
+      SoundConfirm();
+    }
+    AfterArrow(i);
+  } else if (Held(kKeyDown)) {
+    if (region == 1 || region == 2) {
+      // Palette entries 213 and 214 have no cell below them.
+      int limit = region == 1 ? editor.levelCount - kGridColumns : 213;
+      if (i < limit) i += kGridColumns;
+    } else {
+      SoundConfirm();
+    }
+    AfterArrow(i);
+  } else if (Held(kKeyTab)) {
+    NextRegion();
+  } else if (Held(kKeySpace)) {
+    if (map) {
+      ToggleFlagUnderPointer(i);
+    } else {
+      Paint();
+    }
+  } else if (Held(kKeyU)) {
+    Undo();
+  } else if (Held(kKeyM)) {
+    WaitForRelease(kKeyM);
+    if (map) {
+      LeaveMapMode();
+    } else {
+      EnterMapMode();
+    }
+  } else if (map && Held(kKeyC)) {
+    ClearFlags();
+  } else if (map && Held(kKeyG)) {
+    Recompute(0);
+  } else if (map && Held(kKeyH)) {
+    Recompute(1);
+  } else if (map && (Held(kKeyR) || Held(rightButton))) {
+    Range(i);
+  } else if (map && Held(kKeyI)) {
+    InvertFlags();
+  } else if (Held(kKeyS)) {
+    Save();
+  } else if (Held(kKeyV)) {
+    ShowFlags();
+  }
+}
+
 void MainLoop() {
-  while (editor.keyDown[kKeyEsc].load(std::memory_order_relaxed) == 0) WaitForInterrupt();
+  while (!Held(kKeyEsc)) {
+    if (Held(leftButton)) {
+      LeftButton();
+    } else if (Held(rightButton) && editor.activeRegion == 1) {
+      RightButtonOnLevel();
+    }
+    PollKeys();
+    WaitForInterrupt();
+  }
 }

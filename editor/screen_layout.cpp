@@ -40,9 +40,11 @@ static void SetCurrentRgb(int entry) {
   for (int c = 0; c < 3; c++) editor.currentRgb[c] = editor.palette[3 * entry + c];
 }
 
-static uint8_t* RegionFlags(int region) {
+uint8_t* RegionFlags(int region) {
   return region == 0 ? editor.columnFlags : region == 1 ? editor.levelFlags : editor.usableColors;
 }
+
+int RegionCells(int region) { return region == 1 ? editor.levelCount : 256; }
 
 void DrawColormapView() {
   for (int level = 0; level < editor.levelCount; level++) {
@@ -62,10 +64,10 @@ static void FillCell(int gridTop, int n, uint8_t colour) {
             colour, 6);
 }
 
+void DrawLevelCell(int n, int k) { FillCell(regionRects[1].y1, n, editor.colormap[n * 256 + k]); }
+
 void DrawLevelGrid(int k) {
-  for (int n = 0; n < editor.levelCount; n++) {
-    FillCell(regionRects[1].y1, n, editor.colormap[n * 256 + k]);
-  }
+  for (int n = 0; n < editor.levelCount; n++) DrawLevelCell(n, k);
 }
 
 void DrawPaletteGrid() {
@@ -172,8 +174,9 @@ static InterfaceColorName CurrentMark(const uint8_t* flags, int index) {
   return index == editor.rangeAnchor ? kYellow : kWhite;
 }
 
-static void ShowGridFlags(int region, int cells) {
+static void ShowGridFlags(int region) {
   const uint8_t* flags = RegionFlags(region);
+  const int cells = RegionCells(region);
   for (int n = 0; n < cells; n++) {
     if (!flags[n]) OutlineCell(region, n, InterfaceColor(kBlack));
   }
@@ -197,8 +200,8 @@ void ShowRegionFlags() {
       DrawColormapColumn(current, InterfaceColor(CurrentMark(editor.columnFlags, current)));
       break;
     }
-    case 1: ShowGridFlags(1, editor.levelCount); break;
-    case 2: ShowGridFlags(2, 256); break;
+    case 1:
+    case 2: ShowGridFlags(editor.activeRegion); break;
     default: break;
   }
 }

@@ -31,6 +31,10 @@ struct RegionRect {
   int x1, y1, x2, y2;
 };
 extern const RegionRect regionRects[4];
+// The flags of region 0, 1 or 2 (columnFlags, levelFlags, usableColors) and
+// how many it has.
+uint8_t* RegionFlags(int region);
+int RegionCells(int region);
 
 // Cells of the two grids: 43 to a row, 7 pixels apart.
 constexpr int kGridColumns = 43;
@@ -43,6 +47,8 @@ void DrawColormapView();
 // Column k of the view: a negative colour gives each entry its own colour.
 void DrawColormapColumn(int k, int colour);
 void DrawLevelGrid(int k);
+// The swatch of level n alone, in entry (n, k).
+void DrawLevelCell(int n, int k);
 void DrawPaletteGrid();
 // The 8x8 outline around cell n of region 1 or 2.
 void OutlineCell(int region, int n, uint8_t colour);

@@ -17,5 +17,8 @@ bool SaveColormap();
 [[noreturn]] void ExitEditor();
 // Until Esc is held (or the window is closed).
 void MainLoop();
+// At most one key command: the first key held in the order of the table;
+// the keys of map mode are passed over in normal mode.
+void PollKeys();
 
 int TintorMain(int argc, char** argv);

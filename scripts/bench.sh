@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Measures the kit: the generator's tables against the plain per-entry loop
-# (Google Benchmark), whole headless runs of chromo and lumbrel on the sample
-# next to the start of the same binary, chromo on the sample's bit-plane
-# twins against the sample, the editor's layer in the SDL backend under Xvfb
-# (CPU while idle, how soon the pointer follows the mouse), lumbrel's
-# windowed start and memory, and tintor opening a 64-level colormap,
-# headless and in its window.
+# Measures the kit: the generator's tables and the editor's recomputation
+# against the plain per-entry loops (Google Benchmark), whole headless runs of
+# chromo, lumbrel and tintor next to the start of the same binary, chromo on
+# the sample's bit-plane twins against the sample, the editor's layer in the
+# SDL backend under Xvfb (CPU while idle, how soon the pointer follows the
+# mouse), lumbrel's windowed start and memory, and the editor itself in its
+# window (CPU while it waits, how soon an arrow key shows its selection).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,7 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIT_TESTS=OFF -D
 cmake --build build/bench
 
 build/bench/bench/tables_bench
+build/bench/bench/recompute_bench
 bench/whole_run.py build/bench/chromo -- samples/sample.lbm out.pal
 bench/whole_run.py build/bench/lumbrel -- -RGBYX -CR300 -CG200 -CB100 64 samples/sample.lbm
 
@@ -30,12 +31,11 @@ xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 bench/window_sta
   build/bench/bench/first_frame build/bench/lumbrel -- -RGBYX -CR300 -CG200 -CB100 64 samples/sample.lbm
 
 # tintor on a 64-level colormap of the sample: a headless run that ends at
-# once on Esc, and the editor idle in its window.
+# once on Esc.
 work=$PWD/build/bench/tintor-run
 mkdir -p "$work"
 printf 'down esc\n' >"$work/esc.txt"
 (cd "$work" && COLORMAP_KIT_SCRIPT="$work/esc.txt" ../lumbrel 32 ../../../samples/sample.lbm >/dev/null)
 COLORMAP_KIT_SCRIPT="$work/esc.txt" bench/whole_run.py build/bench/tintor -- \
   samples/sample.pal "$work/colormap.lmp" build/bench/font.fnt
-xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 bench/idle_tool.py \
-  build/bench/tintor -- samples/sample.pal "$work/colormap.lmp" build/bench/font.fnt
+xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/editor_window 10 200

@@ -1,6 +1,7 @@
 // The editor's colour model: the conversions and their losses, the worked
-// ramps of one colour, the four ramp choices, the nearest allowed entry, and
-// a sweep of both recomputations against the plain transcription.
+// ramps of one colour, the four ramp choices, the levels of a colour in any
+// order, the nearest allowed entry, and a sweep of both recomputations
+// against the plain transcription.
 #include "editor/colour_model.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <tuple>
+#include <vector>
 
 #include "editor/editor_state.h"
 #include "tests/plain_shades.h"
@@ -164,6 +166,34 @@ TEST(Ramps, OneLevelWithBothRampsIsTheColourItself) {
   Ramps ramps(1, 1, 1);
   EXPECT_EQ(Tie(ShadeTargetHsv(kOrange, 0)), Tie(kOrange));
   EXPECT_EQ(Tie(ShadeTargetRgb(kOrange, 0)), Tie(kOrange));
+}
+
+// The levels of one colour share its path: asked for in any order, each
+// level is where the path from the start puts it.
+TEST(Ramps, TheLevelsOfAColourInAnyOrder) {
+  std::mt19937 random(7);
+  for (int levelCount : {3, 17, 128}) {
+    for (int flags = 0; flags < 4; flags++) {
+      Ramps ramps(levelCount, flags & 1, flags >> 1);
+      PlainRamps plain = {levelCount, (flags & 1) != 0, (flags >> 1) != 0};
+      std::vector<int> levels;
+      for (int level = 0; level < levelCount; level++) levels.push_back(level);
+      for (int order = 0; order < 3; order++) {
+        if (order == 1) std::reverse(levels.begin(), levels.end());
+        if (order == 2) std::shuffle(levels.begin(), levels.end(), random);
+        for (RgbColor colour : {kOrange, RgbColor{128, 128, 128}, RgbColor{0, 0, 0},
+                                RgbColor{255, 255, 255}, RgbColor{12, 250, 3}}) {
+          for (int level : levels) {
+            ASSERT_EQ(
+                Tie(ShadeTargetHsv(colour, level)),
+                Tie(PlainShadeTarget({colour.red, colour.green, colour.blue}, plain, level, true)))
+                << levelCount << " levels, flags " << flags << ", order " << order << ", level "
+                << level << ", red " << colour.red;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(Ramps, BlackTowardWhiteIsAGreyRamp) {

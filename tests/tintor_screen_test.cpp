@@ -11,67 +11,12 @@
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
 #include "platform/platform.h"
+#include "tests/editor_fixture.h"
 #include "tests/test_font.h"
 
 namespace {
 
-// Entries 0..15 are the interface's reference colours, so interface colour
-// n is entry n; entry 200 is a grey, the rest are colours of their own.
-std::vector<uint8_t> TestPalette() {
-  std::vector<uint8_t> palette(768);
-  for (int i = 16; i < 256; i++) {
-    palette[3 * i] = static_cast<uint8_t>(i);
-    palette[3 * i + 1] = static_cast<uint8_t>(255 - i);
-    palette[3 * i + 2] = static_cast<uint8_t>(i * 7);
-  }
-  for (int i = 0; i < 16; i++) {
-    for (int c = 0; c < 3; c++) palette[3 * i + c] = referenceColors[i][c];
-  }
-  for (int c = 0; c < 3; c++) palette[3 * 200 + c] = 132;
-  return palette;
-}
-
-class Screen : public testing::Test {
- protected:
-  std::vector<uint8_t> font = TestFont();
-  std::vector<uint8_t> colormap, undo;
-  std::vector<uint8_t> columnFlags = std::vector<uint8_t>(256), levelFlags,
-                       usable = std::vector<uint8_t>(256);
-
-  void Use(int levels) {
-    colormap.resize(levels * 256);
-    for (size_t i = 0; i < colormap.size(); i++) colormap[i] = static_cast<uint8_t>(i * 13 + i / 256);
-    levelFlags.assign(levels, 0);
-    editor.colormap = colormap.data();
-    editor.levelCount = levels;
-    editor.levelFlags = levelFlags.data();
-  }
-  void SetUp() override {
-    std::vector<uint8_t> palette = TestPalette();
-    std::copy(palette.begin(), palette.end(), editor.palette);
-    ChooseInterfaceColors(editor.palette);
-    editor.font = font.data();
-    editor.fontLength = static_cast<int32_t>(font.size());
-    editor.columnFlags = columnFlags.data();
-    editor.usableColors = usable.data();
-    Use(64);
-  }
-  void TearDown() override {
-    editor.font = editor.colormap = editor.levelFlags = editor.columnFlags = nullptr;
-    editor.usableColors = nullptr;
-    ResetEditorState();
-  }
-  static int At(int x, int y) { return GetScreenPixel(x, y); }
-  // The colour of the 8x8 outline of a grid cell, or -1 when its four sides
-  // are not all of one colour.
-  static int OutlineOf(int region, int n) {
-    int x = 1 + 7 * (n % 43), y = regionRects[region].y1 + 7 * (n / 43);
-    int colour = At(x + 3, y);
-    return At(x + 3, y + 7) == colour && At(x, y + 3) == colour && At(x + 7, y + 3) == colour
-               ? colour
-               : -1;
-  }
-};
+using Screen = EditorFixture;
 
 TEST_F(Screen, FirstScreenFramesViewGridsAndPanels) {
   editor.cursor[1] = 3;

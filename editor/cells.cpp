@@ -1,0 +1,235 @@
+// The cell operations of the editor: where the pointer is, selecting and
+// toggling cells, painting, map mode and the recomputation of the flagged
+// entries. Each draws what it changed, with the pointer hidden.
+#include "editor/cells.h"
+
+#include <algorithm>
+
+#include "editor/colour_model.h"
+#include "editor/editor_state.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
+#include "editor/sounds.h"
+
+static bool InRect(const RegionRect& rect, int x, int y) {
+  return rect.x1 <= x && x <= rect.x2 && rect.y1 <= y && y <= rect.y2;
+}
+
+// The position is read once: the mouse handler may move the pointer at any
+// moment, and the index must come from the rectangle the pointer was found
+// in, or a column past the view would be read.
+int IndexUnderPointer() {
+  const int x = pointerX.load(std::memory_order_relaxed);
+  const int y = pointerY.load(std::memory_order_relaxed);
+  int region = 0;
+  while (region < 3 && !InRect(regionRects[region], x, y)) region++;
+  editor.activeRegion = region;
+  const RegionRect& rect = regionRects[region];
+  int dx = x - rect.x1, dy = y - rect.y1;
+  switch (region) {
+    case 0: return dx;
+    case 1:
+    case 2: {
+      // An outline line counts for the cell to its left or above it.
+      if (dx > 0) dx--;
+      if (dy > 0) dy--;
+      int n = dx / kCellPitch + kGridColumns * (dy / kCellPitch);
+      return std::min(n, RegionCells(region) - 1);
+    }
+    default: return -1;
+  }
+}
+
+void MovePointerToCell(int index) {
+  int x = pointerX.load(std::memory_order_relaxed);
+  int y = pointerY.load(std::memory_order_relaxed);
+  const int region = editor.activeRegion;
+  const RegionRect& rect = regionRects[region];
+  switch (region) {
+    case 0:
+      x = rect.x1 + index;
+      if (y < rect.y1 || y > rect.y2) y = rect.y1;
+      break;
+    case 1:
+    case 2:  // the middle of the cell
+      x = rect.x1 + kCellPitch * (index % kGridColumns) + 4;
+      y = rect.y1 + kCellPitch * (index / kGridColumns) + 4;
+      break;
+    default: SoundConfirm(); break;
+  }
+  MovePointer(x, y);
+}
+
+void SelectCell(int index) {
+  HidePointer();
+  const int region = editor.activeRegion;
+  switch (region) {
+    case 0:
+      DrawColormapColumn(editor.cursor[0], -1);
+      DrawColormapColumn(index, InterfaceColor(kWhite));
+      editor.cursor[0] = index;
+      DrawLevelGrid(index);
+      break;
+    case 1:
+    case 2:
+      OutlineCell(region, editor.cursor[region], InterfaceColor(kBlack));
+      editor.cursor[region] = index;
+      OutlineCell(region, index, InterfaceColor(kWhite));
+      break;
+    default: break;
+  }
+  if (region < 3) {
+    MarkPaletteCells();
+    SoundRise();
+  } else {
+    SoundConfirm();
+  }
+  ShowColumnPanel();
+  ShowEntryPanel();
+  ShowPalettePanel();
+  MovePointerToCell(index);
+  ShowPointer();
+}
+
+// A column of the view that is not the current one, in map mode.
+static int OrdinaryColumnColour(int k) {
+  if (editor.columnFlags[k]) return InterfaceColor(kLightRed);
+  if (k == editor.rangeAnchor) return InterfaceColor(kLightCyan);
+  return -1;
+}
+
+// The new current column of the view in map mode, by moveOnly and by the
+// column's state before the toggle: flagged, the range anchor, other.
+struct ColumnMark {
+  InterfaceColorName colour;
+  void (*sound)();
+};
+static const ColumnMark kColumnMarks[2][3] = {
+    {{kWhite, SoundFall}, {kYellow, SoundFall}, {kLightMagenta, SoundRise}},
+    {{kLightMagenta, nullptr}, {kYellow, SoundFall}, {kWhite, nullptr}},
+};
+
+void ToggleCell(int index, int moveOnly) {
+  HidePointer();
+  const int region = editor.activeRegion;
+  if (region == 0) {
+    DrawColormapColumn(editor.cursor[0], OrdinaryColumnColour(editor.cursor[0]));
+    int state = editor.columnFlags[index] ? 0 : index == editor.rangeAnchor ? 1 : 2;
+    const ColumnMark& mark = kColumnMarks[moveOnly][state];
+    DrawColormapColumn(index, InterfaceColor(mark.colour));
+    if (mark.sound) mark.sound();
+    editor.cursor[0] = index;
+    DrawLevelGrid(index);
+  } else if (region < 3) {
+    if (!moveOnly) (RegionFlags(region)[index] ? SoundFall : SoundRise)();
+    editor.cursor[region] = index;
+  }
+  if (region == 3) {
+    SoundConfirm();
+  } else if (moveOnly) {
+    SoundTick();
+  } else {
+    RegionFlags(region)[index] ^= 1;
+  }
+  if (region == 1 || region == 2) ShowRegionFlags();
+  ShowColumnPanel();
+  ShowEntryPanel();
+  ShowPalettePanel();
+  ShowBestMatchPanel();
+  MovePointerToCell(index);
+  ShowPointer();
+}
+
+void ClickCell(int index) {
+  if (editor.mapMode) {
+    ToggleCell(index, 0);
+  } else {
+    SelectCell(index);
+  }
+}
+
+void PaintEntry() {
+  SnapshotColormap();
+  if (editor.cursor[0] >= 0 && editor.cursor[1] >= 0) {
+    editor.colormap[editor.cursor[1] * 256 + editor.cursor[0]] =
+        static_cast<uint8_t>(editor.cursor[2]);
+  }
+}
+
+void ShowEveryRegionFlags() {
+  const int active = editor.activeRegion;
+  for (int region = 0; region < 3; region++) {
+    editor.activeRegion = region;
+    ShowRegionFlags();
+  }
+  editor.activeRegion = active;
+}
+
+void EnterMapMode() {
+  HidePointer();
+  const uint8_t black = InterfaceColor(kBlack);
+  OutlineCell(1, editor.cursor[1], black);
+  OutlineCell(2, editor.cursor[2], black);
+  OutlineCell(2, entryMark, black);
+  OutlineCell(2, bestMark, black);
+  editor.columnFlags[editor.cursor[0]] = 1;  // the current colour is flagged on entry
+  ShowModeLine("MAPMODE", kBrown);
+  editor.mapMode = 1;
+  ShowEveryRegionFlags();
+  ShowPointer();
+  SoundRise();
+}
+
+// The best-match outline stays off until the next MarkPaletteCells.
+void LeaveMapMode() {
+  editor.mapMode = 0;
+  HidePointer();
+  for (int n = 0; n < editor.levelCount; n++) OutlineCell(1, n, InterfaceColor(kBlack));
+  for (int n = 0; n < 256; n++) OutlineCell(2, n, InterfaceColor(kBlack));
+  OutlineCell(1, editor.cursor[1], InterfaceColor(kWhite));
+  OutlineCell(2, editor.cursor[2], InterfaceColor(kWhite));
+  OutlineCell(2, entryMark, InterfaceColor(kLightGreen));
+  DrawColormapView();
+  DrawColormapColumn(editor.cursor[0], InterfaceColor(kWhite));
+  ShowColumnPanel();
+  ShowEntryPanel();
+  ShowPalettePanel();
+  ShowBestMatchPanel();
+  ShowAllPanels();
+  ShowPointer();
+  SoundFall();
+}
+
+// The entries about to change are shown black first; then each column
+// fills in, the level grid showing the colour being computed. Within a
+// colour only the swatch just computed differs from the grid on the
+// screen, so only it is drawn again: the screen goes through the same
+// pictures as with the whole grid drawn after every entry.
+void RecomputeSelected(int useHsv) {
+  const int levels = editor.levelCount;
+  for (int k = 0; k < 256; k++) {
+    for (int level = 0; level < levels; level++) {
+      if (editor.columnFlags[k] && editor.levelFlags[level]) {
+        editor.colormap[level * 256 + k] = InterfaceColor(kBlack);
+      }
+    }
+  }
+  DrawColormapView();
+  for (int k = 0; k < 256; k++) {
+    if (!editor.columnFlags[k]) continue;
+    bool gridShown = false;
+    for (int level = 0; level < levels; level++) {
+      if (!editor.levelFlags[level]) continue;
+      int entry = useHsv ? ComputeShade(level, k) : ComputeShadeRgb(level, k);
+      editor.colormap[level * 256 + k] = static_cast<uint8_t>(entry);
+      if (gridShown) {
+        DrawLevelCell(level, k);
+      } else {
+        DrawLevelGrid(k);
+        gridShown = true;
+      }
+    }
+    DrawColormapColumn(k, -1);
+  }
+  SoundConfirm();
+}

@@ -1,0 +1,27 @@
+// The editor's operations on the cells of its three pointing areas: the
+// cell under the pointer, selection, map-mode flags and cursor, painting,
+// the change of mode and the recomputation of every flagged entry.
+#pragma once
+
+// Sets activeRegion to the region under the pointer and returns the index
+// there: a colour, a level, a palette entry, or -1 outside the three grids.
+int IndexUnderPointer();
+// The pointer to the cell of activeRegion with that index.
+void MovePointerToCell(int index);
+// Normal mode: the index becomes the current cell of activeRegion.
+void SelectCell(int index);
+// Map mode: the flag of the index toggled (moveOnly 0), or only the
+// map-mode cursor moved there (moveOnly 1).
+void ToggleCell(int index, int moveOnly);
+// What a click does: ToggleCell(index, 0) in map mode, SelectCell in normal.
+void ClickCell(int index);
+// A snapshot for undo, then the current entry takes the current palette entry.
+void PaintEntry();
+void EnterMapMode();
+void LeaveMapMode();
+// The map-mode marks of regions 0, 1 and 2 in turn; activeRegion is kept.
+void ShowEveryRegionFlags();
+// Every entry of a flagged colour at a flagged level recomputed from the
+// palette, by the HSV path (useHsv 1) or the RGB ramps (0), column by
+// column as the user watches. The caller hides the pointer.
+void RecomputeSelected(int useHsv);

@@ -1,0 +1,112 @@
+// The editor's state set up in memory for tests that draw: a palette whose
+// entries 0..15 are the interface's reference colours (so interface colour n
+// is entry n), the test font, a colormap of a chosen level count and the
+// three flag arrays; and that state on the screen with input installed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "editor/drawing.h"
+#include "editor/editor_state.h"
+#include "editor/keyboard.h"
+#include "editor/mouse.h"
+#include "editor/screen_layout.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "tests/sound_names.h"
+#include "tests/test_font.h"
+
+// Entry 200 is a grey; the entries from 16 on are colours of their own.
+inline std::vector<uint8_t> TestPalette() {
+  std::vector<uint8_t> palette(768);
+  for (int i = 16; i < 256; i++) {
+    palette[3 * i] = static_cast<uint8_t>(i);
+    palette[3 * i + 1] = static_cast<uint8_t>(255 - i);
+    palette[3 * i + 2] = static_cast<uint8_t>(i * 7);
+  }
+  for (int i = 0; i < 16; i++) {
+    for (int c = 0; c < 3; c++) palette[3 * i + c] = referenceColors[i][c];
+  }
+  for (int c = 0; c < 3; c++) palette[3 * 200 + c] = 132;
+  return palette;
+}
+
+class EditorFixture : public testing::Test {
+ protected:
+  std::vector<uint8_t> font = TestFont();
+  std::vector<uint8_t> colormap, undo;
+  std::vector<uint8_t> columnFlags = std::vector<uint8_t>(256), levelFlags,
+                       usable = std::vector<uint8_t>(256);
+
+  void Use(int levels) {
+    colormap.resize(levels * 256);
+    for (size_t i = 0; i < colormap.size(); i++)
+      colormap[i] = static_cast<uint8_t>(i * 13 + i / 256);
+    undo.assign(colormap.size(), 0);
+    levelFlags.assign(levels, 0);
+    editor.colormap = colormap.data();
+    editor.undoColormap = undo.data();
+    editor.levelCount = levels;
+    editor.levelFlags = levelFlags.data();
+  }
+  void SetUp() override {
+    std::vector<uint8_t> palette = TestPalette();
+    std::copy(palette.begin(), palette.end(), editor.palette);
+    ChooseInterfaceColors(editor.palette);
+    editor.font = font.data();
+    editor.fontLength = static_cast<int32_t>(font.size());
+    editor.columnFlags = columnFlags.data();
+    editor.usableColors = usable.data();
+    Use(64);
+  }
+  void TearDown() override {
+    editor.font = editor.colormap = editor.undoColormap = editor.levelFlags = nullptr;
+    editor.columnFlags = editor.usableColors = nullptr;
+    ResetEditorState();
+  }
+  static int At(int x, int y) { return GetScreenPixel(x, y); }
+  // The colour of the 8x8 outline of a grid cell, or -1 when its four sides
+  // are not all of one colour.
+  static int OutlineOf(int region, int n) {
+    int x = 1 + 7 * (n % 43), y = regionRects[region].y1 + 7 * (n / 43);
+    int colour = At(x + 3, y);
+    return At(x + 3, y + 7) == colour && At(x, y + 3) == colour && At(x + 7, y + 3) == colour
+               ? colour
+               : -1;
+  }
+};
+
+// The first screen drawn, the keyboard and mouse handlers installed, the
+// tone log emptied.
+class EditorOnScreen : public EditorFixture {
+ protected:
+  void SetUp() override {
+    EditorFixture::SetUp();
+    DrawEditorScreen();
+    InstallKeyboardHandler();
+    InstallMouseHandler();
+    TakeToneLog();
+  }
+  void TearDown() override {
+    RemoveMouseHandler();
+    RemoveKeyboardHandler();
+    for (auto& key : editor.keyDown) key = 0;
+    EditorFixture::TearDown();
+  }
+  static void PointAt(int x, int y) {
+    pointerX = x;
+    pointerY = y;
+  }
+  // The pointer on a cell of a region: a column of the view in row 50, the
+  // middle of a grid cell, or a point outside the three grids.
+  static void PointAtCell(int region, int index) {
+    const RegionRect& rect = regionRects[region];
+    if (region == 0) return PointAt(rect.x1 + index, 50);
+    if (region == 3) return PointAt(300, 5);
+    PointAt(rect.x1 + 7 * (index % 43) + 4, rect.y1 + 7 * (index / 43) + 4);
+  }
+  static std::string Sounds() { return SoundNames(TakeToneLog()); }
+};

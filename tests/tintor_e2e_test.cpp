@@ -1,0 +1,279 @@
+// tintor as a whole process driven by scripts: painting and undo, arrows at
+// the grid edges, drags, ranges, clears and inversions, recomputation under
+// every ramp setting, saves with the backup. The saved colormap is checked
+// byte for byte against edits and plain recomputations made here, and the
+// sounds where they tell a fault apart.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+#include "tests/plain_shades.h"
+#include "tests/run_program.h"
+#include "tests/sound_names.h"
+
+namespace {
+
+struct Point {
+  int x, y;
+};
+Point View(int colour) { return {1 + colour, 60}; }
+Point Level(int n) { return {5 + 7 * (n % 43), 136 + 7 * (n / 43)}; }
+Point Palette(int n) { return {5 + 7 * (n % 43), 160 + 7 * (n / 43)}; }
+const Point kOutside = {300, 5};
+
+std::string Move(Point p) {
+  return "move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+}
+// Time for a command to end, its sounds included, before the next step.
+const std::string kSettle = "wait 120\n";
+std::string Click(Point p, const std::string& button = "left") {
+  return Move(p) + "press " + button + "\nwait 20\nrelease " + button + "\n" + kSettle;
+}
+std::string Key(const std::string& key, int heldMs = 20) {
+  return "down " + key + "\nwait " + std::to_string(heldMs) + "\nup " + key + "\n" + kSettle;
+}
+std::string Drag(const std::vector<Point>& path) {
+  std::string script = Move(path[0]) + "press left\n";
+  for (Point p : path) script += Move(p);
+  return script + "release left\n" + kSettle;
+}
+const std::string kEnd = "down esc\n";
+
+// Entry (level, colour) of the colormap a run starts from.
+std::string Original(int levels) {
+  std::string map(levels * 256, '\0');
+  for (int i = 0; i < levels * 256; i++)
+    map[i] = static_cast<char>((i % 256) * 5 + (i / 256) * 11 + 1);
+  return map;
+}
+
+struct Entry {
+  int level, colour, value;
+};
+// Equal colormaps, or where they first differ and in how many entries.
+testing::AssertionResult SameColormap(const std::string& saved, const std::string& expected) {
+  if (saved == expected) return testing::AssertionSuccess();
+  if (saved.size() != expected.size()) {
+    return testing::AssertionFailure()
+           << saved.size() << " bytes saved, " << expected.size() << " expected";
+  }
+  size_t first = 0, count = 0;
+  for (size_t i = saved.size(); i-- > 0;) {
+    if (saved[i] != expected[i]) first = i, count++;
+  }
+  return testing::AssertionFailure()
+         << count << " entries differ, the first at level " << first / 256 << ", colour "
+         << first % 256 << ": " << int{static_cast<uint8_t>(saved[first])} << " saved, "
+         << int{static_cast<uint8_t>(expected[first])} << " expected";
+}
+
+std::string Painted(std::string map, const std::vector<Entry>& entries) {
+  for (Entry e : entries) {
+    EXPECT_NE(map[e.level * 256 + e.colour], static_cast<char>(e.value)) << "a paint that shows";
+    map[e.level * 256 + e.colour] = static_cast<char>(e.value);
+  }
+  return map;
+}
+
+class TintorRun : public testing::Test {
+ protected:
+  TempDir dir;
+  std::string palette = ReadFileBytes(SAMPLE_DIR "/sample.pal");
+  std::string original;
+  ProgramRun run;
+
+  // Runs the editor on the sample palette and a colormap of that many
+  // levels, named map.lmp in the current directory.
+  void Run(const std::vector<std::string>& flags, int levels, const std::string& script) {
+    original = Original(levels);
+    WriteFileBytes(dir.File("pal"), palette);
+    WriteFileBytes(dir.File("map.lmp"), original);
+    WriteFileBytes(dir.File("script"), script);
+    std::remove(dir.File("colormap.bak").c_str());
+    std::vector<std::string> arguments = flags;
+    arguments.insert(arguments.end(), {"pal", "map.lmp", FONT_FILE});
+    setenv("COLORMAP_KIT_SCRIPT", dir.File("script").c_str(), 1);
+    setenv("COLORMAP_KIT_TONES", dir.File("tones").c_str(), 1);
+    run = RunProgram(TINTOR_BINARY, arguments, dir.path);
+    unsetenv("COLORMAP_KIT_SCRIPT");
+    unsetenv("COLORMAP_KIT_TONES");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "Clean Exit\n");
+  }
+  std::string Saved() const { return ReadFileBytes(dir.File("map.lmp")); }
+  std::string Sounds() const { return SoundNames(ParseToneLog(ReadFileBytes(dir.File("tones")))); }
+  // The map with every entry of the colours at the levels recomputed.
+  std::string Recomputed(std::string map, const std::set<int>& colours, const std::set<int>& levels,
+                         const std::set<int>& allowed, PlainRamps ramps, bool hsv) const {
+    uint8_t usable[256] = {};
+    for (int n : allowed) usable[n] = 1;
+    const auto* colours8 = reinterpret_cast<const uint8_t*>(palette.data());
+    for (int k : colours) {
+      for (int level : levels) {
+        map[level * 256 + k] =
+            static_cast<char>(PlainShade(colours8, usable, ramps, level, k, hsv));
+      }
+    }
+    return map;
+  }
+};
+
+std::set<int> Span(int first, int last) {
+  std::set<int> span;
+  for (int n = first; n <= last; n++) span.insert(n);
+  return span;
+}
+
+std::string Repeated(const std::string& word, int times) {
+  std::string words;
+  for (int i = 0; i < times; i++) words += (i ? " " : "") + word;
+  return words;
+}
+
+TEST_F(TintorRun, PaintUndoTwiceAndTwoSavesKeepingTheFirstBackup) {
+  Run({}, 32,
+      Click(View(3)) + Click(Level(5)) + Click(Palette(77)) + Key("space") + Key("s") +
+          Click(View(4)) + Click(Level(6)) + Click(Palette(78)) + Key("space") + Key("u") +
+          Key("u") + Click(Palette(79)) + Key("space") + Key("s") + Click(Palette(80)) +
+          Key("space") + kEnd);
+  EXPECT_TRUE(SameColormap(
+      Saved(), Painted(original, {{5, 3, 77}, {6, 4, 79}})));  // the last paint is not saved
+  EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("colormap.bak")), original));
+  // The second U does nothing: no sound.
+  EXPECT_EQ(Sounds(), Repeated("rise", 8) + " confirm " + Repeated("rise", 5));
+}
+
+TEST_F(TintorRun, QuittingSavesNothing) {
+  Run({}, 32, Click(View(3)) + Click(Palette(77)) + Key("space") + kEnd);
+  EXPECT_TRUE(SameColormap(Saved(), original));
+  EXPECT_FALSE(FileExists(dir.File("colormap.bak")));
+}
+
+TEST_F(TintorRun, ArrowsStopAtTheGridEdgesAndAHeldArrowStepsEvery65Ms) {
+  Run({}, 64,
+      Click(View(1)) + Click(Level(2)) + Click(Palette(212)) + Key("down") + Key("space") +
+          Click(View(2)) + Click(Palette(213)) + Key("grey-down") + Key("space") + Click(View(3)) +
+          Click(Level(20)) + Key("down") + Key("space") + Click(View(4)) + Click(Level(21)) +
+          Key("down") + Key("space") + Click(View(5)) + Click(Palette(0)) + Key("right", 140) +
+          Key("space") + Key("s") + kEnd);
+  EXPECT_TRUE(SameColormap(Saved(), Painted(original, {{2, 1, 255},     // 212 goes down to 255
+                                                       {2, 2, 213},     // 213 has nothing below
+                                                       {63, 3, 213},    // level 20 goes down to 63
+                                                       {21, 4, 213},    // 21 stays with 64 levels
+                                                       {21, 5, 3}})));  // 140 ms held: three steps
+}
+
+TEST_F(TintorRun, ADragSelectsEveryCellInNormalModeAndTogglesEachEnteredInMapMode) {
+  auto across = [](Point (*cell)(int), std::vector<int> cells) {
+    std::vector<Point> path;
+    for (int n : cells) {
+      Point p = cell(n);
+      path.push_back(p);
+      path.push_back({p.x, p.y + 1});  // a second move within the cell
+    }
+    return path;
+  };
+  Run({}, 32,
+      Click(View(7)) + Click(Level(3)) + Drag(across(Palette, {10, 11, 12, 13, 14})) +
+          Key("space") + Key("m") + Drag(across(Palette, {20, 21, 22, 23, 24, 23})) +
+          Drag(across(View, {30, 31, 32, 33})) + Move(Level(0)) + Key("i") + Key("g") + Key("s") +
+          kEnd);
+  std::string painted = Painted(original, {{3, 7, 14}});
+  EXPECT_TRUE(SameColormap(Saved(), Recomputed(painted, {7, 30, 31, 32, 33}, Span(0, 31),
+                                               {20, 21, 22, 24}, {32, true, true}, false)));
+  EXPECT_EQ(Sounds(), Repeated("rise", 14) + " fall " + Repeated("rise", 4) + " tick confirm");
+}
+
+TEST_F(TintorRun, ARangeTogglesItsSpanAndIsRefusedInAnotherRegion) {
+  Run({}, 32,
+      Key("m") + Move(Palette(25)) + Key("space") + Move(Palette(20)) + Key("r") + Move(Level(2)) +
+          Key("r") + Move(Palette(30)) + Key("r") + Move(Level(2)) + Key("r") + Move(Level(4)) +
+          Key("r") + Click(View(50), "right") + Click(View(52), "right") + Key("h") + Key("s") +
+          kEnd);
+  // 25 was set before the span over it: cleared.
+  std::set<int> allowed = Span(20, 30);
+  allowed.erase(25);
+  EXPECT_TRUE(SameColormap(
+      Saved(), Recomputed(original, {0, 50, 51, 52}, {2, 3, 4}, allowed, {32, true, true}, true)));
+  EXPECT_EQ(Sounds(),
+            "rise rise "                 // map mode, Space
+            "rise tick confirm "         // opened; refused in the level grid
+            "fall tick "                 // closed over the palette
+            "rise tick fall tick "       // levels 2 to 4
+            "rise fall tick fall tick "  // columns by the right button: the anchor lands yellow
+            "confirm");
+}
+
+TEST_F(TintorRun, ClearAndInvertActOnTheRegionUnderThePointer) {
+  Run({}, 21,
+      Key("m") + Move(View(9)) + Key("i") + Key("c") + Click(View(9)) + Move(Level(0)) + Key("i") +
+          Move(Palette(0)) + Key("c") + Key("i") + Move(kOutside) + Key("c") + Key("i") + Key("g") +
+          Key("s") + kEnd);
+  EXPECT_TRUE(SameColormap(
+      Saved(), Recomputed(original, {9}, Span(0, 20), Span(0, 255), {21, true, true}, false)));
+  EXPECT_EQ(Sounds(), "rise tick fall rise tick fall tick fall confirm tick confirm confirm");
+}
+
+TEST_F(TintorRun, GAndHUnderEveryRampSetting) {
+  struct Case {
+    std::vector<std::string> flags;
+    int levels;
+    bool saturation, intensity;
+  };
+  const Case cases[] = {
+      {{}, 21, true, true},      {{"-S"}, 21, true, false},
+      {{"-i"}, 21, false, true}, {{"-S", "-I"}, 21, false, false},
+      {{}, 1, true, true},       {{}, 128, true, true},
+  };
+  for (const Case& c : cases) {
+    for (bool hsv : {false, true}) {
+      Run(c.flags, c.levels,
+          Key("m") + Click(View(17)) + Click(View(100)) + Click(View(255)) + Move(Level(0)) +
+              Key("i") + Move(Palette(0)) + Key("i") + Key(hsv ? "h" : "g") + Key("s") + kEnd);
+      std::string what = std::to_string(c.levels) + (hsv ? " H" : " G");
+      for (const auto& flag : c.flags) what += " " + flag;
+      EXPECT_TRUE(SameColormap(
+          Saved(), Recomputed(original, {0, 17, 100, 255}, Span(0, c.levels - 1), Span(0, 255),
+                              {c.levels, c.saturation, c.intensity}, hsv)))
+          << what;
+    }
+  }
+}
+
+TEST_F(TintorRun, TheRightButtonOnALevelInMapModeTogglesItAndPaints) {
+  Run({}, 32,
+      Click(View(6)) + Click(Palette(77)) + Key("m") + Click(Level(5), "right") + Click(View(6)) +
+          Click(View(8)) + Move(Palette(0)) + Key("i") + Key("g") + Key("s") + kEnd);
+  EXPECT_TRUE(SameColormap(Saved(), Recomputed(Painted(original, {{5, 6, 77}}), {8}, {5},
+                                               Span(0, 255), {32, true, true}, false)));
+  EXPECT_EQ(Sounds(), "rise rise rise rise rise fall rise tick confirm");
+}
+
+TEST_F(TintorRun, GAndHWithNoEntryAllowedAreRefusedAndKeepTheUndoStep) {
+  Run({}, 32,
+      Click(View(3)) + Click(Level(5)) + Click(Palette(77)) + Key("space") + Key("m") +
+          Move(Level(0)) + Key("i") + Key("g") + Key("h") + Key("u") + Key("s") + kEnd);
+  EXPECT_TRUE(SameColormap(Saved(), original));  // nothing blanked, and U takes back the paint
+  EXPECT_EQ(Sounds(), "rise rise rise rise rise tick confirm confirm confirm rise");
+}
+
+TEST_F(TintorRun, UndoAfterGGoesBackBeforeItsLastPass) {
+  // G held long enough for several passes: each takes a new snapshot first.
+  for (int heldMs : {20, 100}) {
+    Run({}, 32,
+        Click(View(3)) + Click(Level(5)) + Click(Palette(77)) + Key("space") + Key("m") +
+            Move(Level(5)) + Key("space") + Move(Palette(0)) + Key("i") + Key("g", heldMs) +
+            Key("u") + Key("s") + kEnd);
+    std::string painted = Painted(original, {{5, 3, 77}});
+    EXPECT_TRUE(SameColormap(Saved(), heldMs == 20 ? painted
+                                                   : Recomputed(painted, {3}, {5}, Span(0, 255),
+                                                                {32, true, true}, false)))
+        << heldMs;
+  }
+}
+
+}  // namespace

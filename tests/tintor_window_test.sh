@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# tintor in a real window: under Xvfb, xdotool moves and clicks the mouse
+# and presses keys in the window through a paint, a recomputation by G in
+# map mode and a save, then Esc. The saved colormap must be the one the same
+# steps give in a scripted headless run.
+#   tintor_window_test.sh TINTOR LUMBREL FONT SAMPLE_DIR
+# Exits 77 (skipped) only when Xvfb cannot start.
+set -euo pipefail
+tintor=$1 lumbrel=$2 font=$3 samples=$4
+
+work=$(mktemp -d)
+xvfb= editor=
+cleanup() {
+  for process in $editor $xvfb; do kill "$process" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+  echo "SKIPPED: Xvfb cannot start:"
+  cat "$work/xvfb.log"
+  exit 77
+fi
+export DISPLAY=":$(cat "$work/display")"
+
+# The sample's palette and a colormap of 32 levels from lumbrel, in two
+# directories: one for the window, one for the headless run.
+mkdir "$work/made" "$work/window" "$work/headless"
+(cd "$work/made" && env -u DISPLAY "$lumbrel" 32 "$samples/sample.lbm" </dev/null >/dev/null)
+for run in window headless; do
+  cp "$samples/sample.pal" "$work/$run/sample.pal"
+  cp "$work/made/colormap.lmp" "$work/$run/map.lmp"
+done
+
+# The steps, in the headless script's words. Screen points: colour k of the
+# view (1 + k, 60), level n (5 + 7 (n mod 43), 136 + 7 (n div 43)), palette
+# entry n (5 + 7 (n mod 43), 160 + 7 (n div 43)).
+steps='
+move 4 60
+press left
+release left
+move 40 136
+press left
+release left
+move 243 167
+press left
+release left
+down space
+up space
+down m
+up m
+move 4 60
+press left
+release left
+move 11 60
+press left
+release left
+move 5 136
+down i
+up i
+move 5 160
+down i
+up i
+down g
+up g
+down s
+up s
+'
+
+# Headless: every step given time for its command and sounds to end.
+while read -r step; do
+  [ -n "$step" ] && printf '%s\nwait 150\n' "$step"
+done <<<"$steps" >"$work/script"
+echo "down esc" >>"$work/script"
+(cd "$work/headless" && COLORMAP_KIT_SCRIPT="$work/script" "$tintor" sample.pal map.lmp "$font" \
+  >"$work/headless.out")
+
+# The window: 960x720, the 320x200 screen scaled 3 across and 3.6 down.
+(cd "$work/window" && SDL_AUDIODRIVER=dummy "$tintor" sample.pal map.lmp "$font" \
+  >"$work/window.out" 2>&1) &
+editor=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^tintor' | head -n 1)
+xdotool windowfocus --sync "$window"
+sleep 1
+key() {
+  case $1 in
+    esc) echo Escape ;;
+    *) echo "$1" ;;
+  esac
+}
+while read -r verb a b; do
+  case $verb in
+    move) xdotool mousemove --window "$window" $((3 * a + 1)) $((36 * b / 10 + 1)) ;;
+    press) xdotool mousedown 1 ;;
+    release) xdotool mouseup 1 ;;
+    down) xdotool keydown "$(key "$a")" ;;
+    up) xdotool keyup "$(key "$a")" ;;
+    *) continue ;;
+  esac
+  sleep 0.3
+done <<<"$steps"
+xdotool keydown Escape
+sleep 0.3
+xdotool keyup Escape
+status=0
+timeout 30 tail --pid="$editor" -f /dev/null || { echo "the editor did not end on Esc"; exit 1; }
+wait "$editor" || status=$?
+
+fail=0
+[ "$status" -eq 0 ] || { echo "window run: exit status $status"; fail=1; }
+grep -qx "Clean Exit" "$work/window.out" || { echo "window run printed:"; cat "$work/window.out"; fail=1; }
+cmp "$work/window/map.lmp" "$work/headless/map.lmp" || { echo "the saved colormaps differ"; fail=1; }
+cmp "$work/window/colormap.bak" "$work/made/colormap.lmp" || { echo "the backup is not the old colormap"; fail=1; }
+cmp -s "$work/headless/map.lmp" "$work/made/colormap.lmp" && { echo "nothing was edited"; fail=1; }
+exit $fail
