@@ -58,11 +58,16 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
 }
 
 pid_t StartProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                   const std::string& directory) {
+                   const std::string& directory, const std::string& errorFile) {
   pid_t child = fork();
   if (child == 0) {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
+    if (!errorFile.empty()) {
+      int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (errors < 0) _exit(127);
+      dup2(errors, STDERR_FILENO);
+    }
     ExecProgram(binary, arguments, directory);
   }
   return child;

@@ -17,9 +17,10 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
                       const std::string& directory, int stream = STDOUT_FILENO,
                       std::string* errors = nullptr);
 
-// Starts a built tool as RunProgram does, standard output thrown away, and
-// gives its process id without waiting.
+// Starts a built tool as RunProgram does, standard output thrown away (and
+// standard error written to the file named, when one is), and gives its
+// process id without waiting.
 pid_t StartProgram(const std::string& binary, const std::vector<std::string>& arguments,
-                   const std::string& directory);
+                   const std::string& directory, const std::string& errorFile = "");
 // Waits for a started program: its exit status, or 128 + signal number.
 int WaitForProgram(pid_t child);

@@ -1,11 +1,17 @@
 // tintor as a whole process driven by scripts: painting and undo, arrows at
 // the grid edges, drags, ranges, clears and inversions, recomputation under
-// every ramp setting, saves with the backup. The saved colormap is checked
-// byte for byte against edits and plain recomputations made here, and the
-// sounds where they tell a fault apart.
+// every ramp setting, saves with the backup, a signal with unsaved edits. The
+// saved colormap is checked byte for byte against edits and plain
+// recomputations made here, and the sounds where they tell a fault apart.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,20 +95,35 @@ class TintorRun : public testing::Test {
   // Runs the editor on the sample palette and a colormap of that many
   // levels, named map.lmp in the current directory.
   void Run(const std::vector<std::string>& flags, int levels, const std::string& script) {
-    original = Original(levels);
-    WriteFileBytes(dir.File("pal"), palette);
-    WriteFileBytes(dir.File("map.lmp"), original);
-    WriteFileBytes(dir.File("script"), script);
-    std::remove(dir.File("colormap.bak").c_str());
-    std::vector<std::string> arguments = flags;
-    arguments.insert(arguments.end(), {"pal", "map.lmp", FONT_FILE});
-    setenv("COLORMAP_KIT_SCRIPT", dir.File("script").c_str(), 1);
-    setenv("COLORMAP_KIT_TONES", dir.File("tones").c_str(), 1);
+    std::vector<std::string> arguments = Prepare(flags, levels, script);
     run = RunProgram(TINTOR_BINARY, arguments, dir.path);
     unsetenv("COLORMAP_KIT_SCRIPT");
     unsetenv("COLORMAP_KIT_TONES");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "Clean Exit\n");
+  }
+  // Starts the same run without waiting, standard error to "errors".
+  pid_t Start(int levels, const std::string& script) {
+    std::vector<std::string> arguments = Prepare({}, levels, script);
+    pid_t child = StartProgram(TINTOR_BINARY, arguments, dir.path, dir.File("errors"));
+    unsetenv("COLORMAP_KIT_SCRIPT");
+    unsetenv("COLORMAP_KIT_TONES");
+    return child;
+  }
+  // Writes the run's files and sets its environment; gives its arguments.
+  std::vector<std::string> Prepare(const std::vector<std::string>& flags, int levels,
+                                   const std::string& script) {
+    original = Original(levels);
+    WriteFileBytes(dir.File("pal"), palette);
+    WriteFileBytes(dir.File("map.lmp"), original);
+    WriteFileBytes(dir.File("script"), script);
+    std::remove(dir.File("colormap.bak").c_str());
+    std::remove(dir.File("map.lmp.save").c_str());
+    std::vector<std::string> arguments = flags;
+    arguments.insert(arguments.end(), {"pal", "map.lmp", FONT_FILE});
+    setenv("COLORMAP_KIT_SCRIPT", dir.File("script").c_str(), 1);
+    setenv("COLORMAP_KIT_TONES", dir.File("tones").c_str(), 1);
+    return arguments;
   }
   std::string Saved() const { return ReadFileBytes(dir.File("map.lmp")); }
   std::string Sounds() const { return SoundNames(ParseToneLog(ReadFileBytes(dir.File("tones")))); }
@@ -273,6 +294,43 @@ TEST_F(TintorRun, UndoAfterGGoesBackBeforeItsLastPass) {
                                                    : Recomputed(painted, {3}, {5}, Span(0, 255),
                                                                 {32, true, true}, false)))
         << heldMs;
+  }
+}
+
+// The run is held in the middle of a screen dump into a FIFO that is never
+// emptied, after a paint (or none), and a signal ends it there.
+TEST_F(TintorRun, ASignalKeepsUnsavedEditsBesideTheColormapAndEndsTheRun) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    for (bool edited : {true, false}) {
+      std::string edit = Click(View(3)) + Click(Level(5)) + Click(Palette(77));
+      if (edited) edit += Key("space");
+      std::remove(dir.File("screen").c_str());
+      ASSERT_EQ(mkfifo(dir.File("screen").c_str(), 0600), 0);
+      int screen = open(dir.File("screen").c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(screen, 0);
+      pid_t child = Start(32, edit + "dump screen\n" + kEnd);
+      pollfd waiting = {screen, POLLIN, 0};
+      bool dumping = poll(&waiting, 1, 30000) == 1;
+      EXPECT_TRUE(dumping) << "the run never reached its dump";
+      kill(child, dumping ? signal : SIGKILL);
+      EXPECT_EQ(WaitForProgram(child), 128 + signal);
+      close(screen);
+
+      std::string what = std::string(strsignal(signal)) + (edited ? ", edited" : ", unedited");
+      EXPECT_TRUE(SameColormap(Saved(), original)) << what;
+      EXPECT_FALSE(FileExists(dir.File("map.lmp.save.part"))) << what;
+      if (edited) {
+        EXPECT_TRUE(
+            SameColormap(ReadFileBytes(dir.File("map.lmp.save")), Painted(original, {{5, 3, 77}})))
+            << what;
+        EXPECT_EQ(ReadFileBytes(dir.File("errors")),
+                  "tintor: unsaved edits written to map.lmp.save\n")
+            << what;
+      } else {
+        EXPECT_FALSE(FileExists(dir.File("map.lmp.save"))) << what;
+        EXPECT_EQ(ReadFileBytes(dir.File("errors")), "") << what;
+      }
+    }
   }
 }
 
