@@ -2,7 +2,8 @@
 # tintor in a real window: under Xvfb, xdotool moves and clicks the mouse
 # and presses keys in the window through a paint, a recomputation by G in
 # map mode and a save, then Esc. The saved colormap must be the one the same
-# steps give in a scripted headless run.
+# steps give in a scripted headless run. Then a paint and a lost display:
+# the paint is kept in "<colormap>.save".
 #   tintor_window_test.sh TINTOR LUMBREL FONT SAMPLE_DIR
 # Exits 77 (skipped) only when Xvfb cannot start.
 set -euo pipefail
@@ -39,7 +40,8 @@ for run in window headless; do
   cp "$work/made/colormap.lmp" "$work/$run/map.lmp"
 done
 
-# The steps, in the headless script's words. Screen points: colour k of the
+# The steps, in the headless script's words (the key names are xdotool's
+# too). Screen points: colour k of the
 # view (1 + k, 60), level n (5 + 7 (n mod 43), 136 + 7 (n div 43)), palette
 # entry n (5 + 7 (n mod 43), 160 + 7 (n div 43)).
 steps='
@@ -70,48 +72,51 @@ down i
 up i
 down g
 up g
-down s
-up s
 '
 
-# Headless: every step given time for its command and sounds to end.
-while read -r step; do
-  [ -n "$step" ] && printf '%s\nwait 150\n' "$step"
-done <<<"$steps" >"$work/script"
-echo "down esc" >>"$work/script"
-(cd "$work/headless" && COLORMAP_KIT_SCRIPT="$work/script" "$tintor" sample.pal map.lmp "$font" \
-  >"$work/headless.out")
-
-# The window: 960x720, the 320x200 screen scaled 3 across and 3.6 down.
-(cd "$work/window" && SDL_AUDIODRIVER=dummy "$tintor" sample.pal map.lmp "$font" \
-  >"$work/window.out" 2>&1) &
-editor=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^tintor' | head -n 1)
-xdotool windowfocus --sync "$window"
-sleep 1
-key() {
-  case $1 in
-    esc) echo Escape ;;
-    *) echo "$1" ;;
-  esac
+# Runs the steps headless in the directory given, every step given time for
+# its command and sounds to end, and saves at the end.
+headless_run() {
+  while read -r step; do
+    [ -n "$step" ] && printf '%s\nwait 150\n' "$step"
+  done <<<"$2"$'\ndown s\nup s' >"$work/script"
+  echo "down esc" >>"$work/script"
+  (cd "$1" && COLORMAP_KIT_SCRIPT="$work/script" "$tintor" sample.pal map.lmp "$font" >/dev/null)
 }
-while read -r verb a b; do
-  case $verb in
-    move) xdotool mousemove --window "$window" $((3 * a + 1)) $((36 * b / 10 + 1)) ;;
-    press) xdotool mousedown 1 ;;
-    release) xdotool mouseup 1 ;;
-    down) xdotool keydown "$(key "$a")" ;;
-    up) xdotool keyup "$(key "$a")" ;;
-    *) continue ;;
-  esac
-  sleep 0.3
-done <<<"$steps"
-xdotool keydown Escape
-sleep 0.3
-xdotool keyup Escape
-status=0
-timeout 30 tail --pid="$editor" -f /dev/null || { echo "the editor did not end on Esc"; exit 1; }
-wait "$editor" || status=$?
+
+# Starts the editor in a window in the directory given and takes the steps
+# there by xdotool. The window: 960x720, the 320x200 screen scaled 3 across
+# and 3.6 down.
+window_run() {
+  (cd "$1" && SDL_AUDIODRIVER=dummy "$tintor" sample.pal map.lmp "$font" \
+    >"$1.out" 2>"$1.err") &
+  editor=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^tintor' | head -n 1)
+  xdotool windowfocus --sync "$window"
+  sleep 1
+  while read -r verb a b; do
+    case $verb in
+      move) xdotool mousemove --window "$window" $((3 * a + 1)) $((36 * b / 10 + 1)) ;;
+      press) xdotool mousedown 1 ;;
+      release) xdotool mouseup 1 ;;
+      down) xdotool keydown "$a" ;;
+      up) xdotool keyup "$a" ;;
+      *) continue ;;
+    esac
+    sleep 0.3
+  done <<<"$2"
+}
+
+# Waits for the editor to end by itself; its exit status in status.
+wait_for_editor() {
+  timeout 30 tail --pid="$editor" -f /dev/null || { echo "the editor did not end"; exit 1; }
+  status=0
+  wait "$editor" || status=$?
+}
+
+headless_run "$work/headless" "$steps"
+window_run "$work/window" "$steps"$'\ndown s\nup s\ndown Escape\nup Escape'
+wait_for_editor
 
 fail=0
 [ "$status" -eq 0 ] || { echo "window run: exit status $status"; fail=1; }
@@ -119,4 +124,32 @@ grep -qx "Clean Exit" "$work/window.out" || { echo "window run printed:"; cat "$
 cmp "$work/window/map.lmp" "$work/headless/map.lmp" || { echo "the saved colormaps differ"; fail=1; }
 cmp "$work/window/colormap.bak" "$work/made/colormap.lmp" || { echo "the backup is not the old colormap"; fail=1; }
 cmp -s "$work/headless/map.lmp" "$work/made/colormap.lmp" && { echo "nothing was edited"; fail=1; }
+
+# A paint, then the X server is killed: the editor ends with status 1 and
+# keeps the paint in map.lmp.save beside the colormap, which stays as it was.
+paint='
+move 4 60
+press left
+release left
+move 243 167
+press left
+release left
+down space
+up space
+'
+for run in lost lost-headless; do
+  mkdir "$work/$run"
+  cp "$samples/sample.pal" "$work/$run/sample.pal"
+  cp "$work/made/colormap.lmp" "$work/$run/map.lmp"
+done
+headless_run "$work/lost-headless" "$paint"
+window_run "$work/lost" "$paint"
+kill -KILL "$xvfb"
+wait_for_editor
+[ "$status" -eq 1 ] || { echo "lost display: exit status $status"; fail=1; }
+grep -qx "tintor: unsaved edits written to map.lmp.save" "$work/lost.err" ||
+  { echo "lost display printed:"; cat "$work/lost.err"; fail=1; }
+cmp "$work/lost/map.lmp" "$work/made/colormap.lmp" || { echo "the colormap changed"; fail=1; }
+cmp "$work/lost/map.lmp.save" "$work/lost-headless/map.lmp" ||
+  { echo "map.lmp.save is not the painted colormap"; fail=1; }
 exit $fail
