@@ -31,20 +31,21 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(cat "$work/display")"
 
-# The sample's palette and a colormap of 32 levels from lumbrel, in two
-# directories: one for the window, one for the headless run.
-mkdir "$work/made" "$work/window" "$work/headless"
+# The sample's palette and a colormap of 32 levels from lumbrel, in a
+# directory for each run: two in the window, each with its headless twin.
+mkdir "$work/made"
 (cd "$work/made" && env -u DISPLAY "$lumbrel" 32 "$samples/sample.lbm" </dev/null >/dev/null)
-for run in window headless; do
+for run in window headless lost lost-headless; do
+  mkdir "$work/$run"
   cp "$samples/sample.pal" "$work/$run/sample.pal"
   cp "$work/made/colormap.lmp" "$work/$run/map.lmp"
 done
 
 # The steps, in the headless script's words (the key names are xdotool's
-# too). Screen points: colour k of the
-# view (1 + k, 60), level n (5 + 7 (n mod 43), 136 + 7 (n div 43)), palette
-# entry n (5 + 7 (n mod 43), 160 + 7 (n div 43)).
-steps='
+# too). Screen points: colour k of the view (1 + k, 60), level n
+# (5 + 7 (n mod 43), 136 + 7 (n div 43)), palette entry n
+# (5 + 7 (n mod 43), 160 + 7 (n div 43)). First a paint, then a map-mode G.
+paint='
 move 4 60
 press left
 release left
@@ -56,6 +57,8 @@ press left
 release left
 down space
 up space
+'
+steps=$paint'
 down m
 up m
 move 4 60
@@ -125,23 +128,8 @@ cmp "$work/window/map.lmp" "$work/headless/map.lmp" || { echo "the saved colorma
 cmp "$work/window/colormap.bak" "$work/made/colormap.lmp" || { echo "the backup is not the old colormap"; fail=1; }
 cmp -s "$work/headless/map.lmp" "$work/made/colormap.lmp" && { echo "nothing was edited"; fail=1; }
 
-# A paint, then the X server is killed: the editor ends with status 1 and
+# The paint, then the X server is killed: the editor ends with status 1 and
 # keeps the paint in map.lmp.save beside the colormap, which stays as it was.
-paint='
-move 4 60
-press left
-release left
-move 243 167
-press left
-release left
-down space
-up space
-'
-for run in lost lost-headless; do
-  mkdir "$work/$run"
-  cp "$samples/sample.pal" "$work/$run/sample.pal"
-  cp "$work/made/colormap.lmp" "$work/$run/map.lmp"
-done
 headless_run "$work/lost-headless" "$paint"
 window_run "$work/lost" "$paint"
 kill -KILL "$xvfb"
@@ -152,4 +140,5 @@ grep -qx "tintor: unsaved edits written to map.lmp.save" "$work/lost.err" ||
 cmp "$work/lost/map.lmp" "$work/made/colormap.lmp" || { echo "the colormap changed"; fail=1; }
 cmp "$work/lost/map.lmp.save" "$work/lost-headless/map.lmp" ||
   { echo "map.lmp.save is not the painted colormap"; fail=1; }
+cmp -s "$work/lost-headless/map.lmp" "$work/made/colormap.lmp" && { echo "nothing was painted"; fail=1; }
 exit $fail
