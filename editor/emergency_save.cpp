@@ -40,7 +40,10 @@ void EmergencySave() {
       std::memcmp(savedColormap.data(), editor.colormap, savedColormap.size()) == 0) {
     return;
   }
-  int handle = open(partName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // A file left by an earlier end goes first: a fresh one is never a link
+  // that would send the bytes elsewhere.
+  unlink(partName.c_str());
+  int handle = open(partName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   bool ok = handle >= 0;
   WriteAll(handle, editor.colormap, savedColormap.size(), &ok);
   if (handle >= 0 && close(handle) != 0) ok = false;

@@ -317,6 +317,7 @@ TEST_F(Save, AnEndNotChosenKeepsUnsavedEditsBesideTheColormap) {
   EmergencySave();
   EXPECT_FALSE(FileExists("map.lmp.save"));  // nothing to keep
   working[100] ^= 1;
+  ASSERT_EQ(symlink("map.lmp", "map.lmp.save.part"), 0);  // left behind, and a link
   EmergencySave();
   EXPECT_EQ(ReadFileBytes("map.lmp.save"), Working());
   EXPECT_EQ(ReadFileBytes("map.lmp"), old);  // never over the colormap itself
