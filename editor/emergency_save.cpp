@@ -73,7 +73,13 @@ void PrepareEmergencySave() {
   saveName = editor.colormapFileName + ".save";
   partName = saveName + ".part";
   savedMessage = "tintor: unsaved edits written to " + saveName + "\n";
-  std::signal(SIGHUP, EndOnSignal);
-  std::signal(SIGTERM, EndOnSignal);
+  // Either signal waits while the other one's save runs.
+  struct sigaction action = {};
+  action.sa_handler = EndOnSignal;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGHUP);
+  sigaddset(&action.sa_mask, SIGTERM);
+  sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
   SetLostDisplayHandler(EmergencySave);
 }
