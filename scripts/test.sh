@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the kit and runs the whole test suite: with g++ under Address- and
 # UndefinedBehaviorSanitizer, the SDL backend's tests under ThreadSanitizer,
-# the suite again built by clang (sanitizers on), the Debian package made and
-# checked, and a short fuzzing run of the LBM reader.
+# the suite again built by clang (sanitizers on) with the benchmarks built so
+# they keep building, the Debian package made and checked, and a short
+# fuzzing run of the LBM reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,9 +19,9 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_TSAN=ON >/dev/n
 cmake --build build/tsan --target sdl_tests sdl_probe sdl_audio_tests sdl_audio_probe
 ctest --test-dir build/tsan -L sdl --output-on-failure
 
-echo "== clang, AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== clang, AddressSanitizer and UndefinedBehaviorSanitizer (the benchmarks built too)"
 cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-  -DKIT_SANITIZE=ON >/dev/null
+  -DKIT_SANITIZE=ON -DKIT_BENCH=ON >/dev/null
 cmake --build build/clang
 ctest --test-dir build/clang --output-on-failure
 
