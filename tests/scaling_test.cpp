@@ -1,9 +1,12 @@
 // The screen's area in the SDL window: the largest centred 4:3 area, an
-// enlargement at least as large, and window points against mouse driver
+// enlargement at least as large and its pixels, and window points against mouse driver
 // units both ways at window sizes that are and are not whole multiples.
 #include "platform/sdl/scaling.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,26 @@ TEST(Scaling, TheAreaIsTheLargestCentredFourByThreeFitAndTheEnlargementCoversIt)
     EnlargementFactors(area, &across, &down);
     EXPECT_EQ(across, c.across) << c.width << "x" << c.height;
     EXPECT_EQ(down, c.down) << c.width << "x" << c.height;
+  }
+}
+
+TEST(Scaling, TheEnlargementRepeatsEveryPixelOfALineAcrossAndDownIntoPaddedRows) {
+  uint32_t line[kScreenWidth];
+  for (int x = 0; x < kScreenWidth; x++) line[x] = 0x01000001u * x + 7;
+  for (auto [across, down] : {std::pair{1, 1}, {3, 4}, {5, 6}}) {
+    const int pitch = 4 * kScreenWidth * across + 12;  // rows may be longer than the picture
+    std::vector<uint8_t> rows(static_cast<size_t>(pitch) * down, 0xEE);
+    EnlargeLine(line, across, down, rows.data(), pitch);
+    for (int y = 0; y < down; y++) {
+      for (int x = 0; x < kScreenWidth * across; x++) {
+        uint32_t pixel;
+        std::memcpy(&pixel, &rows[static_cast<size_t>(pitch) * y + 4 * x], 4);
+        ASSERT_EQ(pixel, line[x / across]) << across << "x" << down << " at " << x << "," << y;
+      }
+      for (int pad = 4 * kScreenWidth * across; pad < pitch; pad++) {
+        ASSERT_EQ(rows[static_cast<size_t>(pitch) * y + pad], 0xEE) << "padding written";
+      }
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/sdl/scaling.h"
 
 #include <algorithm>
+#include <cstring>
 
 // a / b rounded down, b > 0, for points left of or above the area too.
 static int FloorDivide(long long a, long long b) {
@@ -27,6 +28,15 @@ ScreenArea ScreenAreaIn(int width, int height) {
 void EnlargementFactors(const ScreenArea& area, int* across, int* down) {
   *across = std::max(1, CeilDivide(area.width, kScreenWidth));
   *down = std::max(1, CeilDivide(area.height, kScreenHeight));
+}
+
+void EnlargeLine(const uint32_t* line, int across, int down, uint8_t* rows, int pitch) {
+  const size_t rowBytes = sizeof(uint32_t) * kScreenWidth * across;
+  uint8_t* to = rows;
+  for (const uint32_t* from = line; to < rows + rowBytes; from++) {
+    for (int i = 0; i < across; i++, to += sizeof *from) std::memcpy(to, from, sizeof *from);
+  }
+  for (int i = 1; i < down; i++) std::memcpy(rows + static_cast<size_t>(pitch) * i, rows, rowBytes);
 }
 
 void WindowToDriver(const ScreenArea& area, int x, int y, int* horizontal, int* vertical) {

@@ -5,6 +5,8 @@
 // of whatever is drawn on (the window, or the renderer's output).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/platform.h"
 
 // 200 lines on a 4:3 monitor: shown 240 tall for 320 across.
@@ -24,6 +26,10 @@ ScreenArea ScreenAreaIn(int width, int height);
 // The smallest whole factors across and down that enlarge the 320x200
 // frame to at least the area's size.
 void EnlargementFactors(const ScreenArea& area, int* across, int* down);
+
+// One line of the frame (320 pixels), each pixel repeated across times, as
+// down rows of pitch bytes.
+void EnlargeLine(const uint32_t* line, int across, int down, uint8_t* rows, int pitch);
 
 // A window point in driver units (not kept in any range).
 void WindowToDriver(const ScreenArea& area, int x, int y, int* horizontal, int* vertical);

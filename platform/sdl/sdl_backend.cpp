@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/frame.h"
@@ -59,16 +60,18 @@ constexpr uint8_t kEscPressCode = 0x01;
 static std::atomic<uint64_t> keyPresses{0};
 static std::atomic<Uint32> refreshPeriodMs{16};  // the display's, once known
 
-// Owned by the SDL thread. The frame goes into a texture of its own size,
-// is enlarged by whole factors (nearest neighbour) into a second one at
-// least as large as the window's 4:3 area, and that is drawn smoothly
-// (linear filtering) onto the area: every line comes out equally tall to
-// within a blur of one row, at any window size.
+// Owned by the SDL thread. The frame is enlarged by whole factors (nearest
+// neighbour) into a texture at least as large as the window's 4:3 area,
+// and that is drawn smoothly (linear filtering) onto the area: every line
+// comes out equally tall to within a blur of one row, at any window size.
+// The enlargement is made here rather than by the renderer, so a frame
+// costs the renderer one pass, not two (a software renderer took 11 ms
+// more to show a frame for the second).
 static SDL_Window* window;
 static SDL_Renderer* renderer;
-static SDL_Texture* frameTexture;
-static SDL_Texture* enlarged;  // nullptr: not made yet, or not to be had
+static SDL_Texture* frameTexture;  // nullptr: to be made for the area
 static int enlargedAcross, enlargedDown;
+static std::vector<uint8_t> enlargedLines;  // one line of the frame, enlarged
 // Whether the Enter press of Alt+Enter was kept from the program, so its
 // release is too.
 static bool fullscreenKeyHeld = false;
@@ -96,11 +99,38 @@ bool SdlCloseRequested() { return closeRequested.load(); }
   Shutdown(1);
 }
 
-static void MakeFrameTexture() {
-  frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   kScreenWidth, kScreenHeight);
+// Where the frame is shown in the renderer's output.
+static ScreenArea ScreenAreaInOutput() {
+  int width, height;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  return ScreenAreaIn(width, height);
+}
+
+// The texture for the output's area, made again when its factors change
+// (kept within the renderer's largest texture; the frame's own size, drawn
+// without filtering, where no larger one can be had).
+static void PrepareFrameTexture() {
+  int across, down;
+  EnlargementFactors(ScreenAreaInOutput(), &across, &down);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0) {
+    across = SDL_max(1, SDL_min(across, info.max_texture_width / kScreenWidth));
+    down = SDL_max(1, SDL_min(down, info.max_texture_height / kScreenHeight));
+  }
+  if (frameTexture && across == enlargedAcross && down == enlargedDown) return;
+  if (frameTexture) SDL_DestroyTexture(frameTexture);
+  frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                   kScreenWidth * across, kScreenHeight * down);
+  if (!frameTexture) {
+    across = down = 1;
+    frameTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                     kScreenWidth, kScreenHeight);
+  }
   if (!frameTexture) DisplayFailure("Cannot draw in the display window");
-  SDL_SetTextureScaleMode(frameTexture, SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(frameTexture,
+                          across * down > 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  enlargedAcross = across;
+  enlargedDown = down;
 }
 
 static void CreateWindow() {
@@ -118,12 +148,12 @@ static void CreateWindow() {
   // OpenGL ES 2 gives OpenGL's picture and vsync in less memory. SDL takes
   // its default where it cannot be had, and SDL_RENDER_DRIVER still wins.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) DisplayFailure("Cannot draw in the display window");
   // After the renderer: an OpenGL one makes the window anew, without it.
   SDL_SetWindowMinimumSize(window, kShownWidth, kShownHeight);
-  MakeFrameTexture();
+  PrepareFrameTexture();
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) {
     refreshPeriodMs = SDL_max(1, 1000 / mode.refresh_rate);
@@ -231,9 +261,8 @@ static void RequestClose() {
 // After a reset of the render device every texture must be made again.
 static void RemakeTextures() {
   SDL_DestroyTexture(frameTexture);
-  MakeFrameTexture();
-  if (enlarged) SDL_DestroyTexture(enlarged);
-  enlarged = nullptr;
+  frameTexture = nullptr;
+  PrepareFrameTexture();
   redrawNeeded = true;
 }
 
@@ -270,26 +299,6 @@ static void HandleEvent(const SDL_Event& event) {
   }
 }
 
-// The enlargement for an area, made again when its factors change (kept
-// within the renderer's largest texture). Without one the frame is drawn
-// straight onto the area.
-static void PrepareEnlargement(const ScreenArea& area) {
-  int across, down;
-  EnlargementFactors(area, &across, &down);
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0) {
-    across = SDL_max(1, SDL_min(across, info.max_texture_width / kScreenWidth));
-    down = SDL_max(1, SDL_min(down, info.max_texture_height / kScreenHeight));
-  }
-  if (enlarged && across == enlargedAcross && down == enlargedDown) return;
-  if (enlarged) SDL_DestroyTexture(enlarged);
-  enlarged = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                               kScreenWidth * across, kScreenHeight * down);
-  if (enlarged) SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
-  enlargedAcross = across;
-  enlargedDown = down;
-}
-
 // Shows the frame in the colours of the DAC when either was written since
 // the last look, or the window must be drawn again. A still picture costs
 // one look at a flag.
@@ -300,21 +309,22 @@ static void Present() {
   CaptureFrame(&shown);
   static uint32_t pixels[kScreenBytes];
   ConvertFrame(shown.pixels, shown.dac, pixels);
-  SDL_UpdateTexture(frameTexture, nullptr, pixels, kScreenWidth * sizeof(uint32_t));
-  int width, height;
-  SDL_GetRendererOutputSize(renderer, &width, &height);
-  ScreenArea area = ScreenAreaIn(width, height);
-  PrepareEnlargement(area);
-  SDL_Texture* shownTexture = frameTexture;
-  if (enlarged && SDL_SetRenderTarget(renderer, enlarged) == 0) {
-    SDL_RenderCopy(renderer, frameTexture, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer, nullptr);
-    shownTexture = enlarged;
+  PrepareFrameTexture();
+  // A line at a time, so neither the renderer nor this keeps a copy of the
+  // whole enlargement.
+  const int pitch = static_cast<int>(sizeof(uint32_t)) * kScreenWidth * enlargedAcross;
+  enlargedLines.resize(static_cast<size_t>(pitch) * enlargedDown);
+  for (int y = 0; y < kScreenHeight; y++) {
+    EnlargeLine(pixels + y * kScreenWidth, enlargedAcross, enlargedDown, enlargedLines.data(),
+                pitch);
+    SDL_Rect rows = {0, y * enlargedDown, kScreenWidth * enlargedAcross, enlargedDown};
+    SDL_UpdateTexture(frameTexture, &rows, enlargedLines.data(), pitch);
   }
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
+  ScreenArea area = ScreenAreaInOutput();
   SDL_Rect target = {area.x, area.y, area.width, area.height};
-  SDL_RenderCopy(renderer, shownTexture, nullptr, &target);
+  SDL_RenderCopy(renderer, frameTexture, nullptr, &target);
   SDL_RenderPresent(renderer);  // waits for the refresh where vsync is to be had
   presentedFrames++;
 }
