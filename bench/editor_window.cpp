@@ -6,59 +6,23 @@
 // selection's outline is in screen memory and until the next frame is
 // presented; then Esc.
 //   editor_window [seconds] [presses]   (the display is whatever SDL_VIDEODRIVER picks)
-#include <SDL.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "bench/window_measures.h"
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
 #include "editor/tintor.h"
 #include "platform/sdl/sdl_backend.h"
-
-using Clock = std::chrono::steady_clock;
-
-static double CpuSeconds() {
-  rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-static double Microseconds(Clock::duration span) {
-  return std::chrono::duration<double, std::micro>(span).count();
-}
-
-static void Report(const char* what, std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  std::printf("%s: median %.0f us, 90th percentile %.0f us, max %.0f us\n", what,
-              times[times.size() / 2], times[times.size() * 9 / 10], times.back());
-}
 
 static void PushKey(Uint32 type, SDL_Scancode code) {
   SDL_Event event = {};
   event.type = type;
   event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
   event.key.keysym.scancode = code;
-  SDL_PushEvent(&event);
-}
-
-// Where screen pixel (x, y) lies in the window, as the backend scales it.
-static void PushMotion(int x, int y) {
-  int width, height;
-  SDL_GetWindowSize(SDL_GetWindowFromID(1), &width, &height);
-  int scale = std::max(1, std::min(width / 320, height / 240));
-  SDL_Event event = {};
-  event.type = SDL_MOUSEMOTION;
-  event.motion.x = (width - 320 * scale) / 2 + x * scale + scale / 2;
-  event.motion.y = (height - 240 * scale) / 2 + (y * 12 + 6) * scale / 10;
   SDL_PushEvent(&event);
 }
 
@@ -77,7 +41,7 @@ static void Drive(double seconds, int presses) {
   double wall = std::chrono::duration<double>(Clock::now() - start).count();
   double cpu = CpuSeconds() - cpuStart;
 
-  PushMotion(5, 160);  // palette entry 0
+  PushMotionTo(5, 160);  // palette entry 0
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const uint8_t white = editor.interfaceColors[15];
   std::vector<double> toKeyDown, toScreen, toPresented;

@@ -2,24 +2,14 @@
 // the program polling its flags with nothing happening, in the SDL backend,
 // for 10 seconds (or as many as given); prints the CPU time of all threads.
 //   idle_cpu [seconds]      (the display is whatever SDL_VIDEODRIVER picks)
-#include <sys/resource.h>
-
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 
+#include "bench/window_measures.h"
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "lib/support.h"
 #include "platform/sdl/sdl_backend.h"
-
-static double CpuSeconds() {
-  rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 static int Idle(int argc, char** argv) {
   double seconds = argc > 1 ? std::atof(argv[1]) : 10;
