@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "lib/support.h"
 #include "platform/platform.h"
 
 static std::vector<uint8_t> savedColormap;  // what the file holds
@@ -21,19 +22,6 @@ static std::string saveName;                // "<colormap file>.save"
 static std::string partName;                // written first, then renamed
 static std::string savedMessage;
 static const char kLostMessage[] = "tintor: the unsaved edits could not be kept\n";
-
-static void WriteAll(int handle, const void* bytes, size_t count, bool* ok) {
-  const auto* next = static_cast<const uint8_t*>(bytes);
-  while (*ok && count > 0) {
-    ssize_t written = write(handle, next, count);
-    if (written <= 0) {
-      *ok = false;
-      break;
-    }
-    next += written;
-    count -= static_cast<size_t>(written);
-  }
-}
 
 void EmergencySave() {
   if (savedColormap.empty() ||
@@ -44,16 +32,14 @@ void EmergencySave() {
   // that would send the bytes elsewhere.
   unlink(partName.c_str());
   int handle = open(partName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-  bool ok = handle >= 0;
-  WriteAll(handle, editor.colormap, savedColormap.size(), &ok);
+  bool ok = handle >= 0 && WriteAll(handle, editor.colormap, savedColormap.size());
   if (handle >= 0 && close(handle) != 0) ok = false;
   ok = ok && rename(partName.c_str(), saveName.c_str()) == 0;
   if (!ok) unlink(partName.c_str());
-  bool reported = true;
   if (ok) {
-    WriteAll(STDERR_FILENO, savedMessage.data(), savedMessage.size(), &reported);
+    WriteAll(STDERR_FILENO, savedMessage.data(), savedMessage.size());
   } else {
-    WriteAll(STDERR_FILENO, kLostMessage, sizeof kLostMessage - 1, &reported);
+    WriteAll(STDERR_FILENO, kLostMessage, sizeof kLostMessage - 1);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -18,7 +19,7 @@
 // name is cut so that the whole stays within a file name's 255 bytes.
 static constexpr size_t kMaxNameInTemporary = 240;
 static constexpr int kMaxLinkHops = 40;
-static constexpr int32_t kPieceBytes = 32768;
+static constexpr size_t kPieceBytes = 32768;
 
 // The step that failed, for the messages of SaveWholeFile.
 enum class FailedStep { kOpen, kWrite };
@@ -71,18 +72,19 @@ static int CreateTemporary(const std::string& target, std::string* name) {
   return -1;
 }
 
-// Writes every byte in pieces of at most 32768, going on after a short
-// write so that a full disk reports its reason.
-static bool WriteAll(int handle, const uint8_t* bytes, int32_t length) {
+// In pieces of at most 32768 bytes, going on after a short write so that a
+// full disk reports its reason.
+bool WriteAll(int handle, const void* bytes, size_t length) {
+  const auto* next = static_cast<const uint8_t*>(bytes);
   while (length > 0) {
-    ssize_t written = write(handle, bytes, length < kPieceBytes ? length : kPieceBytes);
+    ssize_t written = write(handle, next, std::min(length, kPieceBytes));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       if (written == 0) errno = ENOSPC;
       return false;
     }
-    bytes += written;
-    length -= static_cast<int32_t>(written);
+    next += written;
+    length -= static_cast<size_t>(written);
   }
   return true;
 }

@@ -58,6 +58,10 @@ void SaveWholeFile(const char* fileName, const void* buffer, int32_t length);
 // target already holds the new bytes.
 bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, bool flushToDisk,
                       std::string* reason);
+// Writes every byte to an open file, going on after short writes and
+// signals; false with errno set (ENOSPC for a write of nothing) on failure.
+// Safe in a signal handler.
+bool WriteAll(int handle, const void* bytes, size_t length);
 
 // Byte order: a field loaded from a file as it lies in memory, converted to
 // its value. The exchange is its own inverse, so it also turns values into
