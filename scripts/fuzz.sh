@@ -12,7 +12,7 @@ root="$(pwd)"
 cmake -S . -B build/fuzz -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ \
-  -DKIT_FUZZ=ON -DKIT_SANITIZE=ON
+  -DKIT_FUZZ=ON -DKIT_SANITIZE=ON -DKIT_WERROR=ON
 cmake --build build/fuzz --target lbm_read_fuzz
 
 # New inputs and crash files go to a scratch dir, never into the seeds.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the kit and runs the whole test suite: with g++ under Address- and
-# UndefinedBehaviorSanitizer, the SDL backend's tests under ThreadSanitizer,
+# Builds the kit and runs the whole test suite, every build with warnings as
+# errors: with g++ under Address- and UndefinedBehaviorSanitizer, with g++ as
+# a user builds it (Release, tests on), the SDL backend's tests under ThreadSanitizer,
 # the suite again built by clang (sanitizers on) with the benchmarks built so
 # they keep building, the Debian package made and checked, and a short
 # fuzzing run of the LBM reader.
@@ -10,18 +11,23 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
 echo "== g++, AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON >/dev/null
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON -DKIT_WERROR=ON >/dev/null
 cmake --build build/asan
 ctest --test-dir build/asan --output-on-failure
 
+echo "== g++, Release with tests, as a user builds it"
+cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIT_WERROR=ON >/dev/null
+cmake --build build/release-tests
+ctest --test-dir build/release-tests --output-on-failure
+
 echo "== g++, ThreadSanitizer: the SDL backend"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_TSAN=ON >/dev/null
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_TSAN=ON -DKIT_WERROR=ON >/dev/null
 cmake --build build/tsan --target sdl_tests sdl_probe sdl_audio_tests sdl_audio_probe
 ctest --test-dir build/tsan -L sdl --output-on-failure
 
 echo "== clang, AddressSanitizer and UndefinedBehaviorSanitizer (the benchmarks built too)"
 cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-  -DKIT_SANITIZE=ON -DKIT_BENCH=ON >/dev/null
+  -DKIT_SANITIZE=ON -DKIT_BENCH=ON -DKIT_WERROR=ON >/dev/null
 cmake --build build/clang
 ctest --test-dir build/clang --output-on-failure
 

@@ -26,10 +26,9 @@ inline std::string SoundNames(const std::vector<ToneEvent>& tones) {
         if (next(k) != (rising ? 50 + static_cast<int>(k) : 6000 - static_cast<int>(k))) length = 1;
       }
       if (next(5950) != 0) length = 1;
-      name = length == 1 ? "?" + std::to_string(next(0)) : rising ? "rise" : "fall";
-    } else {
-      name = "?" + std::to_string(next(0));
+      if (length != 1) name = rising ? "rise" : "fall";
     }
+    if (name.empty()) name.append("?").append(std::to_string(next(0)));
     names += (names.empty() ? "" : " ") + name;
     at += length;
   }
