@@ -1,21 +1,43 @@
 // lumbrel's run in its window with a stopwatch beside it: prints the
 // monotonic clock (nanoseconds) at the moment the first frame has been
-// presented, then lets the run go on. bench/window_start.py starts it and
-// takes the time from its own start to that line.
+// presented, then lets the run go on. It starts as lumbrel does, loading the
+// window module from beside itself, and reads the module's frame count.
+// bench/window_start.py starts it and takes the time from its own start to
+// that line.
 //   first_frame <lumbrel's arguments>      (needs a display)
+#include <dlfcn.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "generator/generator.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_backend.h"
+
+using FrameCount = uint64_t (*)();
+
+// SdlPresentedFrames() of the module the start-up loaded.
+static FrameCount ModuleFrameCount() {
+  char path[4096];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return nullptr;
+  std::string file(path, static_cast<size_t>(length));
+  file = file.substr(0, file.rfind('/') + 1) + "colormap-kit-sdl.so";
+  void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  return module ? reinterpret_cast<FrameCount>(dlsym(module, "_Z18SdlPresentedFramesv")) : nullptr;
+}
 
 static int TimedLumbrel(int argc, char** argv) {
-  std::thread([] {
-    while (SdlPresentedFrames() == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  FrameCount presentedFrames = ModuleFrameCount();
+  if (!presentedFrames) {
+    std::fprintf(stderr, "first_frame: lumbrel runs without its window module\n");
+    return 1;
+  }
+  std::thread([presentedFrames] {
+    while (presentedFrames() == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec);

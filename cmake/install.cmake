@@ -1,11 +1,11 @@
 # What `cmake --install` puts where, and the Debian package `cpack -G DEB`
 # makes of it. Only the three tools and what they need at run time are
 # installed: no tests, no probes, no make_sample or make_font.
-include(GNUInstallDirs)
 
 set(KIT_DATA_DIR ${CMAKE_INSTALL_DATADIR}/colormap-kit)
 
 install(TARGETS lumbrel tintor chromo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS window_module LIBRARY DESTINATION ${KIT_MODULE_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/font.fnt samples/sample.lbm samples/sample.pal
   DESTINATION ${KIT_DATA_DIR})
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/colormap-kit)

@@ -1,15 +1,21 @@
 // Start-up: a scripted headless run when one is asked for from outside,
-// else the SDL window when SDL reaches a display server, else headless.
+// else the SDL window when a display is named and the window module reaches
+// it, else headless.
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/window_module.h"
 
 void RunTool(ToolProgram program, int argc, char** argv) {
   if (const char* script = std::getenv("COLORMAP_KIT_SCRIPT")) {
     RunScriptedHeadless(program, argc, argv, script, std::getenv("COLORMAP_KIT_TONES"));
   }
-  if (SdlDisplayFound()) RunSdlBackend(program, argc, argv);
+  if (WindowWanted()) {
+    const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
+    const char* name = slash ? slash + 1 : argc > 0 ? argv[0] : "colormap-kit";
+    if (WindowEntry runInWindow = LoadWindowEntry(name)) runInWindow(program, argc, argv);
+  }
   RunHeadless(program, argc, argv);
 }

@@ -28,7 +28,7 @@ done
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/idle_cpu 10
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/pointer_latency 300
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 bench/window_start.py \
-  build/bench/bench/first_frame build/bench/lumbrel -- -RGBYX -CR300 -CG200 -CB100 64 samples/sample.lbm
+  build/bench/first_frame build/bench/lumbrel -- -RGBYX -CR300 -CG200 -CB100 64 samples/sample.lbm
 
 # tintor on a 64-level colormap of the sample: a headless run that ends at
 # once on Esc.

@@ -1,0 +1,10 @@
+// The window module's entry, looked up by name when a tool loads it.
+#include <type_traits>
+
+#include "platform/sdl/sdl_backend.h"
+#include "platform/window_module.h"
+
+extern "C" void KitRunInWindow(ToolProgram program, int argc, char** argv) {
+  static_assert(std::is_same_v<WindowEntry, decltype(&KitRunInWindow)>);
+  if (SdlDisplayFound()) RunSdlBackend(program, argc, argv);
+}

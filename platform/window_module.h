@@ -1,0 +1,21 @@
+// The window module: the SDL backend, built as a shared module that a tool
+// loads only when it opens a window, so that a headless run starts without
+// SDL, X, Wayland or a sound library.
+#pragma once
+
+#include "platform/platform.h"
+
+// The module's one entry, a C function of this name: runs the program in a
+// window and ends the process when SDL reaches a display server, else
+// returns at once.
+using WindowEntry = void (*)(ToolProgram program, int argc, char** argv);
+constexpr char kWindowEntryName[] = "KitRunInWindow";
+
+// Whether this run is to open a window: a display is named (DISPLAY or
+// WAYLAND_DISPLAY) and COLORMAP_KIT_HEADLESS is not set.
+bool WindowWanted();
+
+// The module's entry, from the module beside the executable or in the
+// install tree's library folder; nullptr after one line on standard error
+// that names the file and the reason.
+WindowEntry LoadWindowEntry(const char* toolName);

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The window module as the tools find it: the tools link no SDL, X, Wayland
+# or sound library; with a display named they load the module from beside
+# themselves (a display that does not answer then gives a headless run with
+# nothing said); a missing or broken module gives one line naming the file
+# and the reason, then the headless run; COLORMAP_KIT_HEADLESS keeps the
+# module unloaded.
+#   window_module_test.sh CHROMO LUMBREL TINTOR SAMPLE_DIR
+set -euo pipefail
+chromo=$1 lumbrel=$2 tintor=$3 samples=$4
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+for tool in "$chromo" "$lumbrel" "$tintor"; do
+  needed=$(readelf -d "$tool" | grep NEEDED || true)
+  if grep -Eiq 'sdl|x11|xcb|wayland|pulse|asound|dbus' <<<"$needed"; then
+    fail "$(basename "$tool") links a display or sound library: $needed"
+  fi
+done
+
+# chromo in DIR with a display named that does not answer; its standard
+# error in DIR/errors. Any further arguments are extra environment.
+chromo_run() {
+  local dir=$1 binary=$2
+  shift 2
+  (cd "$dir" && env -u WAYLAND_DISPLAY -u COLORMAP_KIT_SCRIPT DISPLAY=:299 "$@" \
+    "$binary" "$samples/sample.lbm" out.pal </dev/null >/dev/null 2>errors) ||
+    fail "chromo ended with status $? in $dir: $(cat "$dir/errors")"
+  cmp -s "$dir/out.pal" "$samples/sample.pal" || fail "chromo wrote another palette in $dir"
+}
+expect_errors() {
+  [ "$(cat "$1/errors")" = "$2" ] || fail "standard error in $1 was:
+$(cat "$1/errors")
+expected:
+$2"
+}
+
+# The build tree: the module beside the tools, loaded in full (every symbol
+# it needs is in the tool) and finding no display.
+mkdir "$work/built"
+chromo_run "$work/built" "$chromo"
+expect_errors "$work/built" ""
+(cd "$work/built" && env -u WAYLAND_DISPLAY DISPLAY=:299 "$lumbrel" 2 "$samples/sample.lbm" \
+  </dev/null >/dev/null 2>errors) || fail "lumbrel ended with status $?: $(cat "$work/built/errors")"
+expect_errors "$work/built" ""
+[ "$(stat -c %s "$work/built/colormap.lmp")" = 1024 ] || fail "lumbrel wrote no colormap"
+(cd "$work/built" && env -u WAYLAND_DISPLAY DISPLAY=:299 "$tintor" </dev/null >/dev/null 2>errors) || true
+expect_errors "$work/built" ""
+
+# A copy of chromo with no module anywhere it looks.
+mkdir -p "$work/alone/bin"
+cp "$chromo" "$work/alone/bin/chromo"
+chromo_run "$work/alone" "$work/alone/bin/chromo"
+expect_errors "$work/alone" \
+  "chromo: no window: cannot load $work/alone/bin/../lib/colormap-kit/colormap-kit-sdl.so: No such file or directory"
+
+# Asked to run headless, it does not look for the module at all.
+chromo_run "$work/alone" "$work/alone/bin/chromo" COLORMAP_KIT_HEADLESS=1
+expect_errors "$work/alone" ""
+
+# A module that is no module: named with the loader's reason.
+echo "not a module" >"$work/alone/bin/colormap-kit-sdl.so"
+chromo_run "$work/alone" "$work/alone/bin/chromo"
+errors=$(cat "$work/alone/errors")
+[[ $errors == "chromo: no window: cannot load $work/alone/bin/colormap-kit-sdl.so: "?* ]] ||
+  fail "a broken module was reported as: $errors"
+[ "$(wc -l <"$work/alone/errors")" = 1 ] || fail "a broken module took more than one line: $errors"
+
+echo "window module: all checks passed"
