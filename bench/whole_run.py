@@ -4,10 +4,11 @@ display): the median wall time of a run next to the same binary printing
 its usage text, which is the cost of starting the process, and the run's
 peak resident memory. With --against, the same binary on other arguments
 is timed in the same interleaved series, and the ratio of the two runs is
-printed too.
+printed too; with --bare, so is a bare process (bench/bare_process, a C++
+program that prints one line).
 
   bench/whole_run.py [--runs N] [--directory DIR] [--against "ARGUMENTS"] \
-      BINARY -- ARGUMENTS...
+      [--bare BARE_BINARY] BINARY -- ARGUMENTS...
 
 The runs happen in a fresh directory under DIR (default: the system's
 temporary directory), where the tool writes its files.
@@ -39,6 +40,8 @@ def main():
     parser.add_argument("--directory", default=None)
     parser.add_argument("--against", default=None,
                         help="the arguments of a second run to compare with, as one string")
+    parser.add_argument("--bare", default=None,
+                        help="a bare process to time in the same series")
     parser.add_argument("binary")
     parser.add_argument("arguments", nargs="*")
     options = parser.parse_args()
@@ -51,6 +54,7 @@ def main():
     run_command = command(options.arguments)
     against = shlex.split(options.against) if options.against is not None else None
     against_command = command(against) if against is not None else None
+    bare_command = [os.path.abspath(options.bare)] if options.bare else None
     environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     with tempfile.TemporaryDirectory(dir=options.directory) as directory:
         for _ in range(10):  # warm the page cache
@@ -58,7 +62,9 @@ def main():
             if against_command:
                 run_once(against_command, directory, environment)
             run_once([binary], directory, environment, must_succeed=False)
-        runs, others, starts, peak = [], [], [], 0
+            if bare_command:
+                run_once(bare_command, directory, environment)
+        runs, others, starts, bares, peak = [], [], [], [], 0
         for _ in range(options.runs):  # interleaved, so drift hits all alike
             elapsed, rss = run_once(run_command, directory, environment)
             runs.append(elapsed)
@@ -67,6 +73,8 @@ def main():
                 others.append(run_once(against_command, directory, environment)[0])
             # The usage text may end with status 1; it is timed all the same.
             starts.append(run_once([binary], directory, environment, must_succeed=False)[0])
+            if bare_command:
+                bares.append(run_once(bare_command, directory, environment)[0])
 
     run_ms = statistics.median(runs) * 1000
     start_ms = statistics.median(starts) * 1000
@@ -78,6 +86,10 @@ def main():
         print(f"ratio run / against: {run_ms / other_ms:.3f}")
     print(f"{name} (usage text, the start of the process): median {start_ms:.2f} ms")
     print(f"ratio run / start: {run_ms / start_ms:.3f}")
+    if bare_command:
+        bare_ms = statistics.median(bares) * 1000
+        print(f"bare process: median {bare_ms:.2f} ms")
+        print(f"ratio run / bare process: {run_ms / bare_ms:.3f}")
     print(f"peak resident memory of the run: {peak} KiB")
 
 

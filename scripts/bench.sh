@@ -15,8 +15,9 @@ cmake --build build/bench
 
 build/bench/bench/tables_bench
 build/bench/bench/recompute_bench
-bench/whole_run.py build/bench/chromo -- samples/sample.lbm out.pal
-bench/whole_run.py build/bench/lumbrel -- -RGBYX -CR300 -CG200 -CB100 64 samples/sample.lbm
+bare=build/bench/bench/bare_process
+bench/whole_run.py --bare "$bare" build/bench/chromo -- samples/sample.lbm out.pal
+bench/whole_run.py --bare "$bare" build/bench/lumbrel -- -RGBYX -CR300 -CG200 -CB100 64 samples/sample.lbm
 
 # chromo on the sample's twins in 8 bit planes, rows plain and in ByteRun1,
 # against the sample itself in the same series.
@@ -36,6 +37,6 @@ work=$PWD/build/bench/tintor-run
 mkdir -p "$work"
 printf 'down esc\n' >"$work/esc.txt"
 (cd "$work" && COLORMAP_KIT_SCRIPT="$work/esc.txt" ../lumbrel 32 ../../../samples/sample.lbm >/dev/null)
-COLORMAP_KIT_SCRIPT="$work/esc.txt" bench/whole_run.py build/bench/tintor -- \
+COLORMAP_KIT_SCRIPT="$work/esc.txt" bench/whole_run.py --bare "$bare" build/bench/tintor -- \
   samples/sample.pal "$work/colormap.lmp" build/bench/font.fnt
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/editor_window 10 200

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# tintor in a real window: under Xvfb, xdotool moves and clicks the mouse
-# and presses keys in the window through a paint, a recomputation by G in
+# tintor in a real window: under Xvfb with no window manager, xdotool
+# toggles fullscreen twice, then moves and clicks the mouse and presses keys
+# in the window through a paint, a recomputation by G in
 # map mode and a save, then Esc. The saved colormap must be the one the same
 # steps give in a scripted headless run. Then a paint and a lost display:
 # the paint is kept in "<colormap>.save".
@@ -104,6 +105,7 @@ window_run() {
       release) xdotool mouseup 1 ;;
       down) xdotool keydown "$a" ;;
       up) xdotool keyup "$a" ;;
+      toggle) xdotool key alt+Return ;;  # fullscreen and back: the window only
       *) continue ;;
     esac
     sleep 0.3
@@ -118,7 +120,9 @@ wait_for_editor() {
 }
 
 headless_run "$work/headless" "$steps"
-window_run "$work/window" "$steps"$'\ndown s\nup s\ndown Escape\nup Escape'
+# Fullscreen and back twice first, with no window manager: the clicks must
+# still land on the cells of the window as it is again.
+window_run "$work/window" $'toggle\ntoggle\ntoggle\ntoggle\n'"$steps"$'\ndown s\nup s\ndown Escape\nup Escape'
 wait_for_editor
 
 fail=0

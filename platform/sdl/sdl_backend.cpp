@@ -220,16 +220,29 @@ static void DeliverKey(const SDL_KeyboardEvent& key) {
   if (press && !key.repeat && buffered) keyPresses++;
 }
 
+// Fullscreen and back. Without a window manager SDL keeps the fullscreen
+// size as the window's after the way back, while the X window has its old
+// size again: setting that size anew brings SDL's size up to date, so the
+// picture and the mouse mapping follow the window.
+static void ToggleFullscreen() {
+  static int windowedWidth, windowedHeight;
+  if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+  } else {
+    SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  redrawNeeded = true;
+}
+
 // Alt+Enter toggles fullscreen; neither its Enter press nor the release
 // reaches the program, and an auto-repeat of it changes nothing.
 static bool TakeFullscreenKey(const SDL_KeyboardEvent& key) {
   if (key.keysym.sym != SDLK_RETURN) return false;
   if (key.type == SDL_KEYUP) return std::exchange(fullscreenKeyHeld, false);
   if (!(key.keysym.mod & KMOD_ALT)) return false;
-  if (!key.repeat && window) {
-    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  }
+  if (!key.repeat && window) ToggleFullscreen();
   fullscreenKeyHeld = true;
   return true;
 }
