@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
 
+# What the libraries under SDL keep for good is not a leak of the kit's.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+
 echo "== g++, AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON -DKIT_WERROR=ON >/dev/null
 cmake --build build/asan
