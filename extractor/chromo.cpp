@@ -21,13 +21,13 @@ int ChromoMain(int argc, char** argv) {
   if (argc < 2) {
     std::printf("CHROMO palette extractor\n\n");
     std::printf("USAGE: chromo filename.LBM  output.pal\n\n");
-    return 0;
+    return 1;
   }
   if (argc < 3) {
     EnterTextMode();
     std::printf("You must specify two names\n");
     std::printf("USAGE: chromo filename.lbm output.pal\n");
-    return 0;
+    return 1;
   }
   const std::string pictureName = argv[1];
   const std::string paletteName = argv[2];

@@ -22,21 +22,26 @@ std::string SmallPicture(const Bytes& colourMap) {
   return AsText(Form("PBM ", Bmhd(2, 2) + Chunk("CMAP", colourMap) + Chunk("BODY", {1, 2, 3, 4})));
 }
 
-TEST(ChromoRun, UsageTextsEndWithStatusZero) {
+// A usage text is a failure: nothing was done.
+TEST(ChromoRun, UsageTextsEndWithStatusOne) {
   TempDir dir;
+  const std::string reminder = "You must specify two names\nUSAGE: chromo filename.lbm output.pal\n";
   struct Case {
     std::vector<std::string> arguments;
     std::string output;
   };
   const Case cases[] = {
       {{}, "CHROMO palette extractor\n\nUSAGE: chromo filename.LBM  output.pal\n\n"},
-      {{"picture.lbm"}, "You must specify two names\nUSAGE: chromo filename.lbm output.pal\n"},
+      {{"picture.lbm"}, reminder},
   };
   for (const auto& c : cases) {
-    ProgramRun run = Chromo(c.arguments, dir.path);
-    EXPECT_EQ(run.status, 0);
+    std::string errors;
+    ProgramRun run = Chromo(c.arguments, dir.path, &errors);
+    EXPECT_EQ(run.status, 1) << c.arguments.size() << " arguments";
     EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(errors, "");
   }
+  EXPECT_TRUE(FileNames(dir.path).empty());
 }
 
 TEST(ChromoRun, WritesTheSamplePaletteByteForByte) {
