@@ -374,6 +374,30 @@ TEST_F(Script, DumpsTheScreenAsAPng) {
   EXPECT_EQ(ReadFileBytes(dir.File("screen.png")).substr(1, 3), "PNG");
 }
 
+// The run ends at the dump: a screen that was asked for and not kept is no
+// success.
+TEST_F(Script, ADumpThatCannotBeWrittenEndsTheRun) {
+  TempDir dir;
+  struct Case {
+    std::string file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {dir.File("missing/screen.png"), "No such file or directory"},
+      {dir.path, "Is a directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SetHeadlessScript("dump " + c.file + "\ndown esc\n");
+    testing::internal::CaptureStderr();
+    Outcome outcome = RunCatchingExit([] { WaitForInterrupt(); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot write " + c.file + ": " + c.reason + "\n");
+    EXPECT_TRUE(outcome.exited) << c.file;
+    EXPECT_EQ(outcome.status, kBadScriptStatus) << c.file;
+  }
+}
+
 TEST_F(Script, NoScriptNoMouse) {
   EXPECT_EQ(MousePresent(), 0);
   WaitForInterrupt();  // and no end of the run either

@@ -62,6 +62,17 @@ TEST(ScriptedRun, LumbrelTakesItsKeyFromTheScript) {
   EXPECT_EQ(keyless.output.find("Script ran out while the program waited for input"), 0u);
 }
 
+// The editor never sees the Esc after the dump: the run ends at the dump.
+TEST(ScriptedRun, ADumpThatCannotBeWrittenEndsTheRunWithTheBadScriptStatus) {
+  TempDir dir;
+  WriteFileBytes(dir.File("map.lmp"), Colormap(64));
+  const std::vector<std::string> arguments = {SAMPLE_DIR "/sample.pal", "map.lmp", FONT_FILE};
+  ProgramRun run = Scripted(TINTOR_BINARY, arguments, dir, "dump shots/a.png\ndown esc\n",
+                            STDERR_FILENO);
+  EXPECT_EQ(run.status, kBadScriptStatus);
+  EXPECT_EQ(run.output, "Cannot write shots/a.png: No such file or directory\n");
+}
+
 TEST(ScriptedRun, AScriptThatCannotBeReadEndsTheRunAtOnce) {
   TempDir dir;
   setenv("COLORMAP_KIT_SCRIPT", dir.File("missing.txt").c_str(), 1);

@@ -4,8 +4,10 @@
 #include "platform/headless/script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -181,7 +183,11 @@ void Run(const Step& step) {
     case Action::kDump: {
       static ShownFrame frame;
       CaptureFrame(&frame);
-      WriteFramePng(step.file.c_str(), frame);
+      if (!WriteFramePng(step.file.c_str(), frame)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Cannot write %s: %s\n", step.file.c_str(), std::strerror(errno));
+        PlatformExit(kBadScriptStatus);
+      }
       break;
     }
     case Action::kWait: break;  // taken before a step is run

@@ -13,10 +13,10 @@
 //   wait MS             the next step comes MS milliseconds later
 //   dump FILE           the screen as a PNG, in the colours of the DAC
 // Numbers are decimal, or hexadecimal after "0x". A step is due one tick
-// after the one before, or later after a "wait". A bad line ends the run
-// with its message and kBadScriptStatus; a program that waits for an
-// interrupt when no step is left ends with a message and
-// kScriptRanOutStatus.
+// after the one before, or later after a "wait". A bad line, and a dump
+// that cannot be written, end the run with a message and kBadScriptStatus;
+// a program that waits for an interrupt when no step is left ends with a
+// message and kScriptRanOutStatus.
 #pragma once
 
 #include <cstdint>
