@@ -62,6 +62,34 @@ TEST(ScriptedRun, LumbrelTakesItsKeyFromTheScript) {
   EXPECT_EQ(keyless.output.find("Script ran out while the program waited for input"), 0u);
 }
 
+// Esc pressed during a command's sound, as the last step: the editor sees
+// it at the top of its loop, a wait or two later, and ends as Esc ends it.
+// With the left button still held it waits for input that never comes.
+TEST(ScriptedRun, AnEscHeldAtTheEndOfTheScriptEndsTheEditorAsEscDoes) {
+  TempDir dir;
+  WriteFileBytes(dir.File("map.lmp"), Colormap(64));
+  const std::vector<std::string> arguments = {SAMPLE_DIR "/sample.pal", "map.lmp", FONT_FILE};
+  struct Case {
+    const char* script;
+    int status;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"move 300 10\npress left\nrelease left\ndown esc\n", 0, "Clean Exit\n"},
+      // The release and Esc during the sound of a drag out of the palette
+      // grid: the drag's wait and the main loop's come before Esc is seen.
+      {"move 100 150\npress left\nwait 50\nmove 300 10\nrelease left\ndown esc\n", 0,
+       "Clean Exit\n"},
+      {"move 100 150\npress left\ndown esc\n", kScriptRanOutStatus, ""},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = Scripted(TINTOR_BINARY, arguments, dir, c.script);
+    EXPECT_EQ(run.status, c.status) << c.script;
+    EXPECT_EQ(run.output, c.output) << c.script;
+    EXPECT_NE(ReadFileBytes(dir.File("tones.txt")), "") << "no sound: " << c.script;
+  }
+}
+
 // The editor never sees the Esc after the dump: the run ends at the dump.
 TEST(ScriptedRun, ADumpThatCannotBeWrittenEndsTheRunWithTheBadScriptStatus) {
   TempDir dir;

@@ -53,7 +53,7 @@ static void HeadlessRequestsHeld() {}
 static void HeadlessWaitForInterrupt() {
   virtualMilliseconds++;
   ServeHeldInterrupts();
-  if (!RunDueScriptStep(virtualMilliseconds)) {
+  if (!RunDueScriptStep(virtualMilliseconds) && ScriptRanOut()) {
     std::fflush(stdout);
     std::fprintf(stderr, "Script ran out while the program waited for input (at %llu ms)\n",
                  static_cast<unsigned long long>(virtualMilliseconds));
