@@ -1,8 +1,9 @@
 // The built tools run from outside with a script: tintor's first screen as a
-// user would dump it, lumbrel's key taken from the script, and the errors of
-// a script that cannot be had.
+// user would dump it, lumbrel's key taken from the script, an Esc left held,
+// and the errors of a script, a dump or a tone log that cannot be had.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include "editor/tintor.h"
 #include "platform/headless/headless.h"
@@ -101,14 +102,71 @@ TEST(ScriptedRun, ADumpThatCannotBeWrittenEndsTheRunWithTheBadScriptStatus) {
   EXPECT_EQ(run.output, "Cannot write shots/a.png: No such file or directory\n");
 }
 
+// Only a regular file of a bounded size is read: a FIFO with no writer is
+// refused at once instead of holding the run, and a device or a file too
+// large to hold is refused instead of filling the memory.
 TEST(ScriptedRun, AScriptThatCannotBeReadEndsTheRunAtOnce) {
   TempDir dir;
-  setenv("COLORMAP_KIT_SCRIPT", dir.File("missing.txt").c_str(), 1);
-  ProgramRun run = RunProgram(TINTOR_BINARY, {}, dir.path, STDERR_FILENO);
-  unsetenv("COLORMAP_KIT_SCRIPT");
-  EXPECT_EQ(run.status, kBadScriptStatus);
-  EXPECT_EQ(run.output, "Cannot read the script " + dir.File("missing.txt") +
-                            ": No such file or directory\n");
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
+  WriteFileBytes(dir.File("large.txt"), std::string(kMaxScriptBytes + 1, '\n'));
+  const std::string tooLarge = "larger than the 1048576 bytes a script may hold";
+  struct Case {
+    std::string script;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir.File("missing.txt"), "No such file or directory"},
+      {dir.File("fifo"), "Not a regular file"},
+      {dir.File("folder"), "Not a regular file"},
+      {"/dev/zero", "Not a regular file"},
+      {dir.File("large.txt"), tooLarge},
+  };
+  for (const Case& c : cases) {
+    setenv("COLORMAP_KIT_SCRIPT", c.script.c_str(), 1);
+    ProgramRun run = RunProgram(TINTOR_BINARY, {}, dir.path, STDERR_FILENO);
+    unsetenv("COLORMAP_KIT_SCRIPT");
+    EXPECT_EQ(run.status, kBadScriptStatus) << c.script;
+    EXPECT_EQ(run.output, "Cannot read the script " + c.script + ": " + c.reason + "\n");
+  }
+}
+
+TEST(ScriptedRun, AScriptOfTheLargestSizeRuns) {
+  TempDir dir;
+  WriteFileBytes(dir.File("map.lmp"), Colormap(64));
+  std::string script = "down esc\n";
+  script += std::string(kMaxScriptBytes - script.size() - 1, '#') + "\n";
+  ProgramRun run = Scripted(TINTOR_BINARY, {SAMPLE_DIR "/sample.pal", "map.lmp", FONT_FILE}, dir,
+                            script);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "Clean Exit\n");
+}
+
+// The tones were asked for: a log that cannot be written fails the run.
+TEST(ScriptedRun, AToneLogThatCannotBeWrittenFailsTheRun) {
+  TempDir dir;
+  WriteFileBytes(dir.File("map.lmp"), Colormap(64));
+  WriteFileBytes(dir.File("script.txt"), "move 300 10\npress left\nrelease left\ndown esc\n");
+  struct Case {
+    std::string tones;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir.File("logs/tones.txt"), "No such file or directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    setenv("COLORMAP_KIT_SCRIPT", dir.File("script.txt").c_str(), 1);
+    setenv("COLORMAP_KIT_TONES", c.tones.c_str(), 1);
+    std::string errors;
+    ProgramRun run = RunProgram(TINTOR_BINARY, {SAMPLE_DIR "/sample.pal", "map.lmp", FONT_FILE},
+                                dir.path, STDOUT_FILENO, &errors);
+    unsetenv("COLORMAP_KIT_SCRIPT");
+    unsetenv("COLORMAP_KIT_TONES");
+    EXPECT_EQ(run.status, kBadScriptStatus) << c.tones;
+    EXPECT_EQ(run.output, "Clean Exit\n");
+    EXPECT_EQ(errors, "Cannot write the tone log " + c.tones + ": " + c.reason + "\n");
+  }
 }
 
 }  // namespace

@@ -25,6 +25,9 @@
 #include <string>
 
 constexpr int kBadScriptStatus = 2;
+// The most a script file may hold (1 MiB, some 100 000 steps); a larger
+// one, or one that is not a regular file, is refused with kBadScriptStatus.
+constexpr int kMaxScriptBytes = 1 << 20;
 constexpr int kScriptRanOutStatus = 3;
 // A program looks at its keys within a few waits; one still waiting after
 // this many with Esc held waits for input that never comes.
