@@ -94,6 +94,7 @@ TEST(ChromoRun, PictureFailuresWriteNoPaletteFile) {
                  AsText(Form("ILBM", Bmhd(16, 1, 0, 24) + Cmap() + Chunk("BODY", Repeat(96, 0)))));
   WriteFileBytes(dir.File("text.lbm"), "not a picture at all");
   WriteFileBytes(dir.File("empty.lbm"), "");
+  WriteFileBytes(dir.File("no-bmhd.lbm"), AsText(Form("PBM ", Cmap() + Chunk("BODY", {1, 2}))));
   std::filesystem::create_directory(dir.File("folder.lbm"));
   ASSERT_EQ(mkfifo(dir.File("fifo.lbm").c_str(), 0600), 0);  // no writer ever comes
   struct Case {
@@ -106,6 +107,8 @@ TEST(ChromoRun, PictureFailuresWriteNoPaletteFile) {
       {"text.lbm", "No FORM ID at start of file!\n\n", ""},
       {"missing.lbm", "Error opening missing.lbm: No such file or directory\n", ""},
       {"empty.lbm", "Malloc failure for 0 bytes\n", "chromo: empty.lbm: the file is empty\n"},
+      {"no-bmhd.lbm", "Malloc failure for 0 bytes\n",
+       "chromo: no-bmhd.lbm: no BMHD chunk before the BODY\n"},
       {"folder.lbm", "Error opening folder.lbm: Not a regular file\n", ""},
       {"fifo.lbm", "Error opening fifo.lbm: Not a regular file\n", ""},
       {"/dev/zero", "Error opening /dev/zero: Not a regular file\n", ""},
