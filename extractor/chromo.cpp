@@ -23,7 +23,8 @@ int ChromoMain(int argc, char** argv) {
     std::printf("USAGE: chromo filename.LBM  output.pal\n\n");
     return 1;
   }
-  if (argc < 3) {
+  // An empty output name is no name: no file could be written under it.
+  if (argc < 3 || argv[2][0] == '\0') {
     EnterTextMode();
     std::printf("You must specify two names\n");
     std::printf("USAGE: chromo filename.lbm output.pal\n");

@@ -22,7 +22,8 @@ std::string SmallPicture(const Bytes& colourMap) {
   return AsText(Form("PBM ", Bmhd(2, 2) + Chunk("CMAP", colourMap) + Chunk("BODY", {1, 2, 3, 4})));
 }
 
-// A usage text is a failure: nothing was done.
+// A usage text is a failure: nothing was done. An empty output name is no
+// name, even beside a picture that can be read.
 TEST(ChromoRun, UsageTextsEndWithStatusOne) {
   TempDir dir;
   const std::string reminder = "You must specify two names\nUSAGE: chromo filename.lbm output.pal\n";
@@ -33,6 +34,8 @@ TEST(ChromoRun, UsageTextsEndWithStatusOne) {
   const Case cases[] = {
       {{}, "CHROMO palette extractor\n\nUSAGE: chromo filename.LBM  output.pal\n\n"},
       {{"picture.lbm"}, reminder},
+      {{kSamplePicture, ""}, reminder},
+      {{kSamplePicture, "", "out.pal"}, reminder},
   };
   for (const auto& c : cases) {
     std::string errors;
