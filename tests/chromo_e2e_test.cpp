@@ -26,7 +26,8 @@ std::string SmallPicture(const Bytes& colourMap) {
 // name, even beside a picture that can be read.
 TEST(ChromoRun, UsageTextsEndWithStatusOne) {
   TempDir dir;
-  const std::string reminder = "You must specify two names\nUSAGE: chromo filename.lbm output.pal\n";
+  const std::string reminder =
+      "You must specify two names\nUSAGE: chromo filename.lbm output.pal\n";
   struct Case {
     std::vector<std::string> arguments;
     std::string output;

@@ -139,9 +139,9 @@ TEST(LumbrelRun, WritesBothFilesByteForByte) {
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.output, "");
       EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")),
-                colormap ? AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation,
-                                                c.intensity))
-                         : earlier);
+                colormap
+                    ? AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, c.intensity))
+                    : earlier);
       EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")),
                 altmap ? AsText(PlainAltmap(palette, c.low, c.high, c.tints)) : earlier);
     }

@@ -96,8 +96,8 @@ TEST(ScriptedRun, ADumpThatCannotBeWrittenEndsTheRunWithTheBadScriptStatus) {
   TempDir dir;
   WriteFileBytes(dir.File("map.lmp"), Colormap(64));
   const std::vector<std::string> arguments = {SAMPLE_DIR "/sample.pal", "map.lmp", FONT_FILE};
-  ProgramRun run = Scripted(TINTOR_BINARY, arguments, dir, "dump shots/a.png\ndown esc\n",
-                            STDERR_FILENO);
+  ProgramRun run =
+      Scripted(TINTOR_BINARY, arguments, dir, "dump shots/a.png\ndown esc\n", STDERR_FILENO);
   EXPECT_EQ(run.status, kBadScriptStatus);
   EXPECT_EQ(run.output, "Cannot write shots/a.png: No such file or directory\n");
 }
@@ -136,8 +136,8 @@ TEST(ScriptedRun, AScriptOfTheLargestSizeRuns) {
   WriteFileBytes(dir.File("map.lmp"), Colormap(64));
   std::string script = "down esc\n";
   script += std::string(kMaxScriptBytes - script.size() - 1, '#') + "\n";
-  ProgramRun run = Scripted(TINTOR_BINARY, {SAMPLE_DIR "/sample.pal", "map.lmp", FONT_FILE}, dir,
-                            script);
+  ProgramRun run =
+      Scripted(TINTOR_BINARY, {SAMPLE_DIR "/sample.pal", "map.lmp", FONT_FILE}, dir, script);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "Clean Exit\n");
 }

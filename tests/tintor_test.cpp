@@ -108,8 +108,7 @@ TEST_F(TintorTest, ArgumentsSetTheFlagsAndNames) {
 TEST_F(TintorTest, AUsageErrorEndsCleanlyWithStatusOne) {
   for (const auto& words : {std::vector<std::string>{"-Q", "a", "b", "c"}, {"a", "b"}, {}}) {
     Arguments arguments(words);
-    Outcome outcome =
-        RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
+    Outcome outcome = RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 1) << words.size() << " arguments";
     EXPECT_EQ(outcome.output, std::string(kUsage) + "Clean Exit\n");

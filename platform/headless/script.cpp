@@ -56,7 +56,7 @@ uint64_t waited = 0;   // milliseconds of waits since then
 bool loaded = false;
 uint64_t keyPresses = 0;
 bool escHeld = false;      // the last Esc byte sent was its press
-int waitsWithEscLeft = 0;  // waits for an interrupt since the steps ran out
+int waitsWithEscLeft = 0;  // waits with Esc held since the last step ran
 
 [[noreturn]] void BadLine(int line, const std::string& text, const char* problem) {
   std::fprintf(stderr, "Script line %d: %s: %s\n", line, problem, text.c_str());
