@@ -187,17 +187,20 @@ bool SaveColormap() {
   return false;
 }
 
-void ExitEditor() {
+// The orderly end, with status 0 after Esc and 1 after a usage error.
+[[noreturn]] static void ExitEditor(int status) {
   if (CurrentVideoMode() == kGraphicsMode) EnterTextMode();
   RemoveKeyboardHandler();
   RemoveMouseHandler();
   SetFatalCleanup(nullptr);
   std::printf("Clean Exit\n");
-  PlatformExit(0);
+  PlatformExit(status);
 }
 
+void ExitEditor() { ExitEditor(0); }
+
 int TintorMain(int argc, char** argv) {
-  if (ParseArguments(argc, argv) != 0) ExitEditor();
+  if (ParseArguments(argc, argv) != 0) ExitEditor(1);
   SetWindowTitle(("tintor - " + editor.colormapFileName).c_str());
   LoadEditorFiles();
   PrepareEmergencySave();

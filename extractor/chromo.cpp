@@ -21,13 +21,14 @@ int ChromoMain(int argc, char** argv) {
   if (argc < 2) {
     std::printf("CHROMO palette extractor\n\n");
     std::printf("USAGE: chromo filename.LBM  output.pal\n\n");
-    return 0;
+    return 1;
   }
-  if (argc < 3) {
+  // An empty output name is no name: no file could be written under it.
+  if (argc < 3 || argv[2][0] == '\0') {
     EnterTextMode();
     std::printf("You must specify two names\n");
     std::printf("USAGE: chromo filename.lbm output.pal\n");
-    return 0;
+    return 1;
   }
   const std::string pictureName = argv[1];
   const std::string paletteName = argv[2];

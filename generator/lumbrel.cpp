@@ -17,14 +17,21 @@ static void ShowPicture(const uint8_t* pixels, int width, int height) {
   }
 }
 
+// Whether "colormap.lmp" is written: some levels were asked for. A file of
+// no levels would only replace the user's colormap with nothing.
+static bool WritesColormap() {
+  return settings.numLevels > 0 && (settings.doSaturation || settings.doIntensity);
+}
+
 // The shade levels in file order: both ramps, or the one that was built.
 static void SaveColormap() {
   const int n = settings.numLevels;
+  if (!WritesColormap()) return;
   if (settings.doSaturation && settings.doIntensity) {
     SaveWholeFile("colormap.lmp", settings.shadeLevels[0], 2 * n * 256);
   } else if (settings.doSaturation) {
     SaveWholeFile("colormap.lmp", settings.shadeLevels[0], n * 256);
-  } else if (settings.doIntensity) {
+  } else {
     SaveWholeFile("colormap.lmp", settings.shadeLevels[n], n * 256);
   }
 }
@@ -64,7 +71,7 @@ int LumbrelMain(int argc, char** argv) {
 
   const bool tints = settings.makeRed || settings.makeGreen || settings.makeBlue ||
                      settings.makeGray || settings.makeInverseGray || settings.makeCustom;
-  if (settings.doSaturation || settings.doIntensity) RefusePictureAsOutput("colormap.lmp");
+  if (WritesColormap()) RefusePictureAsOutput("colormap.lmp");
   if (tints) RefusePictureAsOutput("altmap.lmp");
 
   uint8_t* pixelBuffer;

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "lib/lbm.h"
@@ -83,6 +84,19 @@ static void DecodeRow(LbmSource& source, const BitMapHeader& header, uint8_t* ro
   }
 }
 
+// A picture of no pixels ends in the allocation's "Malloc failure for 0
+// bytes", which names nothing: the line beside it says what the file lacks.
+static void ReportEmptyPicture(const LbmSource& source, const BitMapHeader& header,
+                               bool haveHeader) {
+  if (!haveHeader) {
+    ReportFileFailure(source.fileName, "no BMHD chunk before the BODY");
+  } else if (header.w == 0 || header.h == 0) {
+    std::string reason = "the BMHD gives a picture of " + std::to_string(header.w) + " x " +
+                         std::to_string(header.h) + " pixels";
+    ReportFileFailure(source.fileName, reason.c_str());
+  }
+}
+
 static OwnedBytes DecodeBody(LbmSource& source, const BitMapHeader& header, bool planes) {
   uint32_t width = header.w;
   OwnedBytes pixels(static_cast<uint8_t*>(AllocOrDie(width * header.h)));
@@ -130,6 +144,7 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
   }
 
   BitMapHeader header{};
+  bool haveHeader = false;
   OwnedBytes body;
   OwnedBytes colours;
   uint64_t position = 12;
@@ -143,12 +158,14 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
       // The header is 20 bytes whatever the chunk's length says.
       if (data + 20 > length) LbmTruncated(source);
       header = ReadHeader(image + data);
+      haveHeader = true;
     } else if (std::memcmp(id, "CMAP", 4) == 0) {
       colours.reset(static_cast<uint8_t*>(AllocOrDie(kPaletteBytes)));
       std::memcpy(colours.get(), image + data,
                   dataLength < kPaletteBytes ? dataLength : kPaletteBytes);
     } else if (std::memcmp(id, "BODY", 4) == 0) {
       source.position = data;  // rows run on as far as they need, up to the file's end
+      ReportEmptyPicture(source, header, haveHeader);
       body = DecodeBody(source, header, planes);
       *width = header.w;
       *height = header.h;

@@ -22,21 +22,30 @@ std::string SmallPicture(const Bytes& colourMap) {
   return AsText(Form("PBM ", Bmhd(2, 2) + Chunk("CMAP", colourMap) + Chunk("BODY", {1, 2, 3, 4})));
 }
 
-TEST(ChromoRun, UsageTextsEndWithStatusZero) {
+// A usage text is a failure: nothing was done. An empty output name is no
+// name, even beside a picture that can be read.
+TEST(ChromoRun, UsageTextsEndWithStatusOne) {
   TempDir dir;
+  const std::string reminder =
+      "You must specify two names\nUSAGE: chromo filename.lbm output.pal\n";
   struct Case {
     std::vector<std::string> arguments;
     std::string output;
   };
   const Case cases[] = {
       {{}, "CHROMO palette extractor\n\nUSAGE: chromo filename.LBM  output.pal\n\n"},
-      {{"picture.lbm"}, "You must specify two names\nUSAGE: chromo filename.lbm output.pal\n"},
+      {{"picture.lbm"}, reminder},
+      {{kSamplePicture, ""}, reminder},
+      {{kSamplePicture, "", "out.pal"}, reminder},
   };
   for (const auto& c : cases) {
-    ProgramRun run = Chromo(c.arguments, dir.path);
-    EXPECT_EQ(run.status, 0);
+    std::string errors;
+    ProgramRun run = Chromo(c.arguments, dir.path, &errors);
+    EXPECT_EQ(run.status, 1) << c.arguments.size() << " arguments";
     EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(errors, "");
   }
+  EXPECT_TRUE(FileNames(dir.path).empty());
 }
 
 TEST(ChromoRun, WritesTheSamplePaletteByteForByte) {
@@ -89,6 +98,7 @@ TEST(ChromoRun, PictureFailuresWriteNoPaletteFile) {
                  AsText(Form("ILBM", Bmhd(16, 1, 0, 24) + Cmap() + Chunk("BODY", Repeat(96, 0)))));
   WriteFileBytes(dir.File("text.lbm"), "not a picture at all");
   WriteFileBytes(dir.File("empty.lbm"), "");
+  WriteFileBytes(dir.File("no-bmhd.lbm"), AsText(Form("PBM ", Cmap() + Chunk("BODY", {1, 2}))));
   std::filesystem::create_directory(dir.File("folder.lbm"));
   ASSERT_EQ(mkfifo(dir.File("fifo.lbm").c_str(), 0600), 0);  // no writer ever comes
   struct Case {
@@ -101,6 +111,8 @@ TEST(ChromoRun, PictureFailuresWriteNoPaletteFile) {
       {"text.lbm", "No FORM ID at start of file!\n\n", ""},
       {"missing.lbm", "Error opening missing.lbm: No such file or directory\n", ""},
       {"empty.lbm", "Malloc failure for 0 bytes\n", "chromo: empty.lbm: the file is empty\n"},
+      {"no-bmhd.lbm", "Malloc failure for 0 bytes\n",
+       "chromo: no-bmhd.lbm: no BMHD chunk before the BODY\n"},
       {"folder.lbm", "Error opening folder.lbm: Not a regular file\n", ""},
       {"fifo.lbm", "Error opening fifo.lbm: Not a regular file\n", ""},
       {"/dev/zero", "Error opening /dev/zero: Not a regular file\n", ""},

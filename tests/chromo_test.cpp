@@ -96,7 +96,7 @@ TEST(ChromoScreen, AFailedWriteLeavesGraphicsModeBeforeTheMessage) {
 TEST(ChromoScreen, UsageNeverEntersGraphicsMode) {
   for (const auto& arguments : {std::vector<std::string>{}, {"only-one.lbm"}}) {
     Outcome outcome = Chromo(arguments);
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.status, 1);
     ShownFrame frame;
     EXPECT_FALSE(LastShownFrame(&frame));
   }

@@ -350,12 +350,38 @@ TEST_F(Script, StepsComeOnePerTickAndWaitsPutThemOff) {
   EXPECT_EQ(pointerY, 40);
   EXPECT_EQ(WaitFor(leftButton, 0), 1u);
   EXPECT_EQ(WaitFor(editor.keyDown[kKeyEsc], 1), 1u);
+  // Esc is left held: the program has its waits to see it, and one that
+  // waits on has run out.
   testing::internal::CaptureStderr();
-  Outcome outcome = RunCatchingExit([] { WaitForInterrupt(); });
+  uint64_t start = VirtualMilliseconds();
+  Outcome outcome = RunCatchingExit([] {
+    for (;;) WaitForInterrupt();
+  });
   EXPECT_EQ(testing::internal::GetCapturedStderr().find("Script ran out while the program waited"),
             0u);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.status, kScriptRanOutStatus);
+  EXPECT_EQ(VirtualMilliseconds() - start, kEscGraceWaits + 1u);
+}
+
+// Without Esc held, or with it let go again, the first wait past the last
+// step has run out.
+TEST_F(Script, AScriptWithoutEscHeldRunsOutAtTheFirstWaitPastItsEnd) {
+  struct Case {
+    const char* script;
+    uint64_t waits;  // the steps' and the one that finds none
+  };
+  for (Case c : {Case{"down a\n", 2}, {"down esc\nup esc\n", 3}, {"byte 1\nbyte 0x81\n", 3}}) {
+    SetHeadlessScript(c.script);
+    testing::internal::CaptureStderr();
+    uint64_t start = VirtualMilliseconds();
+    Outcome outcome = RunCatchingExit([] {
+      for (;;) WaitForInterrupt();
+    });
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(outcome.status, kScriptRanOutStatus) << c.script;
+    EXPECT_EQ(VirtualMilliseconds() - start, c.waits) << c.script;
+  }
 }
 
 TEST_F(Script, StepsDueDuringATimedWaitRunInIt) {
@@ -372,6 +398,30 @@ TEST_F(Script, DumpsTheScreenAsAPng) {
   SetHeadlessScript("dump " + dir.File("screen.png") + "\n");
   WaitForInterrupt();
   EXPECT_EQ(ReadFileBytes(dir.File("screen.png")).substr(1, 3), "PNG");
+}
+
+// The run ends at the dump: a screen that was asked for and not kept is no
+// success.
+TEST_F(Script, ADumpThatCannotBeWrittenEndsTheRun) {
+  TempDir dir;
+  struct Case {
+    std::string file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {dir.File("missing/screen.png"), "No such file or directory"},
+      {dir.path, "Is a directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SetHeadlessScript("dump " + c.file + "\ndown esc\n");
+    testing::internal::CaptureStderr();
+    Outcome outcome = RunCatchingExit([] { WaitForInterrupt(); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot write " + c.file + ": " + c.reason + "\n");
+    EXPECT_TRUE(outcome.exited) << c.file;
+    EXPECT_EQ(outcome.status, kBadScriptStatus) << c.file;
+  }
 }
 
 TEST_F(Script, NoScriptNoMouse) {

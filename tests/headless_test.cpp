@@ -99,7 +99,7 @@ TEST(Frame, PngDumpHoldsThePixelsInTheirColours) {
   frame.dac[3] = 63;  // entry 1: red
   frame.dac[8] = 63;  // entry 2: blue
   TempDir dir;
-  WriteFramePng(dir.File("f.png").c_str(), frame);
+  EXPECT_TRUE(WriteFramePng(dir.File("f.png").c_str(), frame));
   std::string png = ReadFileBytes(dir.File("f.png"));
   ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(png.substr(12, 12), std::string("IHDR\0\0\x01\x40\0\0\0\xc8", 12));

@@ -406,6 +406,47 @@ TEST(DecodeLbmTest, BadFilesEndWithTheirMessageAndHandNothingBack) {
   }
 }
 
+// "Malloc failure for 0 bytes" names nothing: a line on standard error
+// says what is wrong with the file.
+TEST(DecodeLbmTest, APictureOfNoPixelsSaysWhyBesideTheAllocationMessage) {
+  const std::string tool = std::string(program_invocation_short_name) + ": pic.lbm: ";
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"no BMHD", Form("PBM ", Cmap() + Chunk("BODY", {1, 2})), "no BMHD chunk before the BODY"},
+      {"BODY before the BMHD", Form("PBM ", Cmap() + Chunk("BODY", {1, 2}) + Bmhd(2, 1)),
+       "no BMHD chunk before the BODY"},
+      {"width 0", Form("PBM ", Bmhd(0, 2) + Cmap() + Chunk("BODY", {1, 2})),
+       "the BMHD gives a picture of 0 x 2 pixels"},
+      {"height 0", Form("ILBM", Bmhd(16, 0, 0, 8) + Cmap() + Chunk("BODY", {})),
+       "the BMHD gives a picture of 16 x 0 pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> image(c.file.begin(), c.file.end());
+    uint8_t* pixels = nullptr;
+    uint8_t* palette = nullptr;
+    int width, height;
+    Outcome outcome = RunCatchingExit(
+        [&] {
+          DecodeLbm("pic.lbm", image.data(), image.size(), &pixels, &palette, &width, &height);
+        },
+        true);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, "Malloc failure for 0 bytes\n");
+    EXPECT_EQ(outcome.errors, tool + c.errors + "\n");
+  }
+  // A good picture says nothing there.
+  Bytes good = Form("PBM ", Bmhd(2, 1) + Cmap() + Chunk("BODY", {1, 2}));
+  Picture picture;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(Decode(good, &picture).exited);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(DecodeLbmTest, FileCutAnywhereIsRefusedWithoutReadingPastIt) {
   const Bytes files[] = {
       Form("PBM ",

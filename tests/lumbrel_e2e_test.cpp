@@ -124,27 +124,26 @@ TEST(LumbrelRun, WritesBothFilesByteForByte) {
       arguments.push_back(c.levels);
       arguments.push_back(picture);
       SCOPED_TRACE(Joined(arguments));
-      const bool colormap = c.saturation || c.intensity;
+      // No levels asked for: no colormap, not even an empty one.
+      const bool colormap = c.n > 0 && (c.saturation || c.intensity);
       const auto& t = c.tints;
       const bool altmap = t.red || t.green || t.blue || t.gray || t.inverseGray || t.custom;
       TempDir dir;
-      // Files of these names are replaced whole.
-      if (colormap) WriteFileBytes(dir.File("colormap.lmp"), std::string(70000, 'x'));
-      if (altmap) WriteFileBytes(dir.File("altmap.lmp"), std::string(2000, 'x'));
+      // Files of these names are replaced whole, or kept as they were when
+      // the run does not write them.
+      const std::string earlier(70000, 'x');
+      WriteFileBytes(dir.File("colormap.lmp"), earlier);
+      WriteFileBytes(dir.File("altmap.lmp"), earlier);
 
       ProgramRun run = Lumbrel(arguments, dir.path);
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.output, "");
-      EXPECT_EQ(FileExists(dir.File("colormap.lmp")), colormap);
-      EXPECT_EQ(FileExists(dir.File("altmap.lmp")), altmap);
-      if (colormap) {
-        EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")),
-                  AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, c.intensity)));
-      }
-      if (altmap) {
-        EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")),
-                  AsText(PlainAltmap(palette, c.low, c.high, c.tints)));
-      }
+      EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")),
+                colormap
+                    ? AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, c.intensity))
+                    : earlier);
+      EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")),
+                altmap ? AsText(PlainAltmap(palette, c.low, c.high, c.tints)) : earlier);
     }
   }
 }
@@ -201,6 +200,7 @@ TEST(LumbrelRun, APictureThatIsAnOutputFileIsRefused) {
       {{"4", "link.lbm"}, "colormap.lmp", "Output colormap.lmp is the picture link.lbm itself\n"},
       // Files the run does not write may be the picture.
       {{"-SI", "-R", "4", "colormap.lmp"}, "colormap.lmp", ""},
+      {{"-R", "0", "colormap.lmp"}, "colormap.lmp", ""},
       {{"4", "altmap.lmp"}, "altmap.lmp", ""},
   };
   for (const auto& c : cases) {

@@ -104,12 +104,15 @@ TEST_F(TintorTest, ArgumentsSetTheFlagsAndNames) {
   EXPECT_STREQ(lower.vector()[1], "-PS");  // upper-cased in place
 }
 
-TEST_F(TintorTest, AUsageErrorEndsCleanlyWithStatusZero) {
-  Arguments arguments({"-Q", "a", "b", "c"});
-  Outcome outcome = RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
-  EXPECT_TRUE(outcome.exited);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.output, std::string(kUsage) + "Clean Exit\n");
+// A usage text is a failure: the editor never ran.
+TEST_F(TintorTest, AUsageErrorEndsCleanlyWithStatusOne) {
+  for (const auto& words : {std::vector<std::string>{"-Q", "a", "b", "c"}, {"a", "b"}, {}}) {
+    Arguments arguments(words);
+    Outcome outcome = RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.status, 1) << words.size() << " arguments";
+    EXPECT_EQ(outcome.output, std::string(kUsage) + "Clean Exit\n");
+  }
 }
 
 // The three input files in a scratch directory.

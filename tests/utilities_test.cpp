@@ -103,7 +103,7 @@ TEST(AddDirectoryTest, PutsTheDirectoryBeforeRelativePaths) {
 TEST(CutFileNameTest, EndsThePathAtItsLastBackslash) {
   const std::pair<const char*, const char*> cases[] = {
       {"maps\\colormap.lmp", "maps"},
-      {"c:\\doom\\maps\\colormap.lmp", "c:\\doom\\maps"},
+      {"c:\\work\\maps\\colormap.lmp", "c:\\work\\maps"},
       {"\\maps\\colormap.lmp", "\\maps"},
       {"maps\\", "maps"},
       {"\\colormap.lmp", ""},  // the first character does not count

@@ -2,6 +2,8 @@
 // in memory and time is virtual, so a run is the same every time.
 #include "platform/headless/headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,7 +55,7 @@ static void HeadlessRequestsHeld() {}
 static void HeadlessWaitForInterrupt() {
   virtualMilliseconds++;
   ServeHeldInterrupts();
-  if (!RunDueScriptStep(virtualMilliseconds)) {
+  if (!RunDueScriptStep(virtualMilliseconds) && ScriptRanOut()) {
     std::fflush(stdout);
     std::fprintf(stderr, "Script ran out while the program waited for input (at %llu ms)\n",
                  static_cast<unsigned long long>(virtualMilliseconds));
@@ -88,21 +90,29 @@ static void HeadlessWaitForKey() {
   WaitForTerminalKey(STDIN_FILENO);
 }
 
-static void WriteToneFile() {
+// Whether the tone log was written whole; errno says why not.
+static bool WriteToneFile() {
   FILE* out = std::fopen(toneFile, "w");
-  if (out) {
-    for (ToneEvent event : toneLog) {
-      std::fprintf(out, "%llu %d\n", static_cast<unsigned long long>(event.milliseconds),
-                   event.hertz);
-    }
+  if (!out) return false;
+  for (ToneEvent event : toneLog) {
+    std::fprintf(out, "%llu %d\n", static_cast<unsigned long long>(event.milliseconds),
+                 event.hertz);
   }
-  if (!out || std::fclose(out) != 0) {
-    std::fprintf(stderr, "Cannot write the tone log %s: %s\n", toneFile, std::strerror(errno));
-  }
+  bool written = !std::ferror(out);
+  int writeError = errno;
+  bool closed = std::fclose(out) == 0;  // the last lines may fail only here
+  if (!written) errno = writeError;
+  return written && closed;
 }
 
+// A tone log that was asked for and not kept fails a run that had not
+// failed already.
 static void HeadlessExit(int status) {
-  if (toneFile) WriteToneFile();
+  if (toneFile && !WriteToneFile()) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Cannot write the tone log %s: %s\n", toneFile, std::strerror(errno));
+    if (status == 0) status = kBadScriptStatus;
+  }
   if (exitHandler) exitHandler(status);
   std::exit(status);
 }
@@ -125,17 +135,43 @@ void RunHeadless(ToolProgram program, int argc, char** argv) {
   PlatformExit(program(argc, argv));
 }
 
+[[noreturn]] static void RefuseScript(const char* scriptFile, const std::string& reason) {
+  std::fprintf(stderr, "Cannot read the script %s: %s\n", scriptFile, reason.c_str());
+  std::exit(kBadScriptStatus);
+}
+
+[[noreturn]] static void RefuseLargeScript(const char* scriptFile) {
+  RefuseScript(scriptFile,
+               "larger than the " + std::to_string(kMaxScriptBytes) + " bytes a script may hold");
+}
+
+// The script's text. Only a regular file of at most kMaxScriptBytes is
+// taken: a FIFO would hold the run before it starts, and a device such as
+// /dev/zero, or a huge file, would fill the memory. A FIFO is opened
+// without waiting for a writer, so that it can be refused.
+static std::string ReadScript(const char* scriptFile) {
+  int handle = open(scriptFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat status;
+  if (handle < 0 || fstat(handle, &status) != 0) RefuseScript(scriptFile, std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) RefuseScript(scriptFile, "Not a regular file");
+  if (status.st_size > kMaxScriptBytes) RefuseLargeScript(scriptFile);
+  std::string text;
+  char piece[65536];
+  while (text.size() <= kMaxScriptBytes) {  // a file that grew since is refused too
+    ssize_t got = read(handle, piece, sizeof piece);
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RefuseScript(scriptFile, std::strerror(errno));
+    text.append(piece, static_cast<size_t>(got));
+  }
+  close(handle);
+  if (text.size() > kMaxScriptBytes) RefuseLargeScript(scriptFile);
+  return text;
+}
+
 void RunScriptedHeadless(ToolProgram program, int argc, char** argv, const char* scriptFile,
                          const char* tones) {
-  FILE* in = std::fopen(scriptFile, "r");
-  std::string text;
-  char piece[4096];
-  for (size_t got; in && (got = std::fread(piece, 1, sizeof piece, in)) > 0;) text.append(piece, got);
-  if (!in || std::ferror(in)) {
-    std::fprintf(stderr, "Cannot read the script %s: %s\n", scriptFile, std::strerror(errno));
-    std::exit(kBadScriptStatus);
-  }
-  std::fclose(in);
+  std::string text = ReadScript(scriptFile);
   toneFile = tones;
   SetHeadlessScript(text);
   RunHeadless(program, argc, argv);

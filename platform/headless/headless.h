@@ -16,8 +16,10 @@
 
 // A scripted run asked for from outside: the script file's text loaded as
 // by SetHeadlessScript, and with a tone file named, the tone log written
-// there at the end ("<milliseconds> <hertz>" a line). An unreadable script
-// ends the run with a message and kBadScriptStatus.
+// there at the end ("<milliseconds> <hertz>" a line). A script that cannot
+// be read, is not a regular file or holds more than kMaxScriptBytes ends
+// the run with a message and kBadScriptStatus; so does a tone log that
+// cannot be written, in a run that would have ended with status 0.
 [[noreturn]] void RunScriptedHeadless(ToolProgram program, int argc, char** argv,
                                       const char* scriptFile, const char* toneFile);
 

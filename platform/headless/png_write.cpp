@@ -3,6 +3,7 @@
 #include "platform/headless/png_write.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -31,7 +32,7 @@ static void PutChunk(std::string& out, const char* type, const std::string& data
   PutBig32(out, Crc32(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
 }
 
-void WriteFramePng(const char* path, const ShownFrame& frame) {
+bool WriteFramePng(const char* path, const ShownFrame& frame) {
   uint8_t rgb[kDacBytes];
   ExpandDac(frame.dac, rgb);
 
@@ -74,8 +75,10 @@ void WriteFramePng(const char* path, const ShownFrame& frame) {
   PutChunk(png, "IEND", "");
 
   FILE* file = std::fopen(path, "wb");
-  if (!file || std::fwrite(png.data(), 1, png.size(), file) != png.size()) {
-    std::fprintf(stderr, "Cannot write %s\n", path);
-  }
-  if (file) std::fclose(file);
+  if (!file) return false;
+  bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  int writeError = errno;
+  bool closed = std::fclose(file) == 0;  // the last bytes may fail only here
+  if (!written) errno = writeError;
+  return written && closed;
 }

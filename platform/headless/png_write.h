@@ -3,5 +3,6 @@
 
 #include "platform/frame.h"
 
-// Writes a frame as a 320x200 RGB PNG in the colours of its DAC.
-void WriteFramePng(const char* path, const ShownFrame& frame);
+// Writes a frame as a 320x200 RGB PNG in the colours of its DAC; false, with
+// errno saying why, when the file cannot be made or written whole.
+bool WriteFramePng(const char* path, const ShownFrame& frame);

@@ -4,8 +4,10 @@
 #include "platform/headless/script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -31,8 +33,10 @@ struct KeyName {
   bool grey;  // sent after the 0xE0 prefix
 };
 
+constexpr uint8_t kEscCode = 0x01;  // its release is 0x81
+
 const KeyName kKeyNames[] = {
-    {"esc", 0x01, false},       {"minus", 0x0C, false},    {"equals", 0x0D, false},
+    {"esc", kEscCode, false},   {"minus", 0x0C, false},    {"equals", 0x0D, false},
     {"backspace", 0x0E, false}, {"tab", 0x0F, false},      {"enter", 0x1C, false},
     {"ctrl", 0x1D, false},      {"lshift", 0x2A, false},   {"rshift", 0x36, false},
     {"alt", 0x38, false},       {"space", 0x39, false},    {"up", 0x48, false},
@@ -51,6 +55,8 @@ uint64_t lastRun = 0;  // the virtual time of the last step run
 uint64_t waited = 0;   // milliseconds of waits since then
 bool loaded = false;
 uint64_t keyPresses = 0;
+bool escHeld = false;      // the last Esc byte sent was its press
+int waitsWithEscLeft = 0;  // waits with Esc held since the last step ran
 
 [[noreturn]] void BadLine(int line, const std::string& text, const char* problem) {
   std::fprintf(stderr, "Script line %d: %s: %s\n", line, problem, text.c_str());
@@ -170,6 +176,7 @@ void Run(const Step& step) {
       for (uint8_t byte : step.bytes) {
         DeliverKeyboardByte(byte);
         if (BiosBuffersKey(byte)) keyPresses++;
+        if ((byte & 0x7F) == kEscCode) escHeld = byte == kEscCode;
       }
       break;
     case Action::kMove: DeliverMouseEvent(2 * step.x, step.y, 0); break;
@@ -181,7 +188,11 @@ void Run(const Step& step) {
     case Action::kDump: {
       static ShownFrame frame;
       CaptureFrame(&frame);
-      WriteFramePng(step.file.c_str(), frame);
+      if (!WriteFramePng(step.file.c_str(), frame)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Cannot write %s: %s\n", step.file.c_str(), std::strerror(errno));
+        PlatformExit(kBadScriptStatus);
+      }
       break;
     }
     case Action::kWait: break;  // taken before a step is run
@@ -204,12 +215,15 @@ void LoadScript(const std::string& text, uint64_t now) {
   lastRun = now;
   waited = 0;
   loaded = true;
+  escHeld = false;
+  waitsWithEscLeft = 0;
 }
 
 void UnloadScript() {
   steps.clear();
   nextStep = 0;
   loaded = false;
+  escHeld = false;
 }
 
 bool ScriptLoaded() { return loaded; }
@@ -229,3 +243,5 @@ bool RunDueScriptStep(uint64_t now) {
   Run(steps[nextStep++]);
   return true;
 }
+
+bool ScriptRanOut() { return !escHeld || ++waitsWithEscLeft > kEscGraceWaits; }

@@ -13,17 +13,25 @@
 //   wait MS             the next step comes MS milliseconds later
 //   dump FILE           the screen as a PNG, in the colours of the DAC
 // Numbers are decimal, or hexadecimal after "0x". A step is due one tick
-// after the one before, or later after a "wait". A bad line ends the run
-// with its message and kBadScriptStatus; a program that waits for an
-// interrupt when no step is left ends with a message and
-// kScriptRanOutStatus.
+// after the one before, or later after a "wait". A bad line, and a dump
+// that cannot be written, end the run with a message and kBadScriptStatus;
+// a program that waits for an interrupt when no step is left ends with a
+// message and kScriptRanOutStatus, unless the script left Esc held: then
+// the program has kEscGraceWaits more waits to look at its keys, see Esc
+// and end as Esc ends it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 constexpr int kBadScriptStatus = 2;
+// The most a script file may hold (1 MiB, some 100 000 steps); a larger
+// one, or one that is not a regular file, is refused with kBadScriptStatus.
+constexpr int kMaxScriptBytes = 1 << 20;
 constexpr int kScriptRanOutStatus = 3;
+// A program looks at its keys within a few waits; one still waiting after
+// this many with Esc held waits for input that never comes.
+constexpr int kEscGraceWaits = 1000;
 
 // Parses the text and makes it the pending script, its first step due at the
 // next tick after now; a bad line ends the run with its message and
@@ -38,3 +46,7 @@ uint64_t ScriptKeyPresses();
 // Runs the next step when it is due at this virtual time. Returns false
 // when a script is loaded and has no steps left.
 bool RunDueScriptStep(uint64_t now);
+// For a program that waits for an interrupt when no step is left: whether
+// the script has run out. With Esc held the first kEscGraceWaits such waits
+// are not, so that the program's next look at its keys finds Esc.
+bool ScriptRanOut();
