@@ -81,13 +81,28 @@ static void ReleaseInput() {
   RemoveMouseHandler();
 }
 
+// A regular file, or a character device that reads as one (/dev/null,
+// /dev/zero). Anything else is refused at once: a FIFO would wait for a
+// writer for ever.
+static int OpenInput(const char* name) {
+  int handle = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) FatalError("Error opening %s: %s", name, std::strerror(errno));
+  struct stat status;
+  if (fstat(handle, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
+    close(handle);
+    FatalError("Error opening %s: Not a regular file", name);
+  }
+  fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+  return handle;
+}
+
 static off_t OpenLength(int handle) {
   struct stat status;
   if (fstat(handle, &status) != 0) FatalError("File read failure");
   return status.st_size;
 }
 
-// A whole file into a new buffer of its length.
+// The first length bytes of a file into a new buffer of that length.
 static uint8_t* ReadWhole(int handle, int32_t length) {
   auto* buffer = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
   ReadExact(handle, buffer, length);
@@ -96,7 +111,7 @@ static uint8_t* ReadWhole(int handle, int32_t length) {
 
 static void LoadColormap() {
   const char* name = editor.colormapFileName.c_str();
-  int handle = OpenForRead(name);
+  int handle = OpenInput(name);
   off_t length = OpenLength(handle);
   if (length < 256) {
     FatalError("Colormap %s holds no whole level: %lld bytes, a level is 256", name,
@@ -113,13 +128,14 @@ static void LoadColormap() {
   editor.levelCount = editor.colormapBytes / 256;
 }
 
+// Only as much of the font as holds the glyphs the editor draws; a shorter
+// file draws blank past its end.
 static void LoadFont() {
-  int handle = OpenForRead(editor.fontFileName.c_str());
+  const char* name = editor.fontFileName.c_str();
+  int handle = OpenInput(name);
   off_t length = OpenLength(handle);
-  if (length > INT32_MAX) {
-    FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(length));
-  }
-  editor.fontLength = static_cast<int32_t>(length);
+  if (length == 0) ReportFileFailure(name, "the file is empty");
+  editor.fontLength = static_cast<int32_t>(std::min<off_t>(length, kFontBytes));
   editor.font = ReadWhole(handle, editor.fontLength);
   close(handle);
 }
@@ -133,7 +149,7 @@ void StartMouse() {
 void LoadEditorFiles() {
   InstallKeyboardHandler();
   SetFatalCleanup(ReleaseInput);
-  int palette = OpenForRead(editor.paletteFileName.c_str());
+  int palette = OpenInput(editor.paletteFileName.c_str());
   ReadExact(palette, editor.palette, kPaletteBytes);
   close(palette);
   LoadColormap();

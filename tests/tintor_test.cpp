@@ -126,10 +126,11 @@ struct EditorFiles {
     for (int i = 0; i < count; i++) bytes[i] = static_cast<char>(i * step);
     return bytes;
   }
-  Outcome Run(const std::string& script) const {
+  Outcome Run(const std::string& script, bool captureErrors = false) const {
     if (!script.empty()) SetHeadlessScript(script);
     Arguments arguments({palette, colormap, font});
-    return RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
+    return RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); },
+                           captureErrors);
   }
 };
 
@@ -146,13 +147,16 @@ void ExpectInputReleased() {
 TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
   struct Case {
     int paletteBytes, colormapBytes, fontBytes;
-    const char* missing;  // the file removed, if any
+    const char* missing;  // the file removed (or made a FIFO), if any
     bool mouse;
     std::string message;  // after the directory
+    bool fifo = false;
+    std::string errors = "";  // after the tool's name
   };
   const Case cases[] = {
       {768, 16384, 6912, "pal", true, "Error opening DIR/pal: No such file or directory\n"},
-      {700, 16384, 6912, nullptr, true, "File read failure\n"},
+      {700, 16384, 6912, nullptr, true, "File read failure\n", false,
+       ": DIR/pal: unexpected end of file\n"},
       {768, 16384, 6912, "map.lmp", true,
        "Error opening DIR/map.lmp: No such file or directory\n"},
       {768, 255, 6912, nullptr, true,
@@ -160,20 +164,33 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
       {768, 129 * 256, 6912, nullptr, true,
        "Colormap DIR/map.lmp holds 129 levels: the screen shows at most 128\n"},
       {768, 16384, 6912, "font", true, "Error opening DIR/font: No such file or directory\n"},
-      {768, 16384, 0, nullptr, true, "Malloc failure for 0 bytes\n"},
+      {768, 16384, 0, nullptr, true, "Malloc failure for 0 bytes\n", false,
+       ": DIR/font: the file is empty\n"},
       {768, 16384, 6912, nullptr, false, "Mouse not available\n"},
+      // A FIFO would wait for a writer for ever.
+      {768, 16384, 6912, "pal", true, "Error opening DIR/pal: Not a regular file\n", true},
+      {768, 16384, 6912, "map.lmp", true, "Error opening DIR/map.lmp: Not a regular file\n", true},
+      {768, 16384, 6912, "font", true, "Error opening DIR/font: Not a regular file\n", true},
   };
   for (const Case& c : cases) {
     ResetEditorState();
     EditorFiles files(c.paletteBytes, c.colormapBytes, c.fontBytes);
     if (c.missing) unlink(files.dir.File(c.missing).c_str());
-    Outcome outcome = files.Run(c.mouse ? "down esc\n" : "");
-    std::string expected = c.message;
-    if (size_t at = expected.find("DIR"); at != std::string::npos) {
-      expected.replace(at, 3, files.dir.path);
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(files.dir.File(c.missing).c_str(), 0600), 0);
     }
+    Outcome outcome = files.Run(c.mouse ? "down esc\n" : "", true);
+    auto named = [&](std::string text) {
+      if (size_t at = text.find("DIR"); at != std::string::npos) {
+        text.replace(at, 3, files.dir.path);
+      }
+      return text;
+    };
+    std::string expected = named(c.message);
     EXPECT_EQ(outcome.status, 1) << expected;
     EXPECT_EQ(outcome.output, expected);
+    EXPECT_EQ(outcome.errors,
+              c.errors.empty() ? "" : program_invocation_short_name + named(c.errors));
     ExpectInputReleased();
     ClearHeadlessScript();
   }
@@ -196,6 +213,19 @@ TEST_F(TintorTest, LoadingFillsTheRecordNamesTheWindowAndEscEndsWithoutSaving) {
   for (int i = 0; i < 256; i++) ASSERT_EQ(editor.columnFlags[i] | editor.usableColors[i], 0);
   EXPECT_EQ(ReadFileBytes(files.colormap), before);
   EXPECT_FALSE(FileExists("colormap.bak"));
+}
+
+// Only the glyphs are read from the font, however long the file; a
+// character device is read as a file is.
+TEST_F(TintorTest, TheFontIsReadAsFarAsItsGlyphsAndADeviceAsAFile) {
+  EditorFiles files;
+  ASSERT_EQ(truncate(files.font.c_str(), 2LL << 30), 0);  // 2 GiB, sparse past the glyphs
+  files.palette = "/dev/zero";
+  Outcome outcome = files.Run("down esc\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(editor.fontLength, 6912);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.font), 6912), EditorFiles::Bytes(6912, 1));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette), 768), std::string(768, '\0'));
 }
 
 // ---------------------------------------------------------------- save
