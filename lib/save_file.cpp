@@ -1,7 +1,8 @@
 // Saving a whole file: the new bytes go to a temporary file beside the
 // target, which is renamed over it only once every byte is out, so a full
 // disk, a signal or a second run at the same time never leaves a file that
-// is part old and part new.
+// is part old and part new. A whole copy of a file (a backup) is put in
+// place the same way.
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
