@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -27,13 +28,14 @@
 static const int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM};
 // ".save.1" to ".save.<kMaxNumber>" when ".save" is taken.
 static constexpr unsigned kMaxNumber = 9999;
+static constexpr size_t kMaxFileName = 255;
 
 static std::vector<uint8_t> savedColormap;  // what the file holds
 static std::vector<uint8_t> working;        // the colormap as it is kept
 static std::string partName;                // written first, then linked to a free name
-// "<colormap file>.save", with room after it for a number.
-static std::vector<char> saveName;
-static size_t saveNameLength = 0;
+static std::string colormapName;  // the colormap file's, and where its name starts
+static size_t baseStart = 0;
+static std::vector<char> saveName;  // the .save file's, made in place
 static mode_t colormapMode = 0600;  // the colormap's, once known
 static sigset_t endSignals;
 // One save at a time: a second end, on another thread, waits for the first.
@@ -42,17 +44,22 @@ static std::atomic<bool> saving{false};
 static const char kWrittenMessage[] = "tintor: unsaved edits written to ";
 static const char kLostMessage[] = "tintor: the unsaved edits could not be kept\n";
 
-// "<colormap file>.save" for 0, else with ".<number>" after it.
+// "<colormap file>.save" for 0, else with ".<number>" after it; the
+// colormap's name is cut where the whole would not fit in a file name.
 static void NameSave(unsigned number) {
-  char* end = saveName.data() + saveNameLength;
+  char ending[16] = ".save";
+  size_t length = 5;
   if (number > 0) {
     char digits[12];
     int count = 0;
     for (; number > 0; number /= 10) digits[count++] = static_cast<char>('0' + number % 10);
-    *end++ = '.';
-    while (count > 0) *end++ = digits[--count];
+    ending[length++] = '.';
+    while (count > 0) ending[length++] = digits[--count];
   }
-  *end = '\0';
+  const size_t kept = std::min(colormapName.size() - baseStart, kMaxFileName - length);
+  std::memcpy(saveName.data(), colormapName.data(), baseStart + kept);
+  std::memcpy(saveName.data() + baseStart + kept, ending, length);
+  saveName[baseStart + kept + length] = '\0';
 }
 
 // The part file under the name of saveName: 0, EEXIST when the name is
@@ -131,12 +138,10 @@ void MarkColormapSaved() {
 void PrepareEmergencySave() {
   MarkColormapSaved();
   working.assign(savedColormap.size(), 0);
-  std::string name = editor.colormapFileName + ".save";
-  partName = TemporaryPrefix(name) + "part";
-  saveNameLength = name.size();
-  saveName.assign(name.begin(), name.end());
-  saveName.resize(saveNameLength + 12);  // "." and up to 10 digits, and the end
-  NameSave(0);
+  colormapName = editor.colormapFileName;
+  baseStart = colormapName.rfind('/') + 1;  // 0 without a directory
+  saveName.assign(colormapName.size() + 16, '\0');
+  partName = TemporaryPrefix(colormapName + ".save") + "part";
   struct stat status;
   if (stat(editor.colormapFileName.c_str(), &status) == 0) colormapMode = status.st_mode & 07777;
   // Each end signal waits while another one's save runs.

@@ -2,7 +2,8 @@
 // edits by: on SIGHUP, SIGINT, SIGQUIT, SIGPIPE or SIGTERM, a lost display or
 // the window closed, a working colormap that differs from the file as last
 // loaded or saved is written to "<colormap file>.save" beside it, or to
-// ".save.1", ".save.2"... when that name is taken.
+// ".save.1", ".save.2"... when that name is taken (the colormap's name cut
+// where it would make too long a file name).
 #pragma once
 
 // Takes the colormap as loaded as the saved state, readies the names and

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -420,22 +421,29 @@ TEST_F(Save, AnEndNotChosenKeepsUnsavedEditsBesideTheColormapUnderAFreeName) {
                                                       "map.lmp.save.1", "map.lmp.save.2"}));
 }
 
-// Names up to the longest whose ".save" fits in a file name; the temporary
-// name is cut as the save's own is.
+// The temporary name is cut as the save's own is, and a name that leaves no
+// room for ".save" is cut before it.
 TEST_F(Save, TheEmergencySaveKeepsEditsOfALongName) {
-  for (size_t length : {245, 246, 250}) {
+  for (size_t length : {245, 246, 250, 255}) {
     std::string name = std::string(length - 4, 'n') + ".lmp";
+    const std::string kept = name.substr(0, 250) + ".save";
     WriteFileBytes(name, old);
     Edit(name, static_cast<uint8_t>(old[3] + 1));
     PrepareEmergencySave();
     working[0] ^= 1;
     testing::internal::CaptureStderr();
     EmergencySave();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "tintor: unsaved edits written to " + name + ".save\n")
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tintor: unsaved edits written to " + kept + "\n")
         << length;
-    EXPECT_EQ(ReadFileBytes(name + ".save"), Working()) << length;
-    EXPECT_EQ(FileNames("."), (std::vector<std::string>{name, name + ".save"})) << length;
+    EXPECT_EQ(ReadFileBytes(kept), Working()) << length;
+    std::vector<std::string> names = {name, kept};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FileNames("."), names) << length;
+    WriteFileBytes(kept, "taken");  // the numbered names are cut to fit as well
+    working[1] ^= 1;
+    EmergencySave();
+    const std::string numbered = name.substr(0, 248) + ".save.1";
+    EXPECT_EQ(ReadFileBytes(numbered), Working()) << length;
     EmptyHere();
   }
 }
