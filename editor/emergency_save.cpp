@@ -28,7 +28,6 @@
 static const int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM};
 // ".save.1" to ".save.<kMaxNumber>" when ".save" is taken.
 static constexpr unsigned kMaxNumber = 9999;
-static constexpr size_t kMaxFileName = 255;
 
 static std::vector<uint8_t> savedColormap;  // what the file holds
 static std::vector<uint8_t> working;        // the colormap as it is kept
@@ -44,8 +43,8 @@ static std::atomic<bool> saving{false};
 static const char kWrittenMessage[] = "tintor: unsaved edits written to ";
 static const char kLostMessage[] = "tintor: the unsaved edits could not be kept\n";
 
-// "<colormap file>.save" for 0, else with ".<number>" after it; the
-// colormap's name is cut where the whole would not fit in a file name.
+// "<colormap file>.save" for 0, else with ".<number>" after it, cut as
+// NameBeside cuts (which cannot run in a signal handler).
 static void NameSave(unsigned number) {
   char ending[16] = ".save";
   size_t length = 5;

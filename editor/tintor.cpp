@@ -161,14 +161,14 @@ void LoadEditorFiles() {
 }
 
 // Before the first save of the run that succeeds, the colormap file as it is
-// on disk becomes "<colormap file>.bak", replacing the backup of an earlier
-// run. With no file on disk, or one that is not a regular file (a device is
+// on disk becomes "<colormap file>.bak" (the name cut to fit), replacing the
+// backup of an earlier run. With no file on disk, or one that is not a regular file (a device is
 // written directly), there is nothing to keep.
 static bool KeepBackup(const char* name, std::string* reason) {
   if (editor.backupKept) return true;
   struct stat status;
   if (stat(name, &status) == 0 ? !S_ISREG(status.st_mode) : errno == ENOENT) return true;
-  std::string backup = editor.colormapFileName + ".bak";
+  std::string backup = NameBeside(editor.colormapFileName, ".bak");
   if (KeepWholeCopy(name, backup.c_str(), true, reason)) return true;
   *reason = "cannot keep " + backup + ": " + *reason;
   return false;

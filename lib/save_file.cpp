@@ -57,6 +57,12 @@ static bool FollowLinks(std::string* path) {
   return false;
 }
 
+std::string NameBeside(const std::string& path, const std::string& ending) {
+  size_t start = path.rfind('/') + 1;  // 0 without a directory
+  size_t kept = std::min(path.size() - start, kMaxFileName - ending.size());
+  return path.substr(0, start + kept) + ending;
+}
+
 std::string TemporaryPrefix(const std::string& target) {
   size_t slash = target.rfind('/');
   std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);

@@ -66,6 +66,11 @@ bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, 
 // was, no temporary file is left and *reason holds the system's reason.
 bool KeepWholeCopy(const char* source, const char* copyName, bool flushToDisk,
                    std::string* reason);
+// The most bytes a file name (the part after the last "/") may have.
+constexpr size_t kMaxFileName = 255;
+// The name of a file beside path: path with the ending after it, its file
+// name cut before the ending where the whole would pass kMaxFileName.
+std::string NameBeside(const std::string& path, const std::string& ending);
 // The start of the names of temporary files beside target: its directory,
 // ".", its name cut so that the whole stays within a file name's 255 bytes
 // with an ending of up to 12 bytes, and ".".

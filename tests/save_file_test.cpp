@@ -207,6 +207,20 @@ TEST(ReplaceWholeFileTest, ReadersSeeOnlyWholeFilesWhileTwoWritersReplaceIt) {
 
 // ---------------------------------------------------------------- whole copies
 
+TEST(NameBesideTest, TheNameIsCutBeforeTheEndingOnlyWhereTheWholeWouldNotFit) {
+  const std::string n250(250, 'n'), n255(255, 'n');
+  struct Case {
+    std::string path, ending, name;
+  };
+  const Case cases[] = {
+      {"map.lmp", ".bak", "map.lmp.bak"},
+      {"d/" + n250, ".save", "d/" + n250 + ".save"},
+      {"d/" + n255, ".bak", "d/" + n255.substr(0, 251) + ".bak"},
+      {"/" + n255 + "/" + n255, ".save", "/" + n255 + "/" + n250 + ".save"},  // never the directory
+  };
+  for (const Case& c : cases) EXPECT_EQ(NameBeside(c.path, c.ending), c.name) << c.path;
+}
+
 std::string Keep(const std::string& source, const std::string& copy) {
   std::string reason;
   bool kept = KeepWholeCopy(source.c_str(), copy.c_str(), false, &reason);

@@ -421,9 +421,9 @@ TEST_F(Save, AnEndNotChosenKeepsUnsavedEditsBesideTheColormapUnderAFreeName) {
                                                       "map.lmp.save.1", "map.lmp.save.2"}));
 }
 
-// The temporary name is cut as the save's own is, and a name that leaves no
-// room for ".save" is cut before it.
-TEST_F(Save, TheEmergencySaveKeepsEditsOfALongName) {
+// The temporary names are cut to fit, and a name that leaves no room for
+// ".save" or ".bak" is cut before it.
+TEST_F(Save, LongNamesKeepTheirEditsAndBackups) {
   for (size_t length : {245, 246, 250, 255}) {
     std::string name = std::string(length - 4, 'n') + ".lmp";
     const std::string kept = name.substr(0, 250) + ".save";
@@ -444,6 +444,9 @@ TEST_F(Save, TheEmergencySaveKeepsEditsOfALongName) {
     EmergencySave();
     const std::string numbered = name.substr(0, 248) + ".save.1";
     EXPECT_EQ(ReadFileBytes(numbered), Working()) << length;
+    editor.backupKept = false;  // each name a run of its own
+    ASSERT_TRUE(SaveColormap()) << length;
+    EXPECT_EQ(ReadFileBytes(name.substr(0, 251) + ".bak"), old) << length;
     EmptyHere();
   }
 }
