@@ -32,7 +32,8 @@ static constexpr unsigned kMaxNumber = 9999;
 static std::vector<uint8_t> savedColormap;  // what the file holds
 static std::vector<uint8_t> working;        // the colormap as it is kept
 static std::string partName;                // written first, then linked to a free name
-static std::string colormapName;  // the colormap file's, and where its name starts
+// The colormap file's name, and where the part after its directory starts.
+static std::string colormapName;
 static size_t baseStart = 0;
 static std::vector<char> saveName;  // the .save file's, made in place
 static mode_t colormapMode = 0600;  // the colormap's, once known
