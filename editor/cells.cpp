@@ -150,6 +150,7 @@ void ClickCell(int index) {
 
 void PaintEntry() {
   SnapshotColormap();
+  ColormapChange change;
   if (editor.cursor[0] >= 0 && editor.cursor[1] >= 0) {
     editor.colormap[editor.cursor[1] * 256 + editor.cursor[0]] =
         static_cast<uint8_t>(editor.cursor[2]);

@@ -5,8 +5,6 @@
 #include "editor/editor_state.h"
 #include "platform/platform.h"
 
-constexpr int kFirstGlyph = 32;
-constexpr int kLastGlyph = 139;
 constexpr int kTextPitch = 7;
 
 void DrawGlyph(int x, int y, uint8_t code, uint8_t colour) {

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// The glyphs of the font file, 64 bytes each: the most of it ever drawn.
+constexpr int kFirstGlyph = 32;
+constexpr int kLastGlyph = 139;
+constexpr int kFontBytes = (kLastGlyph - kFirstGlyph + 1) * 64;
+
 // Glyph codes of the frame pieces, clockwise from the top-left corner.
 constexpr int kFrameTopLeft = 128;
 constexpr int kFrameTop = 129;

@@ -40,7 +40,30 @@ void SnapshotColormap() {
   undoValid = 1;
 }
 
+// Odd while a change is made. A reader takes the colormap (or during a
+// change its snapshot) and takes it again if the count moved meanwhile.
+static std::atomic<uint32_t> colormapChanges{0};
+
+ColormapChange::ColormapChange() { colormapChanges.fetch_add(1); }
+
+ColormapChange::~ColormapChange() { colormapChanges.fetch_add(1); }
+
+// The copy back is a change too; meanwhile the snapshot holds the colormap
+// it is making.
 void RestoreColormap() {
   undoValid = 0;
+  ColormapChange change;
   std::memcpy(editor.colormap, editor.undoColormap, static_cast<size_t>(editor.levelCount) * 256);
+}
+
+void CopySettledColormap(uint8_t* out) {
+  const size_t levelBytes = static_cast<size_t>(editor.levelCount) * 256;
+  uint32_t before;
+  do {
+    before = colormapChanges.load();
+    std::memcpy(out, before % 2 ? editor.undoColormap : editor.colormap, levelBytes);
+    std::memcpy(out + levelBytes, editor.colormap + levelBytes,
+                static_cast<size_t>(editor.colormapBytes) - levelBytes);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  } while (colormapChanges.load() != before);
 }

@@ -31,6 +31,7 @@ struct EditorState {
   uint8_t interfaceColors[16] = {};
   uint8_t* font = nullptr;  // the font file image
   int32_t fontLength = 0;   // its length in bytes
+  bool backupKept = false;  // a save of the run is done, its backup kept
   // 1 while the key of that scan code is held; written at interrupt time.
   std::atomic<int32_t> keyDown[128] = {};
 };
@@ -52,3 +53,17 @@ void ResetEditorState();
 int CurrentEntry();
 void SnapshotColormap();
 void RestoreColormap();
+
+// A command changing the working colormap, after its snapshot, for the life
+// of the object. Meanwhile the colormap may be half changed and
+// undoColormap holds it as it was before.
+struct ColormapChange {
+  ColormapChange();
+  ~ColormapChange();
+  ColormapChange(const ColormapChange&) = delete;
+  ColormapChange& operator=(const ColormapChange&) = delete;
+};
+// Copies the working colormap's colormapBytes as they stand between
+// commands: during a change, as they were before it. Safe in a signal
+// handler, and on another thread than the one making the change.
+void CopySettledColormap(uint8_t* out);

@@ -1,14 +1,22 @@
 // The emergency save of unsaved edits. Everything the save needs is made
-// ready beforehand, so the save itself only compares memory and calls
-// open, write, rename and close, which a signal handler may do. It runs
-// while the program may be in the middle of a command, so the copy kept can
-// hold that command half done.
+// ready beforehand (the names, the buffers, the colormap's mode), so the save
+// itself only copies and compares memory and calls open, write, link and
+// close, which a signal handler may do. It keeps the colormap as it stands
+// between commands: one ended in the middle of a command keeps the colormap
+// from before that command.
 #include "editor/emergency_save.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,30 +25,103 @@
 #include "lib/support.h"
 #include "platform/platform.h"
 
+static const int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM};
+// ".save.1" to ".save.<kMaxNumber>" when ".save" is taken.
+static constexpr unsigned kMaxNumber = 9999;
+
 static std::vector<uint8_t> savedColormap;  // what the file holds
-static std::string saveName;                // "<colormap file>.save"
-static std::string partName;                // written first, then renamed
-static std::string savedMessage;
+static std::vector<uint8_t> working;        // the colormap as it is kept
+static std::string partName;                // written first, then linked to a free name
+// The colormap file's name, and where the part after its directory starts.
+static std::string colormapName;
+static size_t baseStart = 0;
+static std::vector<char> saveName;  // the .save file's, made in place
+static mode_t colormapMode = 0600;  // the colormap's, once known
+static sigset_t endSignals;
+// One save at a time: a second end, on another thread, waits for the first.
+static std::atomic<bool> saving{false};
+
+static const char kWrittenMessage[] = "tintor: unsaved edits written to ";
 static const char kLostMessage[] = "tintor: the unsaved edits could not be kept\n";
 
-void EmergencySave() {
-  if (savedColormap.empty() ||
-      std::memcmp(savedColormap.data(), editor.colormap, savedColormap.size()) == 0) {
-    return;
+// "<colormap file>.save" for 0, else with ".<number>" after it, cut as
+// NameBeside cuts (which cannot run in a signal handler).
+static void NameSave(unsigned number) {
+  char ending[16] = ".save";
+  size_t length = 5;
+  if (number > 0) {
+    char digits[12];
+    int count = 0;
+    for (; number > 0; number /= 10) digits[count++] = static_cast<char>('0' + number % 10);
+    ending[length++] = '.';
+    while (count > 0) ending[length++] = digits[--count];
   }
+  const size_t kept = std::min(colormapName.size() - baseStart, kMaxFileName - length);
+  std::memcpy(saveName.data(), colormapName.data(), baseStart + kept);
+  std::memcpy(saveName.data() + baseStart + kept, ending, length);
+  saveName[baseStart + kept + length] = '\0';
+}
+
+// The part file under the name of saveName: 0, EEXIST when the name is
+// taken, or the error. A file system without links renames it instead,
+// never over a file.
+static int PutPartUnderName() {
+  if (link(partName.c_str(), saveName.data()) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  if (renameat2(AT_FDCWD, partName.c_str(), AT_FDCWD, saveName.data(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  return errno;
+}
+
+// The part file under the first free name of "<colormap file>.save",
+// ".save.1", ".save.2"...
+static bool PutPartUnderFreeName() {
+  for (unsigned number = 0; number <= kMaxNumber; number++) {
+    NameSave(number);
+    int error = PutPartUnderName();
+    if (error != EEXIST) return error == 0;
+  }
+  return false;
+}
+
+static bool KeepWorking() {
   // A file left by an earlier end goes first: a fresh one is never a link
   // that would send the bytes elsewhere.
   unlink(partName.c_str());
-  int handle = open(partName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-  bool ok = handle >= 0 && WriteAll(handle, editor.colormap, savedColormap.size());
+  int handle = open(partName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  bool ok = handle >= 0 && fchmod(handle, colormapMode) == 0 &&
+            WriteAll(handle, working.data(), working.size());
   if (handle >= 0 && close(handle) != 0) ok = false;
-  ok = ok && rename(partName.c_str(), saveName.c_str()) == 0;
-  if (!ok) unlink(partName.c_str());
-  if (ok) {
-    WriteAll(STDERR_FILENO, savedMessage.data(), savedMessage.size());
-  } else {
-    WriteAll(STDERR_FILENO, kLostMessage, sizeof kLostMessage - 1);
+  ok = ok && PutPartUnderFreeName();
+  unlink(partName.c_str());
+  return ok;
+}
+
+void EmergencySave() {
+  RemoveUnfinishedTemporary();
+  if (savedColormap.empty()) return;
+  // No end signal on this thread can come into the save; one on another
+  // thread waits until it is done, and then finds nothing unsaved.
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &endSignals, &before);
+  while (saving.exchange(true)) {
+    const timespec pause = {0, 1000000};
+    nanosleep(&pause, nullptr);
   }
+  CopySettledColormap(working.data());
+  if (std::memcmp(working.data(), savedColormap.data(), working.size()) != 0) {
+    if (KeepWorking()) {
+      std::memcpy(savedColormap.data(), working.data(), working.size());
+      WriteAll(STDERR_FILENO, kWrittenMessage, sizeof kWrittenMessage - 1);
+      WriteAll(STDERR_FILENO, saveName.data(), std::strlen(saveName.data()));
+      WriteAll(STDERR_FILENO, "\n", 1);
+    } else {
+      WriteAll(STDERR_FILENO, kLostMessage, sizeof kLostMessage - 1);
+    }
+  }
+  saving.store(false);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 // Saves, then ends as the signal would have ended the program.
@@ -56,16 +137,19 @@ void MarkColormapSaved() {
 
 void PrepareEmergencySave() {
   MarkColormapSaved();
-  saveName = editor.colormapFileName + ".save";
-  partName = saveName + ".part";
-  savedMessage = "tintor: unsaved edits written to " + saveName + "\n";
-  // Either signal waits while the other one's save runs.
+  working.assign(savedColormap.size(), 0);
+  colormapName = editor.colormapFileName;
+  baseStart = colormapName.rfind('/') + 1;  // 0 without a directory
+  saveName.assign(colormapName.size() + 16, '\0');
+  partName = TemporaryPrefix(colormapName + ".save") + "part";
+  struct stat status;
+  if (stat(editor.colormapFileName.c_str(), &status) == 0) colormapMode = status.st_mode & 07777;
+  // Each end signal waits while another one's save runs.
+  sigemptyset(&endSignals);
+  for (int signal : kEndSignals) sigaddset(&endSignals, signal);
   struct sigaction action = {};
   action.sa_handler = EndOnSignal;
-  sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGHUP);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaction(SIGHUP, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  action.sa_mask = endSignals;
+  for (int signal : kEndSignals) sigaction(signal, &action, nullptr);
   SetLostDisplayHandler(EmergencySave);
 }

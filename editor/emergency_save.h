@@ -1,6 +1,9 @@
-// Edits that survive an end the user did not choose: on SIGHUP, SIGTERM or
-// a lost display, a working colormap that differs from the file as last
-// loaded or saved is written to "<colormap file>.save" beside it.
+// Edits that survive an end the user did not choose or did not mean to lose
+// edits by: on SIGHUP, SIGINT, SIGQUIT, SIGPIPE or SIGTERM, a lost display or
+// the window closed, a working colormap that differs from the file as last
+// loaded or saved is written to "<colormap file>.save" beside it, or to
+// ".save.1", ".save.2"... when that name is taken (the colormap's name cut
+// where it would make too long a file name).
 #pragma once
 
 // Takes the colormap as loaded as the saved state, readies the names and
@@ -8,6 +11,7 @@
 void PrepareEmergencySave();
 // The working colormap is now what the file holds.
 void MarkColormapSaved();
-// Writes "<colormap file>.save" when there are unsaved edits and says so on
-// standard error. Safe in a signal handler.
+// Removes the temporary file of a save in progress, and writes the unsaved
+// edits, if any, saying so on standard error. Safe in a signal handler and on
+// another thread than the program's.
 void EmergencySave();

@@ -167,6 +167,7 @@ static void Recompute(int useHsv) {
     return;
   }
   SnapshotColormap();
+  ColormapChange change;
   HidePointer();
   RecomputeSelected(useHsv);
   ShowPointer();

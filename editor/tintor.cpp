@@ -7,13 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
@@ -23,8 +21,6 @@
 #include "editor/screen_layout.h"
 #include "lib/support.h"
 #include "platform/platform.h"
-
-static const char kBackupName[] = "colormap.bak";
 
 void PrintUsage() {
   EnterTextMode();
@@ -81,13 +77,28 @@ static void ReleaseInput() {
   RemoveMouseHandler();
 }
 
+// A regular file, or a character device that reads as one (/dev/null,
+// /dev/zero). Anything else is refused at once: a FIFO would wait for a
+// writer for ever.
+static int OpenInput(const char* name) {
+  int handle = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) FatalError("Error opening %s: %s", name, std::strerror(errno));
+  struct stat status;
+  if (fstat(handle, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
+    close(handle);
+    FatalError("Error opening %s: Not a regular file", name);
+  }
+  fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+  return handle;
+}
+
 static off_t OpenLength(int handle) {
   struct stat status;
   if (fstat(handle, &status) != 0) FatalError("File read failure");
   return status.st_size;
 }
 
-// A whole file into a new buffer of its length.
+// The first length bytes of a file into a new buffer of that length.
 static uint8_t* ReadWhole(int handle, int32_t length) {
   auto* buffer = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
   ReadExact(handle, buffer, length);
@@ -96,7 +107,7 @@ static uint8_t* ReadWhole(int handle, int32_t length) {
 
 static void LoadColormap() {
   const char* name = editor.colormapFileName.c_str();
-  int handle = OpenForRead(name);
+  int handle = OpenInput(name);
   off_t length = OpenLength(handle);
   if (length < 256) {
     FatalError("Colormap %s holds no whole level: %lld bytes, a level is 256", name,
@@ -113,13 +124,14 @@ static void LoadColormap() {
   editor.levelCount = editor.colormapBytes / 256;
 }
 
+// Only as much of the font as holds the glyphs the editor draws; a shorter
+// file draws blank past its end.
 static void LoadFont() {
-  int handle = OpenForRead(editor.fontFileName.c_str());
+  const char* name = editor.fontFileName.c_str();
+  int handle = OpenInput(name);
   off_t length = OpenLength(handle);
-  if (length > INT32_MAX) {
-    FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(length));
-  }
-  editor.fontLength = static_cast<int32_t>(length);
+  if (length == 0) ReportFileFailure(name, "the file is empty");
+  editor.fontLength = static_cast<int32_t>(std::min<off_t>(length, kFontBytes));
   editor.font = ReadWhole(handle, editor.fontLength);
   close(handle);
 }
@@ -133,7 +145,7 @@ void StartMouse() {
 void LoadEditorFiles() {
   InstallKeyboardHandler();
   SetFatalCleanup(ReleaseInput);
-  int palette = OpenForRead(editor.paletteFileName.c_str());
+  int palette = OpenInput(editor.paletteFileName.c_str());
   ReadExact(palette, editor.palette, kPaletteBytes);
   close(palette);
   LoadColormap();
@@ -148,41 +160,29 @@ void LoadEditorFiles() {
   editor.rangeAnchor = -1;
 }
 
-// The colormap file as it is on disk, copied to a new "colormap.bak" that
-// appears whole or not at all and never replaces one.
-static bool CopyToBackup(const char* source) {
-  int handle = open(source, O_RDONLY);
-  if (handle < 0) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<off_t>(OpenLength(handle), 0)));
-  ssize_t got = read(handle, bytes.data(), bytes.size());
-  close(handle);
-  if (got < 0 || static_cast<size_t>(got) != bytes.size()) return false;
-  char temporary[] = ".colormap.bak.XXXXXX";
-  int copy = mkstemp(temporary);
-  if (copy < 0) return false;
-  bool written = write(copy, bytes.data(), bytes.size()) == got;
-  bool made = close(copy) == 0 && written && link(temporary, kBackupName) == 0;
-  unlink(temporary);
-  return made;
-}
-
-// Whether a new "colormap.bak" was made (none existed). A symbolic link is
-// followed: the backup holds the colormap, not the link.
-static bool MakeBackup(const char* name) {
-  if (linkat(AT_FDCWD, name, AT_FDCWD, kBackupName, AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno == EEXIST || errno == ENOENT) return false;
-  return CopyToBackup(name);
+// Before the first save of the run that succeeds, the colormap file as it is
+// on disk becomes "<colormap file>.bak" (the name cut to fit), replacing the
+// backup of an earlier run. With no file on disk, or one that is not a regular file (a device is
+// written directly), there is nothing to keep.
+static bool KeepBackup(const char* name, std::string* reason) {
+  if (editor.backupKept) return true;
+  struct stat status;
+  if (stat(name, &status) == 0 ? !S_ISREG(status.st_mode) : errno == ENOENT) return true;
+  std::string backup = NameBeside(editor.colormapFileName, ".bak");
+  if (KeepWholeCopy(name, backup.c_str(), true, reason)) return true;
+  *reason = "cannot keep " + backup + ": " + *reason;
+  return false;
 }
 
 bool SaveColormap() {
   const char* name = editor.colormapFileName.c_str();
-  bool newBackup = MakeBackup(name);
   std::string reason;
-  if (ReplaceWholeFile(name, editor.colormap, editor.colormapBytes, true, &reason)) {
+  if (KeepBackup(name, &reason) &&
+      ReplaceWholeFile(name, editor.colormap, editor.colormapBytes, true, &reason)) {
+    editor.backupKept = true;  // what is on disk now is the run's own
     MarkColormapSaved();
     return true;
   }
-  if (newBackup) unlink(kBackupName);
   std::fprintf(stderr, "tintor: cannot save %s: %s\n", name, reason.c_str());
   return false;
 }
@@ -208,5 +208,7 @@ int TintorMain(int argc, char** argv) {
   MovePointer(160, 100);
   ShowPointer();
   MainLoop();
+  // A window closed is no choice to lose the edits, as Esc is.
+  if (WindowCloseAsked()) EmergencySave();
   ExitEditor();
 }

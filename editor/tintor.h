@@ -10,8 +10,8 @@ int ParseArguments(int argc, char** argv);
 // the program with the handlers released.
 void LoadEditorFiles();
 void StartMouse();
-// Keeps the first colormap file as "colormap.bak" in the current directory
-// and replaces the file with the working colormap. On failure the files are
+// At the first save of the run keeps the colormap file as it is on disk as
+// "<colormap file>.bak", then replaces the file with the working colormap. On failure the files are
 // as they were, the reason is on standard error, and the result is false.
 bool SaveColormap();
 [[noreturn]] void ExitEditor();

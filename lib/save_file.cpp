@@ -1,15 +1,18 @@
 // Saving a whole file: the new bytes go to a temporary file beside the
 // target, which is renamed over it only once every byte is out, so a full
 // disk, a signal or a second run at the same time never leaves a file that
-// is part old and part new.
+// is part old and part new. A whole copy of a file (a backup) is put in
+// place the same way.
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -54,22 +57,61 @@ static bool FollowLinks(std::string* path) {
   return false;
 }
 
-// Creates a file of a name no one else has, beside the target. The mode is
-// the one open gives a new file, so the umask and default ACLs apply.
-static int CreateTemporary(const std::string& target, std::string* name) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+std::string NameBeside(const std::string& path, const std::string& ending) {
+  size_t start = path.rfind('/') + 1;  // 0 without a directory
+  size_t kept = std::min(path.size() - start, kMaxFileName - ending.size());
+  return path.substr(0, start + kept) + ending;
+}
+
+std::string TemporaryPrefix(const std::string& target) {
   size_t slash = target.rfind('/');
   std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1);
-  std::string prefix = DirectoryOf(target) + "." + base.substr(0, kMaxNameInTemporary) + ".";
+  return DirectoryOf(target) + "." + base.substr(0, kMaxNameInTemporary) + ".";
+}
+
+// The temporary file of a save in progress, for RemoveUnfinishedTemporary.
+// A fixed buffer, so that a signal handler can read it: a longer name could
+// not have been opened.
+static char unfinished[PATH_MAX];
+static std::atomic<bool> unfinishedNamed{false};
+
+static void NoteUnfinished(const std::string& name) {
+  if (name.size() >= sizeof unfinished) return;
+  std::memcpy(unfinished, name.c_str(), name.size() + 1);
+  unfinishedNamed.store(true);
+}
+
+static void ForgetUnfinished() { unfinishedNamed.store(false); }
+
+void RemoveUnfinishedTemporary() {
+  if (unfinishedNamed.exchange(false)) unlink(unfinished);
+}
+
+// Makes a file of a name no one else has beside the target through make
+// (which gives -1 with errno EEXIST when the name is taken) and notes it as
+// unfinished.
+template <typename Make>
+static int MakeTemporary(const std::string& target, std::string* name, Make make) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string prefix = TemporaryPrefix(target);
   for (int attempt = 0; attempt < 100; attempt++) {
     uint64_t random;
     if (getrandom(&random, sizeof random, 0) != sizeof random) return -1;
     *name = prefix;
     for (int i = 0; i < 6; i++, random /= 62) *name += kLetters[random % 62];
-    int handle = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (handle >= 0 || errno != EEXIST) return handle;
+    int made = make(name->c_str());
+    if (made >= 0) NoteUnfinished(*name);
+    if (made >= 0 || errno != EEXIST) return made;
   }
   return -1;
+}
+
+// A new file; its mode is the one open gives a new file, so the umask and
+// default ACLs apply.
+static int CreateTemporary(const std::string& target, std::string* name) {
+  return MakeTemporary(target, name, [](const char* path) {
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  });
 }
 
 // In pieces of at most 32768 bytes, going on after a short write so that a
@@ -119,6 +161,40 @@ static bool SyncDirectory(const std::string& target) {
   return synced;
 }
 
+// The bytes into a new temporary file beside the target, renamed over it
+// once written and closed. The file takes the owner (where the system
+// allows it) and the mode of like, when given.
+static bool WriteAndRename(const std::string& target, const uint8_t* bytes, size_t length,
+                           const struct stat* like, bool flushToDisk, Failure* failure) {
+  std::string temporary;
+  int handle = CreateTemporary(target, &temporary);
+  if (handle < 0) {
+    *failure = {FailedStep::kOpen, errno};
+    return false;
+  }
+  bool done = true;
+  if (like) {
+    [[maybe_unused]] int ownerKept = fchown(handle, like->st_uid, like->st_gid);
+    done = fchmod(handle, like->st_mode & 07777) == 0;
+  }
+  done = done && WriteAll(handle, bytes, length) && (!flushToDisk || fsync(handle) == 0);
+  int error = errno;
+  if (close(handle) != 0 && done) {
+    done = false;
+    error = errno;
+  }
+  if (done && rename(temporary.c_str(), target.c_str()) != 0) {
+    done = false;
+    error = errno;
+  }
+  if (!done) {
+    unlink(temporary.c_str());
+    *failure = {FailedStep::kWrite, error};
+  }
+  ForgetUnfinished();
+  return done;
+}
+
 static bool Replace(const char* fileName, const uint8_t* bytes, int32_t length, bool flushToDisk,
                     Failure* failure) {
   struct stat status;
@@ -137,36 +213,15 @@ static bool Replace(const char* fileName, const uint8_t* bytes, int32_t length, 
     *failure = {FailedStep::kOpen, errno};
     return false;
   }
-  std::string temporary;
-  int handle = CreateTemporary(target, &temporary);
-  if (handle < 0) {
-    *failure = {FailedStep::kOpen, errno};
+  if (!WriteAndRename(target, bytes, static_cast<size_t>(length), exists ? &status : nullptr,
+                      flushToDisk, failure)) {
     return false;
   }
-  bool done = true;
-  if (exists) {
-    // Owner and group are kept where the system allows it; the mode always.
-    [[maybe_unused]] int ownerKept = fchown(handle, status.st_uid, status.st_gid);
-    done = fchmod(handle, status.st_mode & 07777) == 0;
-  }
-  done = done && WriteAll(handle, bytes, length) && (!flushToDisk || fsync(handle) == 0);
-  int error = errno;
-  if (close(handle) != 0 && done) {
-    done = false;
-    error = errno;
-  }
-  if (done && rename(temporary.c_str(), target.c_str()) != 0) {
-    done = false;
-    error = errno;
-  }
-  if (!done) {
-    unlink(temporary.c_str());
-    *failure = {FailedStep::kWrite, error};
-    return false;
-  }
+  // The new file is in place: a directory that cannot be synced only means
+  // the rename may not yet be on disk.
   if (flushToDisk && !SyncDirectory(target)) {
-    *failure = {FailedStep::kWrite, errno};
-    return false;
+    std::fprintf(stderr, "%s: warning: the directory of %s could not be synced: %s\n",
+                 program_invocation_short_name, fileName, std::strerror(errno));
   }
   return true;
 }
@@ -179,6 +234,61 @@ bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, 
   }
   *reason = std::strerror(failure.error);
   return false;
+}
+
+// The source under a new temporary name beside the copy, renamed over it.
+// Both names may already lead to the one file (an earlier copy kept as a
+// link), when rename leaves the temporary name: it is removed all the same.
+static bool LinkAndRename(const char* source, const std::string& copyName, Failure* failure) {
+  std::string temporary;
+  if (MakeTemporary(copyName, &temporary, [source](const char* path) {
+        return linkat(AT_FDCWD, source, AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+      }) != 0) {
+    return false;
+  }
+  bool renamed = rename(temporary.c_str(), copyName.c_str()) == 0;
+  int error = errno;
+  unlink(temporary.c_str());
+  ForgetUnfinished();
+  if (!renamed) *failure = {FailedStep::kWrite, error};
+  return renamed;
+}
+
+// The source's bytes as they are now, into a new file of its mode.
+static bool CopyAndRename(const char* source, const std::string& copyName, bool flushToDisk,
+                          Failure* failure) {
+  int handle = open(source, O_RDONLY | O_CLOEXEC);
+  struct stat status;
+  if (handle < 0 || fstat(handle, &status) != 0) {
+    *failure = {FailedStep::kOpen, errno};
+    if (handle >= 0) close(handle);
+    return false;
+  }
+  std::string bytes;
+  char piece[kPieceBytes];
+  ssize_t got;
+  while ((got = read(handle, piece, sizeof piece)) > 0 || (got < 0 && errno == EINTR)) {
+    if (got > 0) bytes.append(piece, static_cast<size_t>(got));
+  }
+  int error = errno;
+  close(handle);
+  if (got < 0) {
+    *failure = {FailedStep::kWrite, error};
+    return false;
+  }
+  return WriteAndRename(copyName, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                        &status, flushToDisk, failure);
+}
+
+bool KeepWholeCopy(const char* source, const char* copyName, bool flushToDisk,
+                   std::string* reason) {
+  Failure failure{FailedStep::kWrite, 0};
+  bool kept = LinkAndRename(source, copyName, &failure);
+  // Where no link can be made (another file system, one without links, a
+  // file the user may not link), a copy.
+  if (!kept && failure.error == 0) kept = CopyAndRename(source, copyName, flushToDisk, &failure);
+  if (!kept) *reason = std::strerror(failure.error);
+  return kept;
 }
 
 // The bytes reach the file whole or the program ends: "Error opening" when

@@ -52,12 +52,33 @@ void SaveWholeFile(const char* fileName, const void* buffer, int32_t length);
 // device, a FIFO, a terminal) is written directly.
 // flushToDisk also syncs the new file before the rename and its directory
 // after it, so the bytes are on disk under the name when it returns.
-// On failure the target is as it was, no temporary file is left, *reason
-// holds the system's reason (strerror text) and the result is false; the one
-// exception is a directory that cannot be synced after the rename, when the
-// target already holds the new bytes.
+// Once renamed the file is saved: a directory that cannot be synced then
+// gets a warning on standard error. On failure the target is as it was, no
+// temporary file is left, *reason holds the system's reason (strerror text)
+// and the result is false.
 bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, bool flushToDisk,
                       std::string* reason);
+// Makes copyName hold the file source as it is now, whole, in place of any
+// earlier copyName: a hard link where one can be made, else a copy with the
+// source's permission bits (synced with flushToDisk), either one under a
+// temporary name beside copyName renamed over it. A symbolic link as the
+// source is followed, one as copyName replaced. On failure copyName is as it
+// was, no temporary file is left and *reason holds the system's reason.
+bool KeepWholeCopy(const char* source, const char* copyName, bool flushToDisk,
+                   std::string* reason);
+// The most bytes a file name (the part after the last "/") may have.
+constexpr size_t kMaxFileName = 255;
+// The name of a file beside path: path with the ending after it, its file
+// name cut before the ending where the whole would pass kMaxFileName.
+std::string NameBeside(const std::string& path, const std::string& ending);
+// The start of the names of temporary files beside target: its directory,
+// ".", its name cut so that the whole stays within a file name's 255 bytes
+// with an ending of up to 12 bytes, and ".".
+std::string TemporaryPrefix(const std::string& target);
+// Removes the temporary file of a ReplaceWholeFile or KeepWholeCopy in
+// progress, if any: for an end that comes in the middle of one. Safe in a
+// signal handler.
+void RemoveUnfinishedTemporary();
 // Writes every byte to an open file, going on after short writes and
 // signals; false with errno set (ENOSPC for a write of nothing) on failure.
 // Safe in a signal handler.

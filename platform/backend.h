@@ -36,6 +36,9 @@ extern const BackendHooks headlessHooks;
 // The title the program gave its window.
 std::string WindowTitle();
 
+// The user asked to close the window (or, for tests, no longer has).
+void NoteWindowClose(bool asked);
+
 // Runs the program's lost-display handler, if it set one, at most once in
 // the run.
 void RunLostDisplayHandler();

@@ -1,6 +1,6 @@
 // The device state both backends share: the video mode number, the frame,
-// the DAC with its index registers, the window's title, the program's
-// lost-display handler, and the backend's hooks with the operations that
+// the DAC with its index registers, the window's title and whether the user
+// asked to close it, the program's lost-display handler, and the backend's hooks with the operations that
 // pass straight to them.
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +81,12 @@ std::string WindowTitle() {
   std::lock_guard<std::mutex> lock(titleLock);
   return windowTitle;
 }
+
+static std::atomic<bool> windowCloseAsked{false};
+
+void NoteWindowClose(bool asked) { windowCloseAsked.store(asked); }
+
+bool WindowCloseAsked() { return windowCloseAsked.load(); }
 
 static std::atomic<void (*)()> lostDisplayHandler{nullptr};
 

@@ -2,8 +2,11 @@
 #include "tests/harness.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -82,4 +85,26 @@ std::vector<std::string> FileNames(const std::string& directory) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool RunAsOwner(const std::vector<std::string>& paths, const std::string& errorFile,
+                const std::function<bool()>& body) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;
+  if (root) {
+    for (const std::string& path : paths) EXPECT_EQ(chown(path.c_str(), kNobody, kNobody), 0) << path;
+  }
+  int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_GE(errors, 0) << errorFile;
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(errors, STDERR_FILENO);
+    if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+    _exit(body() ? 0 : 1);
+  }
+  close(errors);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -43,3 +43,10 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 // The names in a directory, sorted.
 std::vector<std::string> FileNames(const std::string& directory);
+
+// Runs body in a child process as a user who is not root and owns the paths
+// (nobody, given the paths, when the tests run as root), so that the modes
+// the owner sets bind it, with standard error going to the file errorFile.
+// Whether body gave true.
+bool RunAsOwner(const std::vector<std::string>& paths, const std::string& errorFile,
+                const std::function<bool()>& body);

@@ -204,4 +204,87 @@ TEST(ReplaceWholeFileTest, ReadersSeeOnlyWholeFilesWhileTwoWritersReplaceIt) {
   EXPECT_EQ(FileNames(dir.path), NameList{"t.lmp"});
 }
 
+
+// ---------------------------------------------------------------- whole copies
+
+TEST(NameBesideTest, TheNameIsCutBeforeTheEndingOnlyWhereTheWholeWouldNotFit) {
+  const std::string n250(250, 'n'), n255(255, 'n');
+  struct Case {
+    std::string path, ending, name;
+  };
+  const Case cases[] = {
+      {"map.lmp", ".bak", "map.lmp.bak"},
+      {"d/" + n250, ".save", "d/" + n250 + ".save"},
+      {"d/" + n255, ".bak", "d/" + n255.substr(0, 251) + ".bak"},
+      {"/" + n255 + "/" + n255, ".save", "/" + n255 + "/" + n250 + ".save"},  // never the directory
+  };
+  for (const Case& c : cases) EXPECT_EQ(NameBeside(c.path, c.ending), c.name) << c.path;
+}
+
+std::string Keep(const std::string& source, const std::string& copy) {
+  std::string reason;
+  bool kept = KeepWholeCopy(source.c_str(), copy.c_str(), false, &reason);
+  EXPECT_EQ(kept, reason.empty()) << copy;
+  return reason;
+}
+
+TEST(KeepWholeCopyTest, TheCopyTakesTheFileAsItIsInPlaceOfAnyEarlierOne) {
+  enum Before { kNone, kOlderCopy, kLinkOfTheSource, kSymbolicLink };
+  for (Before before : {kNone, kOlderCopy, kLinkOfTheSource, kSymbolicLink}) {
+    SCOPED_TRACE(before);
+    TempDir dir;
+    const std::string source = dir.File("t.lmp"), copy = dir.File("t.lmp.bak");
+    WriteFileBytes(source, "now");
+    chmod(source.c_str(), 0604);
+    WriteFileBytes(dir.File("other"), "other");
+    if (before == kOlderCopy) WriteFileBytes(copy, "older");
+    // An earlier copy kept as a link: rename between two names of one file
+    // does nothing, and must leave no temporary name.
+    if (before == kLinkOfTheSource) {
+      ASSERT_EQ(link(source.c_str(), copy.c_str()), 0);
+    }
+    if (before == kSymbolicLink) std::filesystem::create_symlink("other", copy);
+    EXPECT_EQ(Keep(source, copy), "");
+    WriteFileBytes(source + ".new", "replaced");  // the source replaced afterwards, as a save does
+    ASSERT_EQ(rename((source + ".new").c_str(), source.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes(copy), "now");
+    EXPECT_EQ(ModeOf(copy), 0604u);
+    EXPECT_FALSE(std::filesystem::is_symlink(copy));
+    EXPECT_EQ(ReadFileBytes(dir.File("other")), "other");
+    EXPECT_EQ(FileNames(dir.path), (NameList{"other", "t.lmp", "t.lmp.bak"}));
+  }
+}
+
+TEST(KeepWholeCopyTest, FailuresLeaveTheCopyAsItWas) {
+  TempDir dir;
+  WriteFileBytes(dir.File("t"), "now");
+  std::filesystem::create_directory(dir.File("in-the-way"));
+  EXPECT_EQ(Keep(dir.File("t"), dir.File("in-the-way")), std::strerror(EISDIR));
+  EXPECT_EQ(Keep(dir.File("gone"), dir.File("copy")), std::strerror(ENOENT));
+  EXPECT_EQ(FileNames(dir.path), (NameList{"in-the-way", "t"}));
+}
+
+// Where no link may be made (here a file of another owner, under protected
+// hard links), the copy is a copy with the file's mode.
+TEST(KeepWholeCopyTest, WhereNoLinkCanBeMadeTheFileIsCopiedWithItsMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to be a user who does not own the file";
+  if (ReadFileBytes("/proc/sys/fs/protected_hardlinks") != "1\n") {
+    GTEST_SKIP() << "hard links to other users' files are allowed here";
+  }
+  TempDir dir;
+  chmod(dir.path.c_str(), 0755);
+  const std::string place = dir.File("place");
+  std::filesystem::create_directory(place);
+  WriteFileBytes(place + "/t", "now");
+  chmod((place + "/t").c_str(), 0604);  // readable by all, writable by its owner only
+  EXPECT_TRUE(RunAsOwner({place}, dir.File("errors"), [&] {
+    std::string reason;
+    return link((place + "/t").c_str(), (place + "/probe").c_str()) != 0 &&
+           KeepWholeCopy((place + "/t").c_str(), (place + "/t.bak").c_str(), true, &reason);
+  }));
+  EXPECT_EQ(ReadFileBytes(place + "/t.bak"), "now");
+  EXPECT_EQ(ModeOf(place + "/t.bak"), 0604u);
+  EXPECT_EQ(FileNames(place), (NameList{"t", "t.bak"}));
+}
+
 }  // namespace

@@ -117,7 +117,7 @@ class TintorRun : public testing::Test {
     WriteFileBytes(dir.File("pal"), palette);
     WriteFileBytes(dir.File("map.lmp"), original);
     WriteFileBytes(dir.File("script"), script);
-    std::remove(dir.File("colormap.bak").c_str());
+    std::remove(dir.File("map.lmp.bak").c_str());
     std::remove(dir.File("map.lmp.save").c_str());
     std::vector<std::string> arguments = flags;
     arguments.insert(arguments.end(), {"pal", "map.lmp", FONT_FILE});
@@ -163,7 +163,7 @@ TEST_F(TintorRun, PaintUndoTwiceAndTwoSavesKeepingTheFirstBackup) {
           Key("space") + kEnd);
   EXPECT_TRUE(SameColormap(
       Saved(), Painted(original, {{5, 3, 77}, {6, 4, 79}})));  // the last paint is not saved
-  EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("colormap.bak")), original));
+  EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("map.lmp.bak")), original));
   // The second U does nothing: no sound.
   EXPECT_EQ(Sounds(), Repeated("rise", 8) + " confirm " + Repeated("rise", 5));
 }
@@ -171,7 +171,7 @@ TEST_F(TintorRun, PaintUndoTwiceAndTwoSavesKeepingTheFirstBackup) {
 TEST_F(TintorRun, QuittingSavesNothing) {
   Run({}, 32, Click(View(3)) + Click(Palette(77)) + Key("space") + kEnd);
   EXPECT_TRUE(SameColormap(Saved(), original));
-  EXPECT_FALSE(FileExists(dir.File("colormap.bak")));
+  EXPECT_FALSE(FileExists(dir.File("map.lmp.bak")));
 }
 
 TEST_F(TintorRun, ArrowsStopAtTheGridEdgesAndAHeldArrowStepsEvery65Ms) {
@@ -300,7 +300,7 @@ TEST_F(TintorRun, UndoAfterGGoesBackBeforeItsLastPass) {
 // The run is held in the middle of a screen dump into a FIFO that is never
 // emptied, after a paint (or none), and a signal ends it there.
 TEST_F(TintorRun, ASignalKeepsUnsavedEditsBesideTheColormapAndEndsTheRun) {
-  for (int signal : {SIGTERM, SIGHUP}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) {
     for (bool edited : {true, false}) {
       std::string edit = Click(View(3)) + Click(Level(5)) + Click(Palette(77));
       if (edited) edit += Key("space");
@@ -318,7 +318,7 @@ TEST_F(TintorRun, ASignalKeepsUnsavedEditsBesideTheColormapAndEndsTheRun) {
 
       std::string what = std::string(strsignal(signal)) + (edited ? ", edited" : ", unedited");
       EXPECT_TRUE(SameColormap(Saved(), original)) << what;
-      EXPECT_FALSE(FileExists(dir.File("map.lmp.save.part"))) << what;
+      EXPECT_FALSE(FileExists(dir.File(".map.lmp.save.part"))) << what;
       if (edited) {
         EXPECT_TRUE(
             SameColormap(ReadFileBytes(dir.File("map.lmp.save")), Painted(original, {{5, 3, 77}})))
@@ -332,6 +332,36 @@ TEST_F(TintorRun, ASignalKeepsUnsavedEditsBesideTheColormapAndEndsTheRun) {
       }
     }
   }
+}
+
+// A signal while S writes the new colormap: the temporary file that holds
+// it goes, and the edits are kept as at any other moment.
+TEST_F(TintorRun, ASignalDuringASaveLeavesNoTemporaryFile) {
+  const std::string strace = "/usr/bin/strace";
+  if (RunProgram(strace, {"-o", "/dev/null", "/bin/true"}, "/tmp").status != 0) {
+    GTEST_SKIP() << strace << " cannot trace here; it stops the save at its rename";
+  }
+  std::vector<std::string> traced = {
+      "-o", "/dev/null", "-e",
+      // The first rename puts the backup in place; the second, the save's,
+      // is not made, and SIGTERM comes instead.
+      "inject=rename:error=EIO:signal=SIGTERM:when=2", TINTOR_BINARY};
+  for (const std::string& argument : Prepare({}, 32,
+                                             Click(View(3)) + Click(Level(5)) + Click(Palette(77)) +
+                                                 Key("space") + Key("s") + kEnd)) {
+    traced.push_back(argument);
+  }
+  std::string errors;
+  ProgramRun stopped = RunProgram(strace, traced, dir.path, STDOUT_FILENO, &errors);
+  unsetenv("COLORMAP_KIT_SCRIPT");
+  unsetenv("COLORMAP_KIT_TONES");
+  EXPECT_EQ(stopped.status, 128 + SIGTERM);
+  EXPECT_EQ(errors, "tintor: unsaved edits written to map.lmp.save\n");
+  EXPECT_TRUE(SameColormap(Saved(), original));
+  EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("map.lmp.bak")), original));
+  EXPECT_TRUE(
+      SameColormap(ReadFileBytes(dir.File("map.lmp.save")), Painted(original, {{5, 3, 77}})));
+  for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -22,6 +24,12 @@
 #include "tests/harness.h"
 
 namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status;
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
 
 // An argument list as main gets it, in storage that may be written to.
 struct Arguments {
@@ -52,6 +60,8 @@ class TintorTest : public testing::Test {
     RemoveKeyboardHandler();
     RemoveMouseHandler();
     SetFatalCleanup(nullptr);
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM}) std::signal(signal, SIG_DFL);
+    SetLostDisplayHandler(nullptr);
     ResetEditorState();
   }
 };
@@ -129,10 +139,11 @@ struct EditorFiles {
     for (int i = 0; i < count; i++) bytes[i] = static_cast<char>(i * step);
     return bytes;
   }
-  Outcome Run(const std::string& script) const {
+  Outcome Run(const std::string& script, bool captureErrors = false) const {
     if (!script.empty()) SetHeadlessScript(script);
     Arguments arguments({palette, colormap, font});
-    return RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
+    return RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); },
+                           captureErrors);
   }
 };
 
@@ -149,13 +160,16 @@ void ExpectInputReleased() {
 TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
   struct Case {
     int paletteBytes, colormapBytes, fontBytes;
-    const char* missing;  // the file removed, if any
+    const char* missing;  // the file removed (or made a FIFO), if any
     bool mouse;
     std::string message;  // after the directory
+    bool fifo = false;
+    std::string errors = "";  // after the tool's name
   };
   const Case cases[] = {
       {768, 16384, 6912, "pal", true, "Error opening DIR/pal: No such file or directory\n"},
-      {700, 16384, 6912, nullptr, true, "File read failure\n"},
+      {700, 16384, 6912, nullptr, true, "File read failure\n", false,
+       ": DIR/pal: unexpected end of file\n"},
       {768, 16384, 6912, "map.lmp", true,
        "Error opening DIR/map.lmp: No such file or directory\n"},
       {768, 255, 6912, nullptr, true,
@@ -163,20 +177,33 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
       {768, 129 * 256, 6912, nullptr, true,
        "Colormap DIR/map.lmp holds 129 levels: the screen shows at most 128\n"},
       {768, 16384, 6912, "font", true, "Error opening DIR/font: No such file or directory\n"},
-      {768, 16384, 0, nullptr, true, "Malloc failure for 0 bytes\n"},
+      {768, 16384, 0, nullptr, true, "Malloc failure for 0 bytes\n", false,
+       ": DIR/font: the file is empty\n"},
       {768, 16384, 6912, nullptr, false, "Mouse not available\n"},
+      // A FIFO would wait for a writer for ever.
+      {768, 16384, 6912, "pal", true, "Error opening DIR/pal: Not a regular file\n", true},
+      {768, 16384, 6912, "map.lmp", true, "Error opening DIR/map.lmp: Not a regular file\n", true},
+      {768, 16384, 6912, "font", true, "Error opening DIR/font: Not a regular file\n", true},
   };
   for (const Case& c : cases) {
     ResetEditorState();
     EditorFiles files(c.paletteBytes, c.colormapBytes, c.fontBytes);
     if (c.missing) unlink(files.dir.File(c.missing).c_str());
-    Outcome outcome = files.Run(c.mouse ? "down esc\n" : "");
-    std::string expected = c.message;
-    if (size_t at = expected.find("DIR"); at != std::string::npos) {
-      expected.replace(at, 3, files.dir.path);
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(files.dir.File(c.missing).c_str(), 0600), 0);
     }
+    Outcome outcome = files.Run(c.mouse ? "down esc\n" : "", true);
+    auto named = [&](std::string text) {
+      if (size_t at = text.find("DIR"); at != std::string::npos) {
+        text.replace(at, 3, files.dir.path);
+      }
+      return text;
+    };
+    std::string expected = named(c.message);
     EXPECT_EQ(outcome.status, 1) << expected;
     EXPECT_EQ(outcome.output, expected);
+    EXPECT_EQ(outcome.errors,
+              c.errors.empty() ? "" : program_invocation_short_name + named(c.errors));
     ExpectInputReleased();
     ClearHeadlessScript();
   }
@@ -198,7 +225,20 @@ TEST_F(TintorTest, LoadingFillsTheRecordNamesTheWindowAndEscEndsWithoutSaving) {
   EXPECT_EQ(editor.rangeAnchor, -1);
   for (int i = 0; i < 256; i++) ASSERT_EQ(editor.columnFlags[i] | editor.usableColors[i], 0);
   EXPECT_EQ(ReadFileBytes(files.colormap), before);
-  EXPECT_FALSE(FileExists("colormap.bak"));
+  EXPECT_FALSE(FileExists(files.colormap + ".bak"));
+}
+
+// Only the glyphs are read from the font, however long the file; a
+// character device is read as a file is.
+TEST_F(TintorTest, TheFontIsReadAsFarAsItsGlyphsAndADeviceAsAFile) {
+  EditorFiles files;
+  ASSERT_EQ(truncate(files.font.c_str(), 2LL << 30), 0);  // 2 GiB, sparse past the glyphs
+  files.palette = "/dev/zero";
+  Outcome outcome = files.Run("down esc\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(editor.fontLength, 6912);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.font), 6912), EditorFiles::Bytes(6912, 1));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette), 768), std::string(768, '\0'));
 }
 
 // ---------------------------------------------------------------- save
@@ -209,6 +249,7 @@ class Save : public TintorTest {
   TempDir dir;
   std::string old = EditorFiles::Bytes(2 * 256 + 10, 7);
   std::vector<uint8_t> working;
+  std::vector<uint8_t> undo;
   char* previous = getcwd(nullptr, 0);
 
   void SetUp() override { ASSERT_EQ(chdir(dir.path.c_str()), 0); }
@@ -216,79 +257,97 @@ class Save : public TintorTest {
     EXPECT_EQ(chdir(previous), 0);
     std::free(previous);
     editor.colormap = nullptr;
+    editor.undoColormap = nullptr;
     TintorTest::TearDown();
   }
   // The editor holding the file's bytes, edited at entry 3.
-  void Edit(const std::string& name, uint8_t value) {
-    std::string bytes = ReadFileBytes(name);
+  void Edit(const std::string& name, uint8_t value) { Hold(name, ReadFileBytes(name), value); }
+  void Hold(const std::string& name, const std::string& bytes, uint8_t value) {
     working.assign(bytes.begin(), bytes.end());
     working[3] = value;
+    undo.assign(working.size(), 0);
     editor.colormapFileName = name;
     editor.colormap = working.data();
+    editor.undoColormap = undo.data();
     editor.colormapBytes = static_cast<int32_t>(working.size());
     editor.levelCount = editor.colormapBytes / 256;
   }
   std::string Working() const { return std::string(working.begin(), working.end()); }
+  static void EmptyHere() {
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      std::filesystem::remove_all(entry.path());
+    }
+  }
 };
 
-TEST_F(Save, TheFirstSaveKeepsTheOldFileAsTheBackupAndTheRemainderStays) {
+TEST_F(Save, TheFirstSaveOfARunKeepsTheFileAsItWasBesideItAndTheRemainderStays) {
   WriteFileBytes("map.lmp", old);
   chmod("map.lmp", 0640);
+  WriteFileBytes("map.lmp.bak", "an earlier run's backup");
   Edit("map.lmp", 99);
   ASSERT_TRUE(SaveColormap());
   EXPECT_EQ(ReadFileBytes("map.lmp"), Working());  // whole levels and the 10 bytes past them
-  EXPECT_EQ(ReadFileBytes("colormap.bak"), old);
-  struct stat status;
-  stat("map.lmp", &status);
-  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_EQ(ReadFileBytes("map.lmp.bak"), old);
+  EXPECT_EQ(ModeOf("map.lmp"), 0640u);
+  EXPECT_EQ(ModeOf("map.lmp.bak"), 0640u);
+  const std::string first = Working();
   Edit("map.lmp", 100);
-  ASSERT_TRUE(SaveColormap());  // the second save leaves the backup alone
+  ASSERT_TRUE(SaveColormap());  // later saves of the run leave the backup alone
   EXPECT_EQ(ReadFileBytes("map.lmp"), Working());
-  EXPECT_EQ(ReadFileBytes("colormap.bak"), old);
-  EXPECT_EQ(FileNames("."), (std::vector<std::string>{"colormap.bak", "map.lmp"}));
+  EXPECT_EQ(ReadFileBytes("map.lmp.bak"), old);
+  editor.backupKept = false;  // the next run
+  const std::string second = Working();
+  Edit("map.lmp", 101);
+  ASSERT_TRUE(SaveColormap());
+  EXPECT_EQ(ReadFileBytes("map.lmp.bak"), second);
+  EXPECT_EQ(FileNames("."), (std::vector<std::string>{"map.lmp", "map.lmp.bak"}));
 }
 
-TEST_F(Save, AColormapElsewhereIsBackedUpHereAndALinkStaysALink) {
-  std::filesystem::create_directory("other");
-  WriteFileBytes("other/real.lmp", old);
-  symlink("other/real.lmp", "link.lmp");
-  Edit("link.lmp", 42);
+TEST_F(Save, EveryColormapIsBackedUpBesideItsNameAndALinkStaysALink) {
+  std::filesystem::create_directory("maps");
+  WriteFileBytes("maps/fog.lmp", old);
+  WriteFileBytes("maps/water.lmp", old + "w");
+  symlink("maps/water.lmp", "link.lmp");
+  Edit("maps/fog.lmp", 42);
+  ASSERT_TRUE(SaveColormap());
+  editor.backupKept = false;
+  Edit("link.lmp", 43);
   ASSERT_TRUE(SaveColormap());
   EXPECT_TRUE(std::filesystem::is_symlink("link.lmp"));
-  EXPECT_EQ(ReadFileBytes("other/real.lmp"), Working());
-  EXPECT_FALSE(std::filesystem::is_symlink("colormap.bak"));
-  EXPECT_EQ(ReadFileBytes("colormap.bak"), old);
-  EXPECT_EQ(FileNames("other"), std::vector<std::string>{"real.lmp"});
+  EXPECT_EQ(ReadFileBytes("maps/water.lmp"), Working());
+  EXPECT_FALSE(std::filesystem::is_symlink("link.lmp.bak"));
+  EXPECT_EQ(ReadFileBytes("link.lmp.bak"), old + "w");
+  EXPECT_EQ(ReadFileBytes("maps/fog.lmp.bak"), old);
+  EXPECT_EQ(FileNames("maps"), (std::vector<std::string>{"fog.lmp", "fog.lmp.bak", "water.lmp"}));
 }
 
-TEST_F(Save, AFailedSaveLeavesBothFilesAsTheyWere) {
-  std::filesystem::create_directory("map.lmp");  // a name that is a directory
-  std::vector<uint8_t> bytes(512, 1);
-  editor.colormapFileName = "map.lmp";
-  editor.colormap = bytes.data();
-  editor.colormapBytes = 512;
-  editor.levelCount = 2;
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(SaveColormap());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tintor: cannot save map.lmp: Is a directory\n");
-  EXPECT_EQ(FileNames("."), std::vector<std::string>{"map.lmp"});
-}
-
-TEST_F(Save, AColormapOnAnotherFileSystemIsCopiedToTheBackup) {
-  SmallFileSystem elsewhere;
-  if (!elsewhere.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << elsewhere.why;
-  const std::string name = elsewhere.dir.File("map.lmp");
-  WriteFileBytes(name, old);
-  Edit(name, 9);
-  ASSERT_TRUE(SaveColormap());
-  EXPECT_EQ(ReadFileBytes(name), Working());
-  EXPECT_EQ(ReadFileBytes("colormap.bak"), old);
-  EXPECT_EQ(FileNames("."), std::vector<std::string>{"colormap.bak"});
+TEST_F(Save, AFailedSaveLeavesTheColormapAsItWas) {
+  struct Case {
+    const char* directory;  // the name that is a directory
+    std::string message;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"map.lmp", "tintor: cannot save map.lmp: Is a directory\n", {"map.lmp"}},
+      {"map.lmp.bak", "tintor: cannot save map.lmp: cannot keep map.lmp.bak: Is a directory\n",
+       {"map.lmp", "map.lmp.bak"}},
+  };
+  for (const Case& c : cases) {
+    EmptyHere();
+    editor.backupKept = false;  // each case a run of its own
+    std::filesystem::create_directory(c.directory);
+    if (!std::filesystem::is_directory("map.lmp")) WriteFileBytes("map.lmp", old);
+    Hold("map.lmp", old, 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveColormap());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    EXPECT_EQ(FileNames("."), c.names) << c.directory;  // no temporary file
+  }
+  EXPECT_EQ(ReadFileBytes("map.lmp"), old);
 }
 
 // The colormap on a tmpfs of 12 KiB: full, then read-only.
-TEST_F(Save, OnAFullOrReadOnlyFileSystemNothingChanges) {
+TEST_F(Save, OnAFullOrReadOnlyFileSystemTheColormapStays) {
   SmallFileSystem small("12k");
   if (!small.mounted) GTEST_SKIP() << "cannot mount a small tmpfs: " << small.why;
   ASSERT_EQ(chdir(small.dir.path.c_str()), 0);
@@ -300,7 +359,9 @@ TEST_F(Save, OnAFullOrReadOnlyFileSystemNothingChanges) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "tintor: cannot save map.lmp: No space left on device\n");
   EXPECT_EQ(ReadFileBytes("map.lmp"), old);
-  EXPECT_EQ(FileNames("."), std::vector<std::string>{"map.lmp"});  // no backup, no temporary
+  // The backup, a link, took no room; no temporary file is left.
+  EXPECT_EQ(FileNames("."), (std::vector<std::string>{"map.lmp", "map.lmp.bak"}));
+  EXPECT_EQ(ReadFileBytes("map.lmp.bak"), old);
   ASSERT_EQ(mount(nullptr, ".", nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(SaveColormap());
@@ -310,26 +371,136 @@ TEST_F(Save, OnAFullOrReadOnlyFileSystemNothingChanges) {
   ASSERT_EQ(chdir(dir.path.c_str()), 0);
 }
 
+// A directory its owner may write and search but not read cannot be synced
+// after the rename: the save has happened all the same.
+TEST_F(Save, ADirectoryThatCannotBeSyncedIsAWarningAndTheBackupStays) {
+  std::filesystem::create_directory("locked");
+  WriteFileBytes("locked/map.lmp", old);
+  Edit("locked/map.lmp", 5);
+  chmod(".", 0711);
+  bool saved = RunAsOwner({"locked", "locked/map.lmp"}, dir.File("errors"), [] {
+    return chmod("locked", 0333) == 0 && SaveColormap();
+  });
+  chmod("locked", 0755);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(ReadFileBytes("errors"), std::string(program_invocation_short_name) +
+                                         ": warning: the directory of locked/map.lmp could not "
+                                         "be synced: Permission denied\n");
+  EXPECT_EQ(ReadFileBytes("locked/map.lmp"), Working());
+  EXPECT_EQ(ReadFileBytes("locked/map.lmp.bak"), old);
+  EXPECT_EQ(FileNames("locked"), (std::vector<std::string>{"map.lmp", "map.lmp.bak"}));
+}
+
 // ---------------------------------------------------------------- emergency save
 
-TEST_F(Save, AnEndNotChosenKeepsUnsavedEditsBesideTheColormap) {
+TEST_F(Save, AnEndNotChosenKeepsUnsavedEditsBesideTheColormapUnderAFreeName) {
   WriteFileBytes("map.lmp", old);
+  chmod("map.lmp", 0600);
   Edit("map.lmp", static_cast<uint8_t>(old[3]));  // as loaded
   PrepareEmergencySave();
   testing::internal::CaptureStderr();
   EmergencySave();
   EXPECT_FALSE(FileExists("map.lmp.save"));  // nothing to keep
   working[100] ^= 1;
-  ASSERT_EQ(symlink("map.lmp", "map.lmp.save.part"), 0);  // left behind, and a link
+  ASSERT_EQ(symlink("map.lmp", ".map.lmp.save.part"), 0);  // left behind, and a link
   EmergencySave();
   EXPECT_EQ(ReadFileBytes("map.lmp.save"), Working());
+  EXPECT_EQ(ModeOf("map.lmp.save"), 0600u);
   EXPECT_EQ(ReadFileBytes("map.lmp"), old);  // never over the colormap itself
-  unlink("map.lmp.save");
+  EmergencySave();  // what was kept is not kept again
+  // Edits kept by an earlier end are never written over.
+  const std::string earlier = Working();
+  WriteFileBytes("map.lmp.save.1", "an earlier end's");
+  working[101] ^= 1;
+  EmergencySave();
+  EXPECT_EQ(ReadFileBytes("map.lmp.save"), earlier);
+  EXPECT_EQ(ReadFileBytes("map.lmp.save.2"), Working());
   ASSERT_TRUE(SaveColormap());
   EmergencySave();  // saved: nothing unsaved
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tintor: unsaved edits written to map.lmp.save\n");
-  EXPECT_EQ(FileNames("."), (std::vector<std::string>{"colormap.bak", "map.lmp"}));
+            "tintor: unsaved edits written to map.lmp.save\n"
+            "tintor: unsaved edits written to map.lmp.save.2\n");
+  EXPECT_EQ(FileNames("."), (std::vector<std::string>{"map.lmp", "map.lmp.bak", "map.lmp.save",
+                                                      "map.lmp.save.1", "map.lmp.save.2"}));
+}
+
+// The temporary names are cut to fit, and a name that leaves no room for
+// ".save" or ".bak" is cut before it.
+TEST_F(Save, LongNamesKeepTheirEditsAndBackups) {
+  for (size_t length : {245, 246, 250, 255}) {
+    std::string name = std::string(length - 4, 'n') + ".lmp";
+    const std::string kept = name.substr(0, 250) + ".save";
+    WriteFileBytes(name, old);
+    Edit(name, static_cast<uint8_t>(old[3] + 1));
+    PrepareEmergencySave();
+    working[0] ^= 1;
+    testing::internal::CaptureStderr();
+    EmergencySave();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tintor: unsaved edits written to " + kept + "\n")
+        << length;
+    EXPECT_EQ(ReadFileBytes(kept), Working()) << length;
+    std::vector<std::string> names = {name, kept};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FileNames("."), names) << length;
+    WriteFileBytes(kept, "taken");  // the numbered names are cut to fit as well
+    working[1] ^= 1;
+    EmergencySave();
+    const std::string numbered = name.substr(0, 248) + ".save.1";
+    EXPECT_EQ(ReadFileBytes(numbered), Working()) << length;
+    editor.backupKept = false;  // each name a run of its own
+    ASSERT_TRUE(SaveColormap()) << length;
+    EXPECT_EQ(ReadFileBytes(name.substr(0, 251) + ".bak"), old) << length;
+    EmptyHere();
+  }
+}
+
+// Ended in the middle of a command, the save keeps the colormap from before
+// it; after it, the colormap it made.
+TEST_F(Save, AnEndDuringACommandKeepsTheColormapFromBeforeIt) {
+  WriteFileBytes("map.lmp", old);
+  Edit("map.lmp", static_cast<uint8_t>(old[3]));
+  PrepareEmergencySave();
+  working[7] ^= 1;  // an edit before the command
+  const std::string before = Working();
+  testing::internal::CaptureStderr();
+  {
+    SnapshotColormap();
+    ColormapChange change;
+    std::fill(working.begin(), working.begin() + 300, 0);  // the command half done
+    EmergencySave();
+    EXPECT_EQ(ReadFileBytes("map.lmp.save"), before);
+  }
+  EmergencySave();
+  EXPECT_EQ(ReadFileBytes("map.lmp.save.1"), Working());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tintor: unsaved edits written to map.lmp.save\n"
+            "tintor: unsaved edits written to map.lmp.save.1\n");
+}
+
+// Closing the window keeps unsaved edits as a signal does, and then ends as
+// Esc does; with none, it is Esc.
+TEST_F(TintorTest, ClosingTheWindowKeepsUnsavedEdits) {
+  for (bool edited : {true, false}) {
+    ResetEditorState();
+    EditorFiles files;
+    const std::string original = ReadFileBytes(files.colormap);
+    NoteWindowClose(true);
+    Outcome outcome = files.Run(
+        "move 10 10\npress left\nrelease left\nwait 100\n" +
+            std::string(edited ? "down space\nup space\nwait 100\n" : "") + "down esc\n",
+        true);
+    NoteWindowClose(false);
+    EXPECT_EQ(outcome.status, 0) << edited;
+    EXPECT_EQ(outcome.output, "Clean Exit\n") << edited;
+    EXPECT_EQ(ReadFileBytes(files.colormap), original) << edited;
+    if (edited) {
+      EXPECT_EQ(outcome.errors, "tintor: unsaved edits written to " + files.colormap + ".save\n");
+      EXPECT_NE(ReadFileBytes(files.colormap + ".save"), original);
+    } else {
+      EXPECT_EQ(outcome.errors, "");
+      EXPECT_FALSE(FileExists(files.colormap + ".save"));
+    }
+  }
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ fail=0
 [ "$status" -eq 0 ] || { echo "window run: exit status $status"; fail=1; }
 grep -qx "Clean Exit" "$work/window.out" || { echo "window run printed:"; cat "$work/window.out"; fail=1; }
 cmp "$work/window/map.lmp" "$work/headless/map.lmp" || { echo "the saved colormaps differ"; fail=1; }
-cmp "$work/window/colormap.bak" "$work/made/colormap.lmp" || { echo "the backup is not the old colormap"; fail=1; }
+cmp "$work/window/map.lmp.bak" "$work/made/colormap.lmp" || { echo "the backup is not the old colormap"; fail=1; }
 cmp -s "$work/headless/map.lmp" "$work/made/colormap.lmp" && { echo "nothing was edited"; fail=1; }
 
 # The paint, then the X server is killed: the editor ends with status 1 and

@@ -268,6 +268,7 @@ static void DeliverMouse(int x, int y, int buttons) {
 // key wait ends.
 static void RequestClose() {
   closeRequested = true;
+  NoteWindowClose(true);
   DeliverKeyboardByte(kEscPressCode);
 }
 
