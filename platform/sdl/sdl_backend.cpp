@@ -264,8 +264,8 @@ static void DeliverMouse(int x, int y, int buttons) {
   DeliverMouseEvent(horizontal, vertical, buttons);
 }
 
-// Closing the window acts as the Esc key: the editor ends as on Esc, and a
-// key wait ends.
+// Closing the window acts as the Esc key, noted as a close so that the
+// editor keeps unsaved edits as it ends; a key wait ends.
 static void RequestClose() {
   closeRequested = true;
   NoteWindowClose(true);
