@@ -64,6 +64,7 @@ void CopySettledColormap(uint8_t* out) {
     std::memcpy(out, before % 2 ? editor.undoColormap : editor.colormap, levelBytes);
     std::memcpy(out + levelBytes, editor.colormap + levelBytes,
                 static_cast<size_t>(editor.colormapBytes) - levelBytes);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-  } while (colormapChanges.load() != before);
+    // The second look is a read-modify-write: as a release it keeps the
+    // copies above before it (a plain load would not).
+  } while (colormapChanges.fetch_add(0, std::memory_order_acq_rel) != before);
 }
