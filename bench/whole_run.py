@@ -2,7 +2,7 @@
 """Whole-run timing of a tool as a process on the headless backend (no
 display): the median wall time of a run next to the same binary printing
 its usage text, which is the cost of starting the process, and the run's
-peak resident memory. With --against, the same binary on other arguments
+peak resident memory (GNU time's). With --against, the same binary on other arguments
 is timed in the same interleaved series, and the ratio of the two runs is
 printed too; with --bare, so is a bare process (bench/bare_process, a C++
 program that prints one line).
@@ -27,11 +27,20 @@ def run_once(command, directory, environment, must_succeed=True):
     start = time.perf_counter()
     child = subprocess.Popen(command, cwd=directory, env=environment,
                              stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
+    _, status, _ = os.wait4(child.pid, 0)
     elapsed = time.perf_counter() - start
     if must_succeed and os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"{' '.join(command)} failed with status {os.waitstatus_to_exitcode(status)}")
-    return elapsed, usage.ru_maxrss
+    return elapsed
+
+
+def peak_kib(command, directory, environment):
+    """The run's peak resident memory as GNU time reports it. A child of
+    this script would count the memory of the Python it was forked from."""
+    measured = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, cwd=directory,
+                              env=environment, stdout=subprocess.DEVNULL,
+                              stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return int(measured.stderr.split()[-1])
 
 
 def main():
@@ -64,17 +73,16 @@ def main():
             run_once([binary], directory, environment, must_succeed=False)
             if bare_command:
                 run_once(bare_command, directory, environment)
-        runs, others, starts, bares, peak = [], [], [], [], 0
+        runs, others, starts, bares = [], [], [], []
         for _ in range(options.runs):  # interleaved, so drift hits all alike
-            elapsed, rss = run_once(run_command, directory, environment)
-            runs.append(elapsed)
-            peak = max(peak, rss)
+            runs.append(run_once(run_command, directory, environment))
             if against_command:
-                others.append(run_once(against_command, directory, environment)[0])
+                others.append(run_once(against_command, directory, environment))
             # The usage text may end with status 1; it is timed all the same.
-            starts.append(run_once([binary], directory, environment, must_succeed=False)[0])
+            starts.append(run_once([binary], directory, environment, must_succeed=False))
             if bare_command:
-                bares.append(run_once(bare_command, directory, environment)[0])
+                bares.append(run_once(bare_command, directory, environment))
+        peak = max(peak_kib(run_command, directory, environment) for _ in range(5))
 
     run_ms = statistics.median(runs) * 1000
     start_ms = statistics.median(starts) * 1000
@@ -90,7 +98,7 @@ def main():
         bare_ms = statistics.median(bares) * 1000
         print(f"bare process: median {bare_ms:.2f} ms")
         print(f"ratio run / bare process: {run_ms / bare_ms:.3f}")
-    print(f"peak resident memory of the run: {peak} KiB")
+    print(f"peak resident memory of the run (GNU time): {peak} KiB")
 
 
 if __name__ == "__main__":

@@ -5,14 +5,14 @@
 # system call, what cpack needs for the Debian package, mandoc to lint the
 # manual pages, Xvfb and xdotool for an X server of the tests' own and the
 # editor's window); with "bench" also to
-# measure it (Google Benchmark, Python, Xvfb). Only missing packages are
+# measure it (Google Benchmark, Python, GNU time, Xvfb). Only missing packages are
 # installed, as root or via sudo.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev)
 case "${1:-}" in
   test) packages+=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev strace dpkg-dev file mandoc xvfb xdotool) ;;
-  bench) packages+=(libbenchmark-dev python3 xvfb xauth) ;;
+  bench) packages+=(libbenchmark-dev python3 time xvfb xauth) ;;
 esac
 
 missing=()
