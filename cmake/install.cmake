@@ -1,15 +1,40 @@
 # What `cmake --install` puts where, and the Debian package `cpack -G DEB`
 # makes of it. Only the three tools and what they need at run time are
-# installed: no tests, no probes, no make_sample or make_font.
+# installed, with the user's documentation: no tests, no probes, no
+# make_sample or make_font.
 
 set(KIT_DATA_DIR ${CMAKE_INSTALL_DATADIR}/colormap-kit)
+set(KIT_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/colormap-kit)
+
+# The manual pages and the changelog are installed as Debian wants them,
+# compressed with gzip -9n (no name and no time stamp, so the same source
+# gives the same bytes); a plain install gets the same compressed pages.
+find_program(KIT_GZIP gzip REQUIRED)
+set(KIT_GZIPPED)
+foreach(source man/lumbrel.1 man/tintor.1 man/chromo.1 cmake/debian/changelog)
+  get_filename_component(name ${source} NAME)
+  set(output ${CMAKE_BINARY_DIR}/gzipped/${name}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/gzipped
+    COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${KIT_GZIP} ${CMAKE_SOURCE_DIR}/${source} ${output}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${source}
+    COMMENT "Compressing ${source}"
+    VERBATIM)
+  list(APPEND KIT_GZIPPED ${output})
+endforeach()
+add_custom_target(gzipped_docs ALL DEPENDS ${KIT_GZIPPED})
 
 install(TARGETS lumbrel tintor chromo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS window_module LIBRARY DESTINATION ${KIT_MODULE_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/font.fnt samples/sample.lbm samples/sample.pal
   DESTINATION ${KIT_DATA_DIR})
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/colormap-kit)
-install(FILES man/lumbrel.1 man/tintor.1 man/chromo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md cmake/debian/copyright ${CMAKE_BINARY_DIR}/gzipped/changelog.gz
+  DESTINATION ${KIT_DOC_DIR})
+install(FILES doc/tools.md doc/fidelity.md doc/internals.md doc/figures.md doc/tintor-screen.png
+  DESTINATION ${KIT_DOC_DIR}/doc)
+install(FILES ${CMAKE_BINARY_DIR}/gzipped/lumbrel.1.gz ${CMAKE_BINARY_DIR}/gzipped/tintor.1.gz
+  ${CMAKE_BINARY_DIR}/gzipped/chromo.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME colormap-kit)

@@ -6,7 +6,8 @@
 # the shared libraries, the module's included, that names SDL2; the unpacked
 # chromo run headless on the unpacked sample picture writing the sample
 # palette, and again with a display named, finding its module in the
-# unpacked tree; the manual pages clean under mandoc's lint.
+# unpacked tree; the manual pages, gzipped, clean under mandoc's lint; the
+# changelog's version the package's; and lintian reporting no error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,9 +36,16 @@ expected="./usr/bin/chromo
 ./usr/share/colormap-kit/sample.lbm
 ./usr/share/colormap-kit/sample.pal
 ./usr/share/doc/colormap-kit/README.md
-./usr/share/man/man1/chromo.1
-./usr/share/man/man1/lumbrel.1
-./usr/share/man/man1/tintor.1"
+./usr/share/doc/colormap-kit/changelog.gz
+./usr/share/doc/colormap-kit/copyright
+./usr/share/doc/colormap-kit/doc/fidelity.md
+./usr/share/doc/colormap-kit/doc/figures.md
+./usr/share/doc/colormap-kit/doc/internals.md
+./usr/share/doc/colormap-kit/doc/tintor-screen.png
+./usr/share/doc/colormap-kit/doc/tools.md
+./usr/share/man/man1/chromo.1.gz
+./usr/share/man/man1/lumbrel.1.gz
+./usr/share/man/man1/tintor.1.gz"
 found=$(cd "$root" && find . ! -type d | LC_ALL=C sort)
 [ "$found" = "$expected" ] || fail "The package holds other files than expected:
 $(diff <(echo "$expected") <(echo "$found"))"
@@ -47,8 +55,23 @@ same "$root/usr/share/colormap-kit/font.fnt" "$build/font.fnt"
 same "$root/usr/share/colormap-kit/sample.lbm" samples/sample.lbm
 same "$root/usr/share/colormap-kit/sample.pal" samples/sample.pal
 same "$root/usr/share/doc/colormap-kit/README.md" README.md
+same "$root/usr/share/doc/colormap-kit/copyright" cmake/debian/copyright
+for doc in fidelity.md figures.md internals.md tintor-screen.png tools.md; do
+  same "$root/usr/share/doc/colormap-kit/doc/$doc" "doc/$doc"
+done
+# Compressed as Debian wants: gzip -9n, no name or time stamp inside.
+mkdir "$unpacked/gunzipped"
+gunzipped() {
+  gzip -t "$1" || fail "$1 is not a whole gzip file"
+  [ "$(od -An -tu4 -j4 -N4 "$1" | tr -d ' ')" = 0 ] || fail "$1 holds a time stamp"
+  local copy
+  copy=$unpacked/gunzipped/$(basename "$1" .gz)
+  gzip -dc "$1" >"$copy"
+  same "$copy" "$2"
+}
+gunzipped "$root/usr/share/doc/colormap-kit/changelog.gz" cmake/debian/changelog
 for page in lumbrel tintor chromo; do
-  same "$root/usr/share/man/man1/$page.1" "man/$page.1"
+  gunzipped "$root/usr/share/man/man1/$page.1.gz" "man/$page.1"
   [ -x "$root/usr/bin/$page" ] || fail "usr/bin/$page is not executable"
 done
 
@@ -77,5 +100,22 @@ rm "$unpacked/sample.pal"
 same "$unpacked/sample.pal" samples/sample.pal
 echo "The unpacked chromo wrote the sample palette, with and without a display named"
 
-mandoc -Tlint "$root"/usr/share/man/man1/*.1
+mandoc -Tlint "$unpacked"/gunzipped/*.1
 echo "Manual pages clean under mandoc -Tlint"
+
+version=$(dpkg-deb -f "$deb" Version)
+changelog_version=$(head -n 1 cmake/debian/changelog | sed -n 's/^colormap-kit (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$version" ] ||
+  fail "cmake/debian/changelog's latest entry is ${changelog_version:-unreadable}, the package is $version"
+
+# lintian's errors fail the check; its warnings are shown. The one warning
+# it gives, maintscript-calls-ldconfig, comes from cpack, which calls
+# ldconfig after installing any shared object under /usr/lib: the window
+# module is a private plugin loaded by its path, so the call finds nothing
+# to do and does no harm.
+command -v lintian >/dev/null || fail "lintian is missing (scripts/install-deps.sh test installs it)"
+status=0
+lintian --fail-on error "$deb" >"$unpacked/lintian" 2>&1 || status=$?
+grep -v '^running with root privileges' "$unpacked/lintian" || true
+[ "$status" -eq 0 ] || fail "lintian reports errors on $deb (status $status)"
+echo "lintian reports no error"
