@@ -11,6 +11,8 @@
 #include "lib/support.h"
 #include "platform/sdl/sdl_backend.h"
 
+using namespace tintor;
+
 static int Idle(int argc, char** argv) {
   double seconds = argc > 1 ? std::atof(argv[1]) : 10;
   EnterGraphicsMode();

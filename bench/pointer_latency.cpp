@@ -10,6 +10,8 @@
 #include "lib/support.h"
 #include "platform/sdl/sdl_backend.h"
 
+using namespace tintor;
+
 static int Latency(int argc, char** argv) {
   int moves = argc > 1 ? std::atoi(argv[1]) : 200;
   EnterGraphicsMode();

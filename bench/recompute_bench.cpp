@@ -19,6 +19,7 @@
 #include "platform/headless/headless.h"
 #include "tests/plain_shades.h"
 
+namespace tintor {
 namespace {
 
 constexpr int kLevels = 128;
@@ -127,5 +128,6 @@ BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, G_same_drawing, false, false)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace tintor
 
 BENCHMARK_MAIN();

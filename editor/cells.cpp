@@ -11,6 +11,8 @@
 #include "editor/screen_layout.h"
 #include "editor/sounds.h"
 
+namespace tintor {
+
 static bool InRect(const RegionRect& rect, int x, int y) {
   return rect.x1 <= x && x <= rect.x2 && rect.y1 <= y && y <= rect.y2;
 }
@@ -234,3 +236,5 @@ void RecomputeSelected(int useHsv) {
   }
   SoundConfirm();
 }
+
+}  // namespace tintor

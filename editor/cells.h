@@ -3,6 +3,8 @@
 // the change of mode and the recomputation of every flagged entry.
 #pragma once
 
+namespace tintor {
+
 // Sets activeRegion to the region under the pointer and returns the index
 // there: a colour, a level, a palette entry, or -1 outside the three grids.
 int IndexUnderPointer();
@@ -25,3 +27,5 @@ void ShowEveryRegionFlags();
 // palette, by the HSV path (useHsv 1) or the RGB ramps (0), column by
 // column as the user watches. The caller hides the pointer.
 void RecomputeSelected(int useHsv);
+
+}  // namespace tintor

@@ -12,6 +12,8 @@
 #include "editor/editor_state.h"
 #include "lib/nearest_colour.h"
 
+namespace tintor {
+
 // The doubles nearest to 1/255 and 1/60 (a division by a constant is
 // correctly rounded).
 static constexpr double kOneIn255 = 1.0 / 255.0;
@@ -264,3 +266,5 @@ int ComputeShadeRgb(int level, int colour) {
   const AllowedEntries& entries = AllowedIn(editor.palette);
   return NearestOf(entries, ShadeTargetRgb(LookAt(colour), level), entries.darkest);
 }
+
+}  // namespace tintor

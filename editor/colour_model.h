@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace tintor {
+
 struct RgbColor {
   int32_t red, green, blue;
 };
@@ -37,3 +39,5 @@ int ComputeShadeRgb(int level, int colour);
 // ramp that levelCount, doSaturation and doIntensity select.
 RgbColor ShadeTargetHsv(RgbColor colour, int level);
 RgbColor ShadeTargetRgb(RgbColor colour, int level);
+
+}  // namespace tintor

@@ -5,6 +5,8 @@
 #include "editor/editor_state.h"
 #include "platform/platform.h"
 
+namespace tintor {
+
 constexpr int kTextPitch = 7;
 
 void DrawGlyph(int x, int y, uint8_t code, uint8_t colour) {
@@ -67,3 +69,5 @@ void DrawFrame(int x, int y, uint8_t colour, int columns, int rows) {
 void ClearFrame() {
   for (int i = 0; i < kScreenBytes; i++) PutScreenByte(i, 0);
 }
+
+}  // namespace tintor

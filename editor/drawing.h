@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace tintor {
+
 // The glyphs of the font file, 64 bytes each: the most of it ever drawn.
 constexpr int kFirstGlyph = 32;
 constexpr int kLastGlyph = 139;
@@ -44,3 +46,5 @@ extern const uint8_t referenceColors[16][3];
 int NearestColor(int red, int green, int blue, const uint8_t* palette);
 // Fills editor.interfaceColors from the palette.
 void ChooseInterfaceColors(const uint8_t* palette);
+
+}  // namespace tintor

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+namespace tintor {
+
 EditorState editor;
 
 int32_t doSaturation = 1;
@@ -68,3 +70,5 @@ void CopySettledColormap(uint8_t* out) {
     // copies above before it (a plain load would not).
   } while (colormapChanges.fetch_add(0, std::memory_order_acq_rel) != before);
 }
+
+}  // namespace tintor

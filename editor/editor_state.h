@@ -8,6 +8,8 @@
 
 #include "lib/support.h"
 
+namespace tintor {
+
 struct EditorState {
   // Current index of each region: colour (colormap column), level, palette entry.
   int32_t cursor[3] = {0, 0, 0};
@@ -67,3 +69,5 @@ struct ColormapChange {
 // commands: during a change, as they were before it. Safe in a signal
 // handler, and on another thread than the one making the change.
 void CopySettledColormap(uint8_t* out);
+
+}  // namespace tintor

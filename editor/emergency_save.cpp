@@ -25,6 +25,8 @@
 #include "lib/support.h"
 #include "platform/platform.h"
 
+namespace tintor {
+
 static const int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM};
 // ".save.1" to ".save.<kMaxNumber>" when ".save" is taken.
 static constexpr unsigned kMaxNumber = 9999;
@@ -153,3 +155,5 @@ void PrepareEmergencySave() {
   for (int signal : kEndSignals) sigaction(signal, &action, nullptr);
   SetLostDisplayHandler(EmergencySave);
 }
+
+}  // namespace tintor

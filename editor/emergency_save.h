@@ -6,6 +6,8 @@
 // where it would make too long a file name).
 #pragma once
 
+namespace tintor {
+
 // Takes the colormap as loaded as the saved state, readies the names and
 // installs the signal handlers. After LoadEditorFiles.
 void PrepareEmergencySave();
@@ -15,3 +17,5 @@ void MarkColormapSaved();
 // edits, if any, saying so on standard error. Safe in a signal handler and on
 // another thread than the program's.
 void EmergencySave();
+
+}  // namespace tintor

@@ -4,6 +4,8 @@
 #include "editor/editor_state.h"
 #include "lib/nearest_colour.h"
 
+namespace tintor {
+
 const uint8_t referenceColors[16][3] = {
     {0, 0, 0},        // black
     {0, 0, 171},      // blue
@@ -36,3 +38,5 @@ void ChooseInterfaceColors(const uint8_t* palette) {
         static_cast<uint8_t>(NearestColor(colour[0], colour[1], colour[2], palette));
   }
 }
+
+}  // namespace tintor

@@ -12,6 +12,8 @@
 #include "editor/tintor.h"
 #include "platform/platform.h"
 
+namespace tintor {
+
 // The pause after an arrow: a held arrow steps at this pace.
 constexpr int kArrowPauseMs = 65;
 
@@ -312,3 +314,5 @@ void MainLoop() {
     WaitForInterrupt();
   }
 }
+
+}  // namespace tintor

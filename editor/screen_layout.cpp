@@ -11,6 +11,8 @@
 #include "lib/support.h"
 #include "platform/platform.h"
 
+namespace tintor {
+
 const RegionRect regionRects[4] = {
     {1, 1, 256, 128},    // colormap view
     {1, 132, 302, 153},  // level grid
@@ -205,3 +207,5 @@ void ShowRegionFlags() {
     default: break;
   }
 }
+
+}  // namespace tintor

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace tintor {
+
 // Entries of interfaceColors by the name of their reference colour.
 enum InterfaceColorName {
   kBlack = 0,
@@ -40,7 +42,7 @@ int RegionCells(int region);
 constexpr int kGridColumns = 43;
 constexpr int kCellPitch = 7;
 // The screen holds at most this many levels.
-constexpr int kMaxLevels = 128;
+constexpr int kMaxShownLevels = 128;
 
 void DrawEditorScreen();
 void DrawColormapView();
@@ -61,3 +63,5 @@ void ShowAllPanels();
 void ShowModeLine(const char* text, InterfaceColorName colour);
 void MarkPaletteCells();
 void ShowRegionFlags();
+
+}  // namespace tintor

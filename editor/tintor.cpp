@@ -22,6 +22,8 @@
 #include "lib/support.h"
 #include "platform/platform.h"
 
+namespace tintor {
+
 void PrintUsage() {
   EnterTextMode();
   std::printf("TINTOR colormap editor\n");
@@ -113,9 +115,9 @@ static void LoadColormap() {
     FatalError("Colormap %s holds no whole level: %lld bytes, a level is 256", name,
                static_cast<long long>(length));
   }
-  if (length / 256 > kMaxLevels) {
+  if (length / 256 > kMaxShownLevels) {
     FatalError("Colormap %s holds %lld levels: the screen shows at most %d", name,
-               static_cast<long long>(length / 256), kMaxLevels);
+               static_cast<long long>(length / 256), kMaxShownLevels);
   }
   editor.colormapBytes = static_cast<int32_t>(length);
   editor.colormap = ReadWhole(handle, editor.colormapBytes);
@@ -212,3 +214,5 @@ int TintorMain(int argc, char** argv) {
   if (WindowCloseAsked()) EmergencySave();
   ExitEditor();
 }
+
+}  // namespace tintor

@@ -2,6 +2,8 @@
 // files, the start of its input, the save, the end and the run.
 #pragma once
 
+namespace tintor {
+
 void PrintUsage();
 // Sets the option flags and the three names: 0, or -1 after the usage text.
 int ParseArguments(int argc, char** argv);
@@ -22,3 +24,5 @@ void MainLoop();
 void PollKeys();
 
 int TintorMain(int argc, char** argv);
+
+}  // namespace tintor

@@ -9,6 +9,8 @@
 #include "lib/support.h"
 #include "platform/platform.h"
 
+namespace chromo {
+
 // The first 64000 bytes of the pixel buffer in rows of 320, as far as the
 // picture has bytes; the rest of the screen stays index 0.
 static void ShowPicture(const uint8_t* pixels, int width, int height) {
@@ -56,3 +58,5 @@ int ChromoMain(int argc, char** argv) {
   std::printf("Done!\n");
   return 0;
 }
+
+}  // namespace chromo

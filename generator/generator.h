@@ -9,6 +9,8 @@
 
 #include "lib/nearest_colour.h"
 
+namespace lumbrel {
+
 constexpr int kMaxLevels = 64;
 
 struct GeneratorSettings {
@@ -38,7 +40,8 @@ struct GeneratorSettings {
   uint8_t customMap[256]{};
 };
 
-extern GeneratorSettings settings;
+// The run's one record: its options, and the tables it computes from them.
+extern GeneratorSettings generator;
 
 void PrintUsage();
 // Fills the settings from the command line: 0, or -1 after the usage text
@@ -56,3 +59,5 @@ float TintLuminance(uint8_t red, uint8_t green, uint8_t blue);
 void BuildTintTables();
 
 int LumbrelMain(int argc, char** argv);
+
+}  // namespace lumbrel

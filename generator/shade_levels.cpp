@@ -4,6 +4,8 @@
 #include "generator/generator.h"
 #include "platform/platform.h"
 
+namespace lumbrel {
+
 int FindDarkestInRange(const uint8_t* palette, int low, int high) {
   int darkest = low;
   int32_t darkestMeasure = 270000;  // above any entry's 3 x 255 x 255
@@ -35,10 +37,10 @@ void DrawTableLine(const uint8_t* table, int line) {
 // Each shaded colour is near the one of the step before, so that step's
 // answer (at first the colour's own entry, or the darkest) narrows the search.
 void BuildShadeLevels() {
-  const int n = settings.numLevels;
-  const int low = settings.lowColor;
-  const int high = settings.highColor;
-  const uint8_t* palette = settings.palette.data();
+  const int n = generator.numLevels;
+  const int low = generator.lowColor;
+  const int high = generator.highColor;
+  const uint8_t* palette = generator.palette.data();
   const SumOrder order = OrderBySum(palette, low, high);
   const int darkest = FindDarkestInRange(palette, low, high);
   int nearBlack[256], nearWhite[256];
@@ -57,21 +59,23 @@ void BuildShadeLevels() {
       darker[x] = ((n - step) * x + n / 2) / n;
       paler[x] = x + ((255 - x) * step + n / 2) / n;
     }
-    uint8_t* towardWhite = settings.shadeLevels[n - 1 - step];
-    uint8_t* towardBlack = settings.shadeLevels[n + step];
+    uint8_t* towardWhite = generator.shadeLevels[n - 1 - step];
+    uint8_t* towardBlack = generator.shadeLevels[n + step];
     for (int c = 0; c < 256; c++) {
       const uint8_t* colour = palette + 3 * c;
-      if (settings.doIntensity) {
+      if (generator.doIntensity) {
         nearBlack[c] =
             nearest(darker[colour[0]], darker[colour[1]], darker[colour[2]], nearBlack[c]);
         towardBlack[c] = static_cast<uint8_t>(nearBlack[c]);
       }
-      if (settings.doSaturation) {
+      if (generator.doSaturation) {
         nearWhite[c] = nearest(paler[colour[0]], paler[colour[1]], paler[colour[2]], nearWhite[c]);
         towardWhite[c] = static_cast<uint8_t>(nearWhite[c]);
       }
     }
-    if (settings.doSaturation) DrawTableLine(towardWhite, upperLine--);
-    if (settings.doIntensity) DrawTableLine(towardBlack, lowerLine++);
+    if (generator.doSaturation) DrawTableLine(towardWhite, upperLine--);
+    if (generator.doIntensity) DrawTableLine(towardBlack, lowerLine++);
   }
 }
+
+}  // namespace lumbrel

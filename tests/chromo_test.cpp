@@ -10,6 +10,7 @@
 #include "tests/harness.h"
 #include "tests/lbm_fixtures.h"
 
+namespace chromo {
 namespace {
 
 Outcome Chromo(std::vector<std::string> arguments) {
@@ -103,3 +104,4 @@ TEST(ChromoScreen, UsageNeverEntersGraphicsMode) {
 }
 
 }  // namespace
+}  // namespace chromo

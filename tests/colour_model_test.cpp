@@ -15,6 +15,7 @@
 #include "editor/editor_state.h"
 #include "tests/plain_shades.h"
 
+namespace tintor {
 namespace {
 
 std::tuple<int, int, int> Tie(RgbColor c) { return {c.red, c.green, c.blue}; }
@@ -319,3 +320,4 @@ TEST(Recomputation, AgreesWithThePlainTranscription) {
 }
 
 }  // namespace
+}  // namespace tintor

@@ -19,6 +19,8 @@
 #include "tests/sound_names.h"
 #include "tests/test_font.h"
 
+namespace tintor {
+
 // Entry 200 is a grey; the entries from 16 on are colours of their own.
 inline std::vector<uint8_t> TestPalette() {
   std::vector<uint8_t> palette(768);
@@ -110,3 +112,5 @@ class EditorOnScreen : public EditorFixture {
   }
   static std::string Sounds() { return SoundNames(TakeToneLog()); }
 };
+
+}  // namespace tintor

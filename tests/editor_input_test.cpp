@@ -19,6 +19,7 @@
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
 
+namespace tintor {
 namespace {
 
 // ---------------------------------------------------------------- keyboard
@@ -453,3 +454,4 @@ TEST_F(Script, ABadLineEndsTheRunNamingIt) {
 }
 
 }  // namespace
+}  // namespace tintor

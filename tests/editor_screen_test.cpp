@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "tests/test_font.h"
 
+namespace tintor {
 namespace {
 
 // ---------------------------------------------------------------- state
@@ -299,3 +300,4 @@ TEST(InterfaceColors, ChosenOnceForEachReferenceColour) {
 }
 
 }  // namespace
+}  // namespace tintor

@@ -20,6 +20,7 @@
 #include "tests/lumbrel_texts.h"
 #include "tests/plain_tables.h"
 
+namespace lumbrel {
 namespace {
 
 // The run ends with a key wait that reads the terminal when standard input
@@ -58,7 +59,7 @@ struct Parsed {
 };
 
 Parsed Parse(const std::vector<std::string>& arguments) {
-  settings = GeneratorSettings{};
+  generator = GeneratorSettings{};
   Argv argv(arguments);
   int result = 0;
   Outcome outcome =
@@ -140,7 +141,7 @@ TEST(LumbrelParse, ArgumentListsAndTheSettingsTheyGive) {
     Parsed parsed = Parse(c.arguments);
     EXPECT_EQ(parsed.result, 0) << Joined(c.arguments);
     EXPECT_EQ(parsed.output, "") << Joined(c.arguments);
-    EXPECT_EQ(Options(settings), Options(*expected)) << Joined(c.arguments);
+    EXPECT_EQ(Options(generator), Options(*expected)) << Joined(c.arguments);
   }
 }
 
@@ -311,26 +312,26 @@ void AddWithNeighbours(std::vector<Rgb>& colours, const std::function<Rgb(int)>&
 TEST(LumbrelShadeLevels, FourLevelsOfAGreyAndOfBlack) {
   std::vector<Rgb> colours = {{255, 0, 255}, Grey(100), Grey(0), Grey(0)};
   AddWithNeighbours(colours, Grey, {75, 50, 25, 139, 178, 216, 64, 128, 191});
-  settings = GeneratorSettings{};
-  settings.palette = PaletteInOrder(colours, {255, 0, 255});
-  settings.numLevels = 4;
+  generator = GeneratorSettings{};
+  generator.palette = PaletteInOrder(colours, {255, 0, 255});
+  generator.numLevels = 4;
   BuildShadeLevels();
-  auto grey = [&](int value) { return IndexOf(settings.palette, Grey(value)); };
+  auto grey = [&](int value) { return IndexOf(generator.palette, Grey(value)); };
   // Levels 0 to 3 toward white (palest first), 4 to 7 toward black; a grey
   // of 100 steps to 139, 178, 216 and to 75, 50, 25; black becomes the grey
   // ramp 64, 128, 191 toward white and stays the darkest entry (2, not 3).
   const int forGrey[8] = {grey(216), grey(178), grey(139), 1, 1, grey(75), grey(50), grey(25)};
   const int forBlack[8] = {grey(191), grey(128), grey(64), 2, 2, 2, 2, 2};
   for (int level = 0; level < 8; level++) {
-    EXPECT_EQ(settings.shadeLevels[level][1], forGrey[level]) << "level " << level;
-    EXPECT_EQ(settings.shadeLevels[level][2], forBlack[level]) << "level " << level;
-    EXPECT_EQ(settings.shadeLevels[level][3], forBlack[level]) << "level " << level;
+    EXPECT_EQ(generator.shadeLevels[level][1], forGrey[level]) << "level " << level;
+    EXPECT_EQ(generator.shadeLevels[level][2], forBlack[level]) << "level " << level;
+    EXPECT_EQ(generator.shadeLevels[level][3], forBlack[level]) << "level " << level;
   }
 }
 
 TEST(LumbrelShadeLevels, OneLevelMatchesEachColourInTheRange) {
-  settings = GeneratorSettings{};
-  settings.palette = PaletteOf({{0, {0, 0, 0}},
+  generator = GeneratorSettings{};
+  generator.palette = PaletteOf({{0, {0, 0, 0}},
                                 {5, {40, 40, 40}},
                                 {9, {200, 0, 200}},
                                 {10, {200, 200, 200}},
@@ -343,9 +344,9 @@ TEST(LumbrelShadeLevels, OneLevelMatchesEachColourInTheRange) {
                                 {30, {105, 0, 0}},
                                 {31, {0, 0, 30}}},
                                {250, 250, 250});
-  settings.numLevels = 1;
-  settings.lowColor = 10;
-  settings.highColor = 20;
+  generator.numLevels = 1;
+  generator.lowColor = 10;
+  generator.highColor = 20;
   BuildShadeLevels();
   // Inside the range an entry goes to the first entry of its own colour;
   // outside it to the nearest inside within the bound, else to the darkest
@@ -355,27 +356,27 @@ TEST(LumbrelShadeLevels, OneLevelMatchesEachColourInTheRange) {
                                           {20, 20}, {21, 20}, {30, 13}, {31, 15}};
   for (int level = 0; level < 2; level++) {
     for (auto [colour, index] : expected) {
-      EXPECT_EQ(settings.shadeLevels[level][colour], index)
+      EXPECT_EQ(generator.shadeLevels[level][colour], index)
           << "level " << level << " colour " << colour;
     }
   }
 }
 
 TEST(LumbrelShadeLevels, ARangeOfOneEntryIsEveryByte) {
-  settings = GeneratorSettings{};
-  settings.palette = RandomPalette(7);
-  settings.numLevels = 3;
-  settings.lowColor = settings.highColor = 42;
-  settings.makeRed = settings.makeGreen = settings.makeBlue = settings.makeGray =
-      settings.makeInverseGray = settings.makeCustom = true;
-  settings.customRed = settings.customGreen = settings.customBlue = 256;
+  generator = GeneratorSettings{};
+  generator.palette = RandomPalette(7);
+  generator.numLevels = 3;
+  generator.lowColor = generator.highColor = 42;
+  generator.makeRed = generator.makeGreen = generator.makeBlue = generator.makeGray =
+      generator.makeInverseGray = generator.makeCustom = true;
+  generator.customRed = generator.customGreen = generator.customBlue = 256;
   BuildShadeLevels();
   BuildTintTables();
   const std::vector<uint8_t> all42(256, 42);
   for (int level = 0; level < 6; level++)
-    EXPECT_EQ(Bytes256(settings.shadeLevels[level]), all42) << "level " << level;
-  for (const uint8_t* table : {settings.redMap, settings.greenMap, settings.blueMap,
-                               settings.grayMap, settings.inverseGrayMap, settings.customMap})
+    EXPECT_EQ(Bytes256(generator.shadeLevels[level]), all42) << "level " << level;
+  for (const uint8_t* table : {generator.redMap, generator.greenMap, generator.blueMap,
+                               generator.grayMap, generator.inverseGrayMap, generator.customMap})
     EXPECT_EQ(Bytes256(table), all42);
 }
 
@@ -399,11 +400,11 @@ Palette TintPalette() {
 }
 
 TEST(LumbrelTintTables, WorkedValuesOfTheTargets) {
-  settings = GeneratorSettings{};
-  settings.palette = TintPalette();
-  settings.makeRed = settings.makeBlue = settings.makeGray = settings.makeInverseGray = true;
+  generator = GeneratorSettings{};
+  generator.palette = TintPalette();
+  generator.makeRed = generator.makeBlue = generator.makeGray = generator.makeInverseGray = true;
   BuildTintTables();
-  const Palette& p = settings.palette;
+  const Palette& p = generator.palette;
   const int white = 0, red = 1, blue = 2, grey = 3, black = 4, darkest = 4;
   struct Case {
     const char* table;
@@ -412,18 +413,18 @@ TEST(LumbrelTintTables, WorkedValuesOfTheTargets) {
     int expected;
   };
   const Case cases[] = {
-      {"red", settings.redMap, white, IndexOf(p, {254, 0, 0})},
-      {"red", settings.redMap, red, IndexOf(p, {75, 0, 0})},
-      {"red", settings.redMap, grey, IndexOf(p, {127, 0, 0})},
-      {"red", settings.redMap, black, darkest},
-      {"blue", settings.blueMap, blue, IndexOf(p, {0, 0, 28})},
-      {"blue", settings.blueMap, black, darkest},
-      {"gray", settings.grayMap, grey, IndexOf(p, Grey(127))},
-      {"gray", settings.grayMap, black, darkest},
-      {"inverted gray", settings.inverseGrayMap, white, darkest},  // w = 0
-      {"inverted gray", settings.inverseGrayMap, red, IndexOf(p, Grey(179))},
-      {"inverted gray", settings.inverseGrayMap, grey, IndexOf(p, Grey(127))},
-      {"inverted gray", settings.inverseGrayMap, black, white},  // w = 255
+      {"red", generator.redMap, white, IndexOf(p, {254, 0, 0})},
+      {"red", generator.redMap, red, IndexOf(p, {75, 0, 0})},
+      {"red", generator.redMap, grey, IndexOf(p, {127, 0, 0})},
+      {"red", generator.redMap, black, darkest},
+      {"blue", generator.blueMap, blue, IndexOf(p, {0, 0, 28})},
+      {"blue", generator.blueMap, black, darkest},
+      {"gray", generator.grayMap, grey, IndexOf(p, Grey(127))},
+      {"gray", generator.grayMap, black, darkest},
+      {"inverted gray", generator.inverseGrayMap, white, darkest},  // w = 0
+      {"inverted gray", generator.inverseGrayMap, red, IndexOf(p, Grey(179))},
+      {"inverted gray", generator.inverseGrayMap, grey, IndexOf(p, Grey(127))},
+      {"inverted gray", generator.inverseGrayMap, black, white},  // w = 255
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.map[c.colour], c.expected) << c.table << " of colour " << c.colour;
@@ -441,27 +442,27 @@ TEST(LumbrelTintTables, CustomTermsWrapToTheirLowEightBits) {
       {256, 0, 0, {254, 0, 0}},  // a factor of 1
   };
   for (const auto& c : cases) {
-    settings = GeneratorSettings{};
-    settings.palette = TintPalette();
-    settings.makeCustom = true;
-    settings.customRed = c.red, settings.customGreen = c.green, settings.customBlue = c.blue;
+    generator = GeneratorSettings{};
+    generator.palette = TintPalette();
+    generator.makeCustom = true;
+    generator.customRed = c.red, generator.customGreen = c.green, generator.customBlue = c.blue;
     BuildTintTables();
-    EXPECT_EQ(settings.customMap[0], IndexOf(settings.palette, c.targetForWhite)) << c.red;
+    EXPECT_EQ(generator.customMap[0], IndexOf(generator.palette, c.targetForWhite)) << c.red;
   }
 }
 
 TEST(LumbrelTintTables, CustomTermsOf256AreTheGrayAndRedTables) {
   for (unsigned seed : {1u, 2u, 3u}) {
     for (bool gray : {true, false}) {
-      settings = GeneratorSettings{};
-      settings.palette = RandomPalette(seed);
-      settings.lowColor = 3;
-      settings.highColor = 250;
-      settings.makeRed = settings.makeGray = settings.makeCustom = true;
-      settings.customRed = 256;
-      settings.customGreen = settings.customBlue = gray ? 256 : 0;
+      generator = GeneratorSettings{};
+      generator.palette = RandomPalette(seed);
+      generator.lowColor = 3;
+      generator.highColor = 250;
+      generator.makeRed = generator.makeGray = generator.makeCustom = true;
+      generator.customRed = 256;
+      generator.customGreen = generator.customBlue = gray ? 256 : 0;
       BuildTintTables();
-      EXPECT_EQ(Bytes256(settings.customMap), Bytes256(gray ? settings.grayMap : settings.redMap))
+      EXPECT_EQ(Bytes256(generator.customMap), Bytes256(gray ? generator.grayMap : generator.redMap))
           << "seed " << seed << (gray ? " gray" : " red");
     }
   }
@@ -556,7 +557,7 @@ class LumbrelScreen : public testing::Test {
   void TearDown() override { std::filesystem::current_path(saved_); }
 
   Outcome Run(const std::vector<std::string>& arguments) {
-    settings = GeneratorSettings{};
+    generator = GeneratorSettings{};
     ForgetShownFrame();
     Argv argv(arguments);
     return RunCatchingExit([&] { PlatformExit(LumbrelMain(argv.argc(), argv.pointers.data())); });
@@ -651,3 +652,4 @@ TEST_F(LumbrelScreen, LevelsAndTintTablesOverThePicture) {
 }
 
 }  // namespace
+}  // namespace lumbrel

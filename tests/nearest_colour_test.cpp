@@ -9,6 +9,7 @@
 #include "generator/generator.h"
 #include "tests/plain_tables.h"
 
+namespace lumbrel {
 namespace {
 
 TEST(NearestColourSearch, AgreesWithThePlainLoop) {
@@ -56,3 +57,4 @@ TEST(NearestColourSearch, BlackTargetsAndEmptyBoundsGiveTheFallback) {
 }
 
 }  // namespace
+}  // namespace lumbrel

@@ -23,6 +23,8 @@
 #include "lib/support.h"
 #include "platform/sdl/sdl_backend.h"
 
+using namespace tintor;
+
 // Waits in the program's polling loop until the condition holds or two
 // seconds of real time have passed.
 template <typename Condition>

@@ -17,6 +17,7 @@
 #include "tests/plain_shades.h"
 #include "tests/sound_names.h"
 
+namespace tintor {
 namespace {
 
 using Cells = EditorOnScreen;
@@ -242,3 +243,4 @@ TEST_F(Cells, PaintingSnapshotsForUndo) {
 }
 
 }  // namespace
+}  // namespace tintor

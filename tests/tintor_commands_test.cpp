@@ -19,6 +19,7 @@
 #include "tests/harness.h"
 #include "tests/plain_shades.h"
 
+namespace tintor {
 namespace {
 
 using Commands = EditorOnScreen;
@@ -168,3 +169,4 @@ TEST_F(Commands, EscDuringARecomputationEndsTheLoopOnlyAfterIt) {
 }
 
 }  // namespace
+}  // namespace tintor

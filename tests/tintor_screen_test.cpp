@@ -14,6 +14,7 @@
 #include "tests/editor_fixture.h"
 #include "tests/test_font.h"
 
+namespace tintor {
 namespace {
 
 using Screen = EditorFixture;
@@ -185,3 +186,4 @@ TEST_F(Screen, ColumnsAndCellsDrawOnlyTheirOwnPixels) {
 }
 
 }  // namespace
+}  // namespace tintor

@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "tests/harness.h"
 
+namespace tintor {
 namespace {
 
 mode_t ModeOf(const std::string& path) {
@@ -504,3 +505,4 @@ TEST_F(TintorTest, ClosingTheWindowKeepsUnsavedEdits) {
 }
 
 }  // namespace
+}  // namespace tintor
