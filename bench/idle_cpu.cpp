@@ -8,7 +8,7 @@
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
-#include "lib/support.h"
+#include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
 
 using namespace tintor;

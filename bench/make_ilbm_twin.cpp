@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/save_file.h"
+#include "lib/vga.h"
 #include "tests/lbm_fixtures.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 #include "bench/window_measures.h"
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
-#include "lib/support.h"
+#include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
 
 using namespace tintor;

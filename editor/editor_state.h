@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/support.h"
+#include "lib/vga.h"
 
 namespace tintor {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "editor/editor_state.h"
-#include "lib/support.h"
+#include "lib/save_file.h"
 #include "platform/platform.h"
 
 namespace tintor {

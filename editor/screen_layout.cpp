@@ -8,7 +8,7 @@
 #include "editor/colour_model.h"
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
-#include "lib/support.h"
+#include "lib/vga.h"
 #include "platform/platform.h"
 
 namespace tintor {

@@ -19,7 +19,11 @@
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
-#include "lib/support.h"
+#include "lib/alloc.h"
+#include "lib/fatal_error.h"
+#include "lib/file_io.h"
+#include "lib/save_file.h"
+#include "lib/vga.h"
 #include "platform/platform.h"
 
 namespace tintor {

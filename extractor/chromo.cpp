@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "lib/alloc.h"
+#include "lib/fatal_error.h"
+#include "lib/file_io.h"
 #include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/save_file.h"
+#include "lib/vga.h"
 #include "platform/platform.h"
 
 namespace chromo {

@@ -1,5 +1,5 @@
 // Editing DOS file names: extension, directory, file name and base.
-#include "lib/support.h"
+#include "lib/fatal_error.h"
 #include "lib/utilities.h"
 
 void AddExtension(std::string& path, const char* extension) {

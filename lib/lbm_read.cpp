@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "lib/alloc.h"
+#include "lib/byte_order.h"
+#include "lib/fatal_error.h"
+#include "lib/file_io.h"
 #include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/vga.h"
 
 // The eight pixels of one plane byte, leftmost first: entry b holds, at byte
 // i of its memory, bit 7 - i of b.

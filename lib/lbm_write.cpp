@@ -3,8 +3,12 @@
 #include <climits>
 #include <cstring>
 
+#include "lib/alloc.h"
+#include "lib/byte_order.h"
+#include "lib/fatal_error.h"
 #include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/save_file.h"
+#include "lib/vga.h"
 
 namespace {
 

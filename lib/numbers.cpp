@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "lib/support.h"
+#include "lib/fatal_error.h"
 #include "lib/utilities.h"
 
 uint32_t ParseHex(const char* text) {

@@ -7,7 +7,8 @@
 #include <cstdio>
 
 #include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/save_file.h"
+#include "lib/vga.h"
 
 // The darkest and the lightest colour of each ramp; shades run between them.
 struct Ramp {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "lib/support.h"
+#include "lib/vga.h"
 #include "platform/frame.h"
 #include "platform/headless/png_write.h"
 #include "tests/harness.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/vga.h"
 #include "tests/harness.h"
 #include "tests/lbm_fixtures.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/vga.h"
 #include "tests/harness.h"
 
 namespace {

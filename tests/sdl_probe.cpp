@@ -20,7 +20,8 @@
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
-#include "lib/support.h"
+#include "lib/fatal_error.h"
+#include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
 
 using namespace tintor;

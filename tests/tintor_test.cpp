@@ -18,6 +18,7 @@
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/tintor.h"
+#include "lib/fatal_error.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
