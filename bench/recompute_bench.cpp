@@ -12,8 +12,8 @@
 
 #include "editor/cells.h"
 #include "editor/colour_model.h"
-#include "editor/drawing.h"
 #include "editor/editor_state.h"
+#include "editor/interface_colors.h"
 #include "editor/screen_layout.h"
 #include "editor/sounds.h"
 #include "platform/headless/headless.h"

@@ -1,5 +1,5 @@
 // Drawing straight into the 320x200 screen with the font of the editor's
-// state, and the 16 palette entries the editor draws its interface in.
+// state.
 // No primitive clips: callers keep inside the screen (checked builds stop at
 // a pixel outside it).
 #pragma once
@@ -37,14 +37,5 @@ void OutlineRect(int x, int y, uint8_t colour, int width, int height);
 // A frame of box glyphs, columns x rows cells of 8x8 pixels.
 void DrawFrame(int x, int y, uint8_t colour, int columns, int rows);
 void ClearFrame();
-
-// The 16 display colours the interface is drawn in, on the 0..255 scale.
-extern const uint8_t referenceColors[16][3];
-
-// The nearest of all 256 entries, below twice the colour's squared length;
-// 0 when none is (so black always gives 0).
-int NearestColor(int red, int green, int blue, const uint8_t* palette);
-// Fills editor.interfaceColors from the palette.
-void ChooseInterfaceColors(const uint8_t* palette);
 
 }  // namespace tintor

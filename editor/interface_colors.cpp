@@ -1,6 +1,7 @@
 // The 16 palette entries in which the editor draws its own interface: for
 // each fixed display colour, the nearest entry of the palette.
-#include "editor/drawing.h"
+#include "editor/interface_colors.h"
+
 #include "editor/editor_state.h"
 #include "lib/nearest_colour.h"
 

@@ -1,15 +1,17 @@
 // The editor's main loop: the buttons, then at most one key command a pass,
 // the keys tested in a fixed order. Every wait (for a release, and each
 // pass) goes through WaitForInterrupt, so a waiting editor sleeps.
+#include "editor/main_loop.h"
+
 #include <algorithm>
 
 #include "editor/cells.h"
+#include "editor/colormap_files.h"
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
 #include "editor/sounds.h"
-#include "editor/tintor.h"
 #include "platform/platform.h"
 
 namespace tintor {

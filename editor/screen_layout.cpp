@@ -1,6 +1,7 @@
 // Where everything lies on the editor's screen, in which interface colour it
 // is drawn, and what the panels compute for the current colour, level and
 // palette entry.
+#include "editor/interface_colors.h"
 #include "editor/screen_layout.h"
 
 #include <cstdlib>

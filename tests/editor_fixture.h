@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "editor/drawing.h"
 #include "editor/editor_state.h"
+#include "editor/interface_colors.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"

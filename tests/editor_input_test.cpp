@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/drawing.h"
 #include "editor/editor_state.h"
+#include "editor/interface_colors.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/sounds.h"

@@ -7,6 +7,7 @@
 
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
+#include "editor/interface_colors.h"
 #include "platform/platform.h"
 #include "tests/test_font.h"
 

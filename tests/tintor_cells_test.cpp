@@ -11,7 +11,6 @@
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
-#include "editor/tintor.h"
 #include "platform/headless/headless.h"
 #include "tests/editor_fixture.h"
 #include "tests/plain_shades.h"

@@ -13,7 +13,7 @@
 #include "editor/cells.h"
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
-#include "editor/tintor.h"
+#include "editor/main_loop.h"
 #include "platform/headless/headless.h"
 #include "tests/editor_fixture.h"
 #include "tests/harness.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/drawing.h"
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
 #include "platform/platform.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/colormap_files.h"
 #include "editor/editor_state.h"
 #include "editor/emergency_save.h"
 #include "editor/keyboard.h"
