@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lib/lbm.h"
+#include "lib/lbm_read.h"
 #include "lib/save_file.h"
 #include "lib/vga.h"
 #include "tests/lbm_fixtures.h"

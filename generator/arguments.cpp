@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "generator/generator.h"
-#include "lib/utilities.h"
+#include "lib/numbers.h"
 
 namespace lumbrel {
 

@@ -6,7 +6,7 @@
 #include "lib/alloc.h"
 #include "lib/fatal_error.h"
 #include "lib/file_io.h"
-#include "lib/lbm.h"
+#include "lib/lbm_read.h"
 #include "lib/save_file.h"
 #include "lib/vga.h"
 #include "platform/platform.h"

@@ -9,10 +9,29 @@
 
 #include "lib/alloc.h"
 #include "lib/byte_order.h"
+#include "lib/byterun1.h"
 #include "lib/fatal_error.h"
 #include "lib/file_io.h"
-#include "lib/lbm.h"
+#include "lib/iff.h"
+#include "lib/lbm_read.h"
 #include "lib/vga.h"
+
+// The data of a "BMHD" chunk, 20 bytes in the file.
+struct BitMapHeader {
+  uint16_t w;
+  uint16_t h;
+  int16_t x;
+  int16_t y;
+  uint8_t nPlanes;
+  uint8_t masking;
+  uint8_t compression;
+  uint8_t pad1;
+  uint16_t transparentColor;
+  uint8_t xAspect;
+  uint8_t yAspect;
+  int16_t pageWidth;
+  int16_t pageHeight;
+};
 
 // The eight pixels of one plane byte, leftmost first: entry b holds, at byte
 // i of its memory, bit 7 - i of b.

@@ -6,7 +6,8 @@
 #include "lib/alloc.h"
 #include "lib/byte_order.h"
 #include "lib/fatal_error.h"
-#include "lib/lbm.h"
+#include "lib/iff.h"
+#include "lib/lbm_write.h"
 #include "lib/save_file.h"
 #include "lib/vga.h"
 

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "lib/fatal_error.h"
-#include "lib/utilities.h"
+#include "lib/numbers.h"
 
 uint32_t ParseHex(const char* text) {
   uint32_t value = 0;

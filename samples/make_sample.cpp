@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "lib/lbm.h"
+#include "lib/lbm_write.h"
 #include "lib/save_file.h"
 #include "lib/vga.h"
 

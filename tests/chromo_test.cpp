@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/lbm.h"
+#include "lib/lbm_write.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/lbm.h"
+#include "lib/byterun1.h"
+#include "lib/lbm_read.h"
 #include "lib/vga.h"
 #include "tests/harness.h"
 #include "tests/lbm_fixtures.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "generator/generator.h"
-#include "lib/lbm.h"
+#include "lib/lbm_write.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
