@@ -95,29 +95,21 @@ static const AllowedEntries& AllowedIn(const uint8_t* palette) {
   std::memcpy(allowed.palette, palette, sizeof allowed.palette);
   std::memcpy(allowed.usable, editor.usableColors, sizeof allowed.usable);
   allowed.count = 0;
-  allowed.darkest = 0;
-  int32_t darkestMeasure = 270000;  // above any entry's 3 x 255 x 255
   for (int i = 0; i < 256; i++) {
     if (!allowed.usable[i]) continue;
-    int32_t r = palette[3 * i], g = palette[3 * i + 1], b = palette[3 * i + 2];
-    allowed.slots.red[allowed.count] = r;
-    allowed.slots.green[allowed.count] = g;
-    allowed.slots.blue[allowed.count] = b;
+    allowed.slots.red[allowed.count] = palette[3 * i];
+    allowed.slots.green[allowed.count] = palette[3 * i + 1];
+    allowed.slots.blue[allowed.count] = palette[3 * i + 2];
     allowed.slots.entry[allowed.count] = i;
     allowed.count++;
-    int32_t measure = r * r + g * g + b * b;
-    if (measure < darkestMeasure) {
-      darkestMeasure = measure;
-      allowed.darkest = i;
-    }
   }
+  allowed.darkest = DarkestEntry(allowed.slots, 0, allowed.count - 1, 0);
   return allowed;
 }
 
 static int NearestOf(const AllowedEntries& entries, RgbColor target, int fallback) {
   if (entries.count == 0) return fallback;
-  int32_t bound =
-      4 * (target.red * target.red + target.green * target.green + target.blue * target.blue);
+  int32_t bound = BoundFromBlack(4, target.red, target.green, target.blue);
   return NearestEntryInRange(entries.slots, target.red, target.green, target.blue, 0,
                              entries.count - 1, bound, fallback);
 }
@@ -138,14 +130,14 @@ struct Ramp {
   int divisions;
 };
 
-static Ramp SelectRamp(int level) {
+static Ramp SelectRamp(int level, bool towardWhite, bool towardBlack) {
   int count = editor.levelCount;
   int half = count / 2;
-  if (doSaturation && doIntensity && half > 0) {
+  if (towardWhite && towardBlack && half > 0) {
     if (level < half) return {true, half - level, half};
     return {false, level - half, half};
   }
-  if (doSaturation && !doIntensity) return {true, count - level, count};
+  if (towardWhite && !towardBlack) return {true, count - level, count};
   return {false, level, count};
 }
 
@@ -222,7 +214,7 @@ static const PathWalk& WalkTo(RgbColor colour, const Ramp& ramp) {
 }
 
 RgbColor ShadeTargetHsv(RgbColor colour, int level) {
-  Ramp ramp = SelectRamp(level);
+  Ramp ramp = SelectRamp(level, doSaturation, doIntensity);
   const PathWalk& path = WalkTo(colour, ramp);
   HsvColor hsv = path.points[ramp.steps];
   if (path.path == Path::kTowardWhite) {
@@ -238,14 +230,21 @@ RgbColor ShadeTargetHsv(RgbColor colour, int level) {
 // Toward black the factor is the levels left over D, not (D - k) / D: with an
 // odd count the first level of the black half comes out brighter than the
 // colour. The rounding term of both ramps, levelCount / 4, is D / 2.
-RgbColor ShadeTargetRgb(RgbColor colour, int level) {
-  Ramp ramp = SelectRamp(level);
+static RgbColor RampTarget(RgbColor colour, int level, const Ramp& ramp) {
   int32_t left = editor.levelCount - level;
   auto shade = [&ramp, left](int32_t x) {
     if (ramp.towardWhite) return x + ((255 - x) * ramp.steps + ramp.divisions / 2) / ramp.divisions;
     return (left * x + ramp.divisions / 2) / ramp.divisions;
   };
   return {shade(colour.red), shade(colour.green), shade(colour.blue)};
+}
+
+RgbColor ShadeTargetRgb(RgbColor colour, int level) {
+  return RampTarget(colour, level, SelectRamp(level, doSaturation, doIntensity));
+}
+
+RgbColor BothRampsTargetRgb(RgbColor colour, int level) {
+  return RampTarget(colour, level, SelectRamp(level, true, true));
 }
 
 // The palette colour of an entry, kept as the one last looked at.

@@ -39,5 +39,8 @@ int ComputeShadeRgb(int level, int colour);
 // ramp that levelCount, doSaturation and doIntensity select.
 RgbColor ShadeTargetHsv(RgbColor colour, int level);
 RgbColor ShadeTargetRgb(RgbColor colour, int level);
+// The target of the RGB ramps with both ramps made, whatever doSaturation and
+// doIntensity say.
+RgbColor BothRampsTargetRgb(RgbColor colour, int level);
 
 }  // namespace tintor

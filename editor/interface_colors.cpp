@@ -28,7 +28,7 @@ const uint8_t referenceColors[16][3] = {
 
 int NearestColor(int red, int green, int blue, const uint8_t* palette) {
   MatchPalette columns = PrepareMatchPalette(palette);
-  int32_t bound = 2 * (red * red + green * green + blue * blue);
+  int32_t bound = BoundFromBlack(2, red, green, blue);
   return NearestEntryInRange(columns, red, green, blue, 0, 255, bound, 0);
 }
 

@@ -1,7 +1,6 @@
 // Where everything lies on the editor's screen, in which interface colour it
 // is drawn, and what the panels compute for the current colour, level and
 // palette entry.
-#include "editor/interface_colors.h"
 #include "editor/screen_layout.h"
 
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include "editor/colour_model.h"
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
+#include "editor/interface_colors.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
 
@@ -108,27 +108,15 @@ void ShowPalettePanel() {
 }
 
 // The two-sided integer ramp of the current level applied to the current
-// colour, and the nearest entry of the whole palette to it. A single level
-// is the colour itself.
+// colour, and the nearest entry of the whole palette to it.
 void ShowBestMatchPanel() {
-  const int level = editor.cursor[1];
-  const int n = editor.levelCount;
-  const int half = n / 2;
   SetCurrentRgb(std::abs(editor.cursor[0]));
-  int32_t target[3];
-  for (int c = 0; c < 3; c++) {
-    const int x = editor.currentRgb[c];
-    if (half == 0) {
-      target[c] = x;
-    } else if (half > level) {
-      target[c] = x + ((255 - x) * (half - level) + half / 2) / half;
-    } else {
-      target[c] = ((n - level) * x + n / 4) / half;
-    }
-  }
-  editor.bestMatch = NearestColor(target[0], target[1], target[2], editor.palette);
+  RgbColor colour = {editor.currentRgb[0], editor.currentRgb[1], editor.currentRgb[2]};
+  RgbColor target = BothRampsTargetRgb(colour, editor.cursor[1]);
+  const int32_t components[3] = {target.red, target.green, target.blue};
+  editor.bestMatch = NearestColor(target.red, target.green, target.blue, editor.palette);
   ShowValue(90, " BM=", editor.bestMatch, kLightGreen);
-  ShowComponents(98, target, kLightGreen);
+  ShowComponents(98, components, kLightGreen);
   bestMark = editor.bestMatch;
 }
 

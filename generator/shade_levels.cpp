@@ -7,26 +7,16 @@
 namespace lumbrel {
 
 int FindDarkestInRange(const uint8_t* palette, int low, int high) {
-  int darkest = low;
-  int32_t darkestMeasure = 270000;  // above any entry's 3 x 255 x 255
-  for (int i = low; i <= high; i++) {
-    int32_t r = palette[3 * i];
-    int32_t g = palette[3 * i + 1];
-    int32_t b = palette[3 * i + 2];
-    int32_t measure = r * r + g * g + b * b;
-    if (measure < darkestMeasure) {
-      darkestMeasure = measure;
-      darkest = i;
-    }
-  }
-  return darkest;
+  return DarkestEntry(PrepareMatchPalette(palette), low, high, low);
 }
 
 // An entry must be nearer than the square root of 2 times the target's
 // distance from black; a black target never finds one.
+static constexpr int32_t kBoundFactor = 2;
+
 int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette& palette, int low,
                    int high, int fallback) {
-  int32_t bound = 2 * (red * red + green * green + blue * blue);
+  int32_t bound = BoundFromBlack(kBoundFactor, red, green, blue);
   return NearestEntryInRange(palette, red, green, blue, low, high, bound, fallback);
 }
 
@@ -46,7 +36,7 @@ void BuildShadeLevels() {
   int nearBlack[256], nearWhite[256];
   for (int c = 0; c < 256; c++) nearBlack[c] = nearWhite[c] = c >= low && c <= high ? c : darkest;
   auto nearest = [&](int32_t red, int32_t green, int32_t blue, int near) {
-    int32_t bound = 2 * (red * red + green * green + blue * blue);
+    int32_t bound = BoundFromBlack(kBoundFactor, red, green, blue);
     return NearestEntryNear(order, red, green, blue, near, bound, darkest);
   };
   int upperLine = n - 1;

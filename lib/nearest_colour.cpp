@@ -21,6 +21,19 @@ MatchPalette PrepareMatchPalette(const uint8_t* palette) {
   return columns;
 }
 
+int DarkestEntry(const MatchPalette& palette, int low, int high, int none) {
+  int darkest = none;
+  int32_t darkestMeasure = 270000;  // above any entry's 3 x 255 x 255
+  for (int i = low; i <= high; i++) {
+    int32_t measure = BoundFromBlack(1, palette.red[i], palette.green[i], palette.blue[i]);
+    if (measure < darkestMeasure) {
+      darkestMeasure = measure;
+      darkest = palette.entry[i];
+    }
+  }
+  return darkest;
+}
+
 SumOrder OrderBySum(const uint8_t* palette, int low, int high) {
   SumOrder order = {};
   std::memcpy(order.colours, palette, sizeof order.colours);

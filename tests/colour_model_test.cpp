@@ -209,6 +209,31 @@ TEST(Ramps, BlackTowardWhiteIsAGreyRamp) {
   }
 }
 
+// The best-match panel's ramp written out: toward white over the first half,
+// toward black over the second, the colour itself for a single level.
+int32_t PlainTwoSidedRamp(int32_t x, int levelCount, int level) {
+  const int half = levelCount / 2;
+  if (half == 0) return x;
+  if (half > level) return x + ((255 - x) * (half - level) + half / 2) / half;
+  return ((levelCount - level) * x + levelCount / 4) / half;
+}
+
+// Every count of levels, each under one of the four choices of ramps in turn.
+TEST(Ramps, BothRampsWhateverTheFlagsMatchTheTwoSidedRamp) {
+  for (int n = 1; n <= 128; n++) {
+    Ramps ramps(n, n % 2, n / 2 % 2);
+    for (int level = 0; level < n; level++) {
+      for (int x = 0; x < 256; x++) {
+        RgbColor target = BothRampsTargetRgb({x, 255 - x, x / 2}, level);
+        ASSERT_EQ(Tie(target), std::make_tuple(PlainTwoSidedRamp(x, n, level),
+                                               PlainTwoSidedRamp(255 - x, n, level),
+                                               PlainTwoSidedRamp(x / 2, n, level)))
+            << n << " levels, level " << level << ", x " << x;
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------- matching
 
 // A palette and usable flags installed in the editor for one test.
