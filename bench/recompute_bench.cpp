@@ -76,10 +76,10 @@ struct FlaggedColormap {
   }
 };
 
-void RecomputeSelectedAll(benchmark::State& state, int useHsv) {
+void RecomputeSelectedAll(benchmark::State& state, ShadeBy by) {
   FlaggedColormap flagged;
   for (auto _ : state) {
-    RecomputeSelected(useHsv);
+    RecomputeSelected(by);
     TakeToneLog();
   }
 }
@@ -118,11 +118,11 @@ BENCHMARK_CAPTURE(Recompute, Hsv, ComputeShade)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputePlainLoop, Hsv, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Recompute, Rgb, ComputeShadeRgb)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputePlainLoop, Rgb, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RecomputeSelectedAll, H, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputeSelectedAll, H, ShadeBy::kHsvPath)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, H, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, H_same_drawing, true, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RecomputeSelectedAll, G, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputeSelectedAll, G, ShadeBy::kRgbRamps)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, G, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, G_same_drawing, false, false)
     ->Unit(benchmark::kMillisecond);

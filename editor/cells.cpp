@@ -20,7 +20,7 @@ static bool InRect(const RegionRect& rect, int x, int y) {
 // The position is read once: the mouse handler may move the pointer at any
 // moment, and the index must come from the rectangle the pointer was found
 // in, or a column past the view would be read.
-int IndexUnderPointer() {
+int ActivateCellUnderPointer() {
   const int x = pointerX.load(std::memory_order_relaxed);
   const int y = pointerY.load(std::memory_order_relaxed);
   int region = 0;
@@ -133,7 +133,7 @@ void ToggleCell(int index, int moveOnly) {
   } else {
     RegionFlags(region)[index] ^= 1;
   }
-  if (region == 1 || region == 2) ShowRegionFlags();
+  if (region == 1 || region == 2) ShowRegionFlags(region);
   ShowColumnPanel();
   ShowEntryPanel();
   ShowPalettePanel();
@@ -160,12 +160,7 @@ void PaintEntry() {
 }
 
 void ShowEveryRegionFlags() {
-  const int active = editor.activeRegion;
-  for (int region = 0; region < 3; region++) {
-    editor.activeRegion = region;
-    ShowRegionFlags();
-  }
-  editor.activeRegion = active;
+  for (int region = 0; region < 3; region++) ShowRegionFlags(region);
 }
 
 void EnterMapMode() {
@@ -208,7 +203,7 @@ void LeaveMapMode() {
 // colour only the swatch just computed differs from the grid on the
 // screen, so only it is drawn again: the screen goes through the same
 // pictures as with the whole grid drawn after every entry.
-void RecomputeSelected(int useHsv) {
+void RecomputeSelected(ShadeBy by) {
   const int levels = editor.levelCount;
   for (int k = 0; k < 256; k++) {
     for (int level = 0; level < levels; level++) {
@@ -223,7 +218,7 @@ void RecomputeSelected(int useHsv) {
     bool gridShown = false;
     for (int level = 0; level < levels; level++) {
       if (!editor.levelFlags[level]) continue;
-      int entry = useHsv ? ComputeShade(level, k) : ComputeShadeRgb(level, k);
+      int entry = by == ShadeBy::kHsvPath ? ComputeShade(level, k) : ComputeShadeRgb(level, k);
       editor.colormap[level * 256 + k] = static_cast<uint8_t>(entry);
       if (gridShown) {
         DrawLevelCell(level, k);

@@ -29,7 +29,6 @@ struct EditorState {
   uint8_t* undoColormap = nullptr;
   int32_t levelCount = 0;
   int32_t colormapBytes = 0;  // the file's length: whole levels and any remainder
-  int32_t bestMatch = 0;
   uint8_t interfaceColors[16] = {};
   uint8_t* font = nullptr;  // the font file image
   int32_t fontLength = 0;   // its length in bytes

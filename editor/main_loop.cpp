@@ -38,11 +38,11 @@ static void WaitForRelease(const std::atomic<int32_t>& button) {
 // A left click acts on the cell under the pointer, and a drag acts once more
 // on every cell the pointer enters until the button is let go.
 static void LeftButton() {
-  int index = IndexUnderPointer();
+  int index = ActivateCellUnderPointer();
   ClickCell(index);
   int region = editor.activeRegion;
   while (Held(leftButton)) {
-    int now = IndexUnderPointer();
+    int now = ActivateCellUnderPointer();
     if (now != index || editor.activeRegion != region) {
       ClickCell(now);
       index = now;
@@ -55,7 +55,7 @@ static void LeftButton() {
 // Over the level grid, in either mode: the level is clicked and the current
 // entry painted.
 static void RightButtonOnLevel() {
-  ClickCell(IndexUnderPointer());
+  ClickCell(ActivateCellUnderPointer());
   PaintEntry();
   HidePointer();
   DrawLevelGrid(editor.cursor[0]);
@@ -94,7 +94,7 @@ static void ToggleFlagUnderPointer(int index) {
     uint8_t* flags = RegionFlags(region);
     (flags[index] ? SoundFall : SoundRise)();
     flags[index] ^= 1;
-    ShowRegionFlags();
+    ShowRegionFlags(region);
   } else {
     SoundConfirm();
   }
@@ -137,7 +137,7 @@ static void ChangeEveryFlag(uint8_t (*change)(uint8_t)) {
   }
   uint8_t* flags = RegionFlags(region);
   for (int n = 0; n < RegionCells(region); n++) flags[n] = change(flags[n]);
-  ShowRegionFlags();
+  ShowRegionFlags(region);
 }
 
 static void ClearFlags() {
@@ -165,7 +165,7 @@ static bool AnyEntryAllowed() {
 
 // With no palette entry allowed there is nothing to choose from: refused,
 // and the undo step is kept.
-static void Recompute(int useHsv) {
+static void Recompute(ShadeBy by) {
   if (!AnyEntryAllowed()) {
     SoundConfirm();
     return;
@@ -173,7 +173,7 @@ static void Recompute(int useHsv) {
   SnapshotColormap();
   ColormapChange change;
   HidePointer();
-  RecomputeSelected(useHsv);
+  RecomputeSelected(by);
   ShowPointer();
 }
 
@@ -201,7 +201,7 @@ static void Range(int index) {
   const int low = std::min(editor.rangeAnchor, index), high = std::max(editor.rangeAnchor, index);
   for (int j = low; j <= high; j++) flags[j] ^= 1;
   editor.rangeAnchor = -1;
-  ShowRegionFlags();
+  ShowRegionFlags(editor.rangeRegion);
   ToggleCell(index, 1);
   HidePointer();
   ShowModeLine("MAPMODE", kBrown);
@@ -242,7 +242,7 @@ static void ShowFlags() {
 }
 
 void PollKeys() {
-  int i = IndexUnderPointer();
+  int i = ActivateCellUnderPointer();
   const int region = editor.activeRegion;
   const bool map = editor.mapMode != 0;
   if (Held(kKeyLeft)) {
@@ -291,9 +291,9 @@ void PollKeys() {
   } else if (map && Held(kKeyC)) {
     ClearFlags();
   } else if (map && Held(kKeyG)) {
-    Recompute(0);
+    Recompute(ShadeBy::kRgbRamps);
   } else if (map && Held(kKeyH)) {
-    Recompute(1);
+    Recompute(ShadeBy::kHsvPath);
   } else if (map && (Held(kKeyR) || Held(rightButton))) {
     Range(i);
   } else if (map && Held(kKeyI)) {

@@ -114,10 +114,10 @@ void ShowBestMatchPanel() {
   RgbColor colour = {editor.currentRgb[0], editor.currentRgb[1], editor.currentRgb[2]};
   RgbColor target = BothRampsTargetRgb(colour, editor.cursor[1]);
   const int32_t components[3] = {target.red, target.green, target.blue};
-  editor.bestMatch = NearestColor(target.red, target.green, target.blue, editor.palette);
-  ShowValue(90, " BM=", editor.bestMatch, kLightGreen);
+  const int bestMatch = NearestColor(target.red, target.green, target.blue, editor.palette);
+  ShowValue(90, " BM=", bestMatch, kLightGreen);
   ShowComponents(98, components, kLightGreen);
-  bestMark = editor.bestMatch;
+  bestMark = bestMatch;
 }
 
 void ShowModeLine(const char* text, InterfaceColorName colour) {
@@ -178,8 +178,8 @@ static void ShowGridFlags(int region) {
   OutlineCell(region, current, InterfaceColor(CurrentMark(flags, current)));
 }
 
-void ShowRegionFlags() {
-  switch (editor.activeRegion) {
+void ShowRegionFlags(int region) {
+  switch (region) {
     case 0: {
       for (int k = 0; k < 256; k++) {
         int colour = editor.columnFlags[k]         ? InterfaceColor(kLightRed)
@@ -192,7 +192,7 @@ void ShowRegionFlags() {
       break;
     }
     case 1:
-    case 2: ShowGridFlags(editor.activeRegion); break;
+    case 2: ShowGridFlags(region); break;
     default: break;
   }
 }

@@ -62,6 +62,7 @@ void ShowAllPanels();
 // Seven characters at the foot of the text panel.
 void ShowModeLine(const char* text, InterfaceColorName colour);
 void MarkPaletteCells();
-void ShowRegionFlags();
+// The map-mode marks of region 0, 1 or 2: its flags and its current cell.
+void ShowRegionFlags(int region);
 
 }  // namespace tintor

@@ -43,7 +43,7 @@ TEST_F(Cells, IndexUnderThePointer) {
   for (const Case& c : cases) {
     Use(c.levels);
     PointAt(c.x, c.y);
-    EXPECT_EQ(IndexUnderPointer(), c.index) << c.x << ", " << c.y;
+    EXPECT_EQ(ActivateCellUnderPointer(), c.index) << c.x << ", " << c.y;
     EXPECT_EQ(editor.activeRegion, c.region) << c.x << ", " << c.y;
   }
 }
@@ -55,7 +55,7 @@ TEST_F(Cells, ThePointerPutOnACellFindsItAgain) {
       for (int index = 0; index < RegionCells(region); index++) {
         editor.activeRegion = region;
         MovePointerToCell(index);
-        ASSERT_EQ(IndexUnderPointer(), index) << region;
+        ASSERT_EQ(ActivateCellUnderPointer(), index) << region;
         ASSERT_EQ(editor.activeRegion, region);
       }
     }
@@ -184,7 +184,7 @@ TEST_F(Cells, MapModeComesAndGoesKeepingTheFlags) {
   EXPECT_EQ(OutlineOf(1, 2), kWhite);  // the current level, not flagged
   EXPECT_EQ(OutlineOf(1, 5), kLightRed);
   EXPECT_EQ(OutlineOf(2, CurrentEntry()), CurrentEntry() == 90 ? kWhite : 0);  // marks gone
-  EXPECT_EQ(OutlineOf(2, editor.bestMatch), editor.bestMatch == 90 ? kWhite : 0);
+  EXPECT_EQ(OutlineOf(2, bestMark), bestMark == 90 ? kWhite : 0);
   EXPECT_EQ(At(1 + 40, 1), kLightMagenta);
   EXPECT_EQ(TextAt(261, 122, 7), "MAPMODE");
   EXPECT_EQ(At(261 + 0, 122), kBrown);  // 'M' has bit 0
@@ -209,8 +209,9 @@ TEST_F(Cells, RecomputationChangesOnlyEntriesFlaggedTwice) {
   for (int level : {0, 4, 8}) levelFlags[level] = 1;
   for (int p = 16; p < 256; p += 5) usable[p] = 1;
   const std::vector<uint8_t> before = colormap;
-  for (int useHsv : {0, 1}) {
-    RecomputeSelected(useHsv);
+  for (ShadeBy by : {ShadeBy::kRgbRamps, ShadeBy::kHsvPath}) {
+    const bool useHsv = by == ShadeBy::kHsvPath;
+    RecomputeSelected(by);
     for (int level = 0; level < 9; level++) {
       for (int k = 0; k < 256; k++) {
         int expected =

@@ -71,7 +71,7 @@ TEST_F(Commands, ArrowsMoveWithinTheGridsAndPause) {
                        std::to_string(c.key) + (c.map ? " map" : "");
     if (c.region < 3) {
       EXPECT_EQ(editor.cursor[c.region], c.to) << what;
-      EXPECT_EQ(IndexUnderPointer(), c.to) << what;  // the pointer follows
+      EXPECT_EQ(ActivateCellUnderPointer(), c.to) << what;  // the pointer follows
     }
     std::string sounds = Sounds();
     EXPECT_EQ(sounds, c.sounds) << what;

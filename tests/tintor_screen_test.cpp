@@ -103,7 +103,7 @@ TEST_F(Screen, BestMatchFollowsTheTwoSidedRamp) {
     editor.cursor[1] = c.level;
     ShowBestMatchPanel();
     EXPECT_EQ(TextAt(289, 98, 3), std::to_string(1000 + c.red).substr(1)) << c.levels << "/" << c.level;
-    EXPECT_EQ(bestMark, editor.bestMatch);
+    EXPECT_EQ(TextAt(289, 90, 3), std::to_string(1000 + bestMark).substr(1));  // the one marked
   }
   Use(5);
   editor.cursor[0] = 200;  // grey 132 on level 2 of 5: (3 * 132 + 1) / 2
@@ -121,7 +121,7 @@ TEST_F(Screen, PaletteMarksEraseTheLastOnesAndLayerWhiteOverGreenOverRed) {
   MarkPaletteCells();
   EXPECT_EQ(OutlineOf(2, 77), kLightGreen);
   EXPECT_EQ(OutlineOf(2, 90), kWhite);
-  int best = editor.bestMatch;
+  int best = bestMark;
   EXPECT_EQ(OutlineOf(2, best), kRed);
   colormap[16] = 90;  // now the current palette entry: white covers green
   MarkPaletteCells();
@@ -140,29 +140,26 @@ TEST_F(Screen, RegionFlagsInMapMode) {
   editor.rangeAnchor = 7;
   columnFlags[3] = columnFlags[5] = 1;
   editor.cursor[0] = 5;
-  editor.activeRegion = 0;
-  ShowRegionFlags();
+  ShowRegionFlags(0);
   EXPECT_EQ(At(1 + 3, 1), kLightRed);
   EXPECT_EQ(At(1 + 7, 64), kLightCyan);  // the anchor
   EXPECT_EQ(At(1 + 5, 30), kLightMagenta);  // current and flagged
   EXPECT_EQ(At(1 + 4, 1 + 30), colormap[30 * 256 + 4]);
   editor.cursor[0] = 7;
-  ShowRegionFlags();
+  ShowRegionFlags(0);
   EXPECT_EQ(At(1 + 7, 1), kYellow);  // current and the anchor
   EXPECT_EQ(At(1 + 5, 1), kLightRed);
 
   levelFlags[2] = levelFlags[52] = 1;
   editor.cursor[1] = 7;
-  editor.activeRegion = 1;
-  ShowRegionFlags();
+  ShowRegionFlags(1);
   EXPECT_EQ(OutlineOf(1, 2), kLightRed);
   EXPECT_EQ(OutlineOf(1, 52), kLightRed);
   EXPECT_EQ(OutlineOf(1, 7), kYellow);
   EXPECT_EQ(OutlineOf(1, 0), 0);  // the start's white outline is gone
   usable[9] = 1;
   editor.cursor[2] = 9;
-  editor.activeRegion = 2;
-  ShowRegionFlags();
+  ShowRegionFlags(2);
   EXPECT_EQ(OutlineOf(2, 9), kLightMagenta);
   EXPECT_EQ(OutlineOf(2, 0), 0);
 }
