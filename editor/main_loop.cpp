@@ -75,6 +75,43 @@ static void AfterArrow(int index) {
   WaitMilliseconds(kArrowPauseMs);
 }
 
+// The arrows move from the cell under the pointer to its neighbour in the
+// area there; where there is none the cell is taken again, and outside the
+// grids (or up and down in the view) with a refusal.
+static void StepLeft(int index) {
+  if (index > 0) index--;
+  AfterArrow(index);
+}
+
+static void StepRight(int index, int region) {
+  if (region == 3) {
+    SoundConfirm();
+  } else if (index < RegionCells(region) - 1) {
+    index++;
+  }
+  AfterArrow(index);
+}
+
+static void StepUp(int index, int region) {
+  if (region == 1 || region == 2) {
+    if (index > kGridColumns - 1) index -= kGridColumns;
+  } else {
+    SoundConfirm();
+  }
+  AfterArrow(index);
+}
+
+static void StepDown(int index, int region) {
+  if (region == 1 || region == 2) {
+    // Palette entries 213 and 214 have no cell below them.
+    int limit = region == 1 ? editor.levelCount - kGridColumns : 213;
+    if (index < limit) index += kGridColumns;
+  } else {
+    SoundConfirm();
+  }
+  AfterArrow(index);
+}
+
 // The next of the three grids becomes active, the pointer on its current cell.
 static void NextRegion() {
   int region = editor.activeRegion + 1;
@@ -125,6 +162,15 @@ static void Undo() {
   ShowPointer();
   SoundConfirm();
   SoundRise();
+}
+
+static void ToggleMapMode() {
+  WaitForRelease(kKeyM);
+  if (editor.mapMode) {
+    LeaveMapMode();
+  } else {
+    EnterMapMode();
+  }
 }
 
 // Every flag of the active region changed, and shown; outside the grids a
@@ -246,31 +292,13 @@ void PollKeys() {
   const int region = editor.activeRegion;
   const bool map = editor.mapMode != 0;
   if (Held(kKeyLeft)) {
-    if (i > 0) i--;
-    AfterArrow(i);
+    StepLeft(i);
   } else if (Held(kKeyRight)) {
-    if (region == 3) {
-      SoundConfirm();
-    } else if (i < RegionCells(region) - 1) {
-      i++;
-    }
-    AfterArrow(i);
+    StepRight(i, region);
   } else if (Held(kKeyUp)) {
-    if (region == 1 || region == 2) {
-      if (i > kGridColumns - 1) i -= kGridColumns;
-    } else {
-      SoundConfirm();
-    }
-    AfterArrow(i);
+    StepUp(i, region);
   } else if (Held(kKeyDown)) {
-    if (region == 1 || region == 2) {
-      // Palette entries 213 and 214 have no cell below them.
-      int limit = region == 1 ? editor.levelCount - kGridColumns : 213;
-      if (i < limit) i += kGridColumns;
-    } else {
-      SoundConfirm();
-    }
-    AfterArrow(i);
+    StepDown(i, region);
   } else if (Held(kKeyTab)) {
     NextRegion();
   } else if (Held(kKeySpace)) {
@@ -282,12 +310,7 @@ void PollKeys() {
   } else if (Held(kKeyU)) {
     Undo();
   } else if (Held(kKeyM)) {
-    WaitForRelease(kKeyM);
-    if (map) {
-      LeaveMapMode();
-    } else {
-      EnterMapMode();
-    }
+    ToggleMapMode();
   } else if (map && Held(kKeyC)) {
     ClearFlags();
   } else if (map && Held(kKeyG)) {
