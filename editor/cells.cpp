@@ -23,15 +23,20 @@ static bool InRect(const RegionRect& rect, int x, int y) {
 int ActivateCellUnderPointer() {
   const int x = pointerX.load(std::memory_order_relaxed);
   const int y = pointerY.load(std::memory_order_relaxed);
-  int region = 0;
-  while (region < 3 && !InRect(regionRects[region], x, y)) region++;
+  Region region = Region::kNone;
+  for (Region area : kAreas) {
+    if (InRect(RectOf(area), x, y)) {
+      region = area;
+      break;
+    }
+  }
   editor.activeRegion = region;
-  const RegionRect& rect = regionRects[region];
+  const RegionRect& rect = RectOf(region);
   int dx = x - rect.x1, dy = y - rect.y1;
   switch (region) {
-    case 0: return dx;
-    case 1:
-    case 2: {
+    case Region::kColormapView: return dx;
+    case Region::kLevelGrid:
+    case Region::kPaletteGrid: {
       // An outline line counts for the cell to its left or above it.
       if (dx > 0) dx--;
       if (dy > 0) dy--;
@@ -45,15 +50,15 @@ int ActivateCellUnderPointer() {
 void MovePointerToCell(int index) {
   int x = pointerX.load(std::memory_order_relaxed);
   int y = pointerY.load(std::memory_order_relaxed);
-  const int region = editor.activeRegion;
-  const RegionRect& rect = regionRects[region];
+  const Region region = editor.activeRegion;
+  const RegionRect& rect = RectOf(region);
   switch (region) {
-    case 0:
+    case Region::kColormapView:
       x = rect.x1 + index;
       if (y < rect.y1 || y > rect.y2) y = rect.y1;
       break;
-    case 1:
-    case 2:  // the middle of the cell
+    case Region::kLevelGrid:
+    case Region::kPaletteGrid:  // the middle of the cell
       x = rect.x1 + kCellPitch * (index % kGridColumns) + 4;
       y = rect.y1 + kCellPitch * (index / kGridColumns) + 4;
       break;
@@ -64,23 +69,23 @@ void MovePointerToCell(int index) {
 
 void SelectCell(int index) {
   HidePointer();
-  const int region = editor.activeRegion;
+  const Region region = editor.activeRegion;
   switch (region) {
-    case 0:
+    case Region::kColormapView:
       DrawColormapColumn(editor.cursor[0], -1);
       DrawColormapColumn(index, InterfaceColor(kWhite));
       editor.cursor[0] = index;
       DrawLevelGrid(index);
       break;
-    case 1:
-    case 2:
-      OutlineCell(region, editor.cursor[region], InterfaceColor(kBlack));
-      editor.cursor[region] = index;
+    case Region::kLevelGrid:
+    case Region::kPaletteGrid:
+      OutlineCell(region, CursorIn(region), InterfaceColor(kBlack));
+      CursorIn(region) = index;
       OutlineCell(region, index, InterfaceColor(kWhite));
       break;
     default: break;
   }
-  if (region < 3) {
+  if (region != Region::kNone) {
     MarkPaletteCells();
     SoundRise();
   } else {
@@ -113,8 +118,8 @@ static const ColumnMark kColumnMarks[2][3] = {
 
 void ToggleCell(int index, int moveOnly) {
   HidePointer();
-  const int region = editor.activeRegion;
-  if (region == 0) {
+  const Region region = editor.activeRegion;
+  if (region == Region::kColormapView) {
     DrawColormapColumn(editor.cursor[0], OrdinaryColumnColour(editor.cursor[0]));
     int state = editor.columnFlags[index] ? 0 : index == editor.rangeAnchor ? 1 : 2;
     const ColumnMark& mark = kColumnMarks[moveOnly][state];
@@ -122,18 +127,18 @@ void ToggleCell(int index, int moveOnly) {
     if (mark.sound) mark.sound();
     editor.cursor[0] = index;
     DrawLevelGrid(index);
-  } else if (region < 3) {
+  } else if (region != Region::kNone) {
     if (!moveOnly) (RegionFlags(region)[index] ? SoundFall : SoundRise)();
-    editor.cursor[region] = index;
+    CursorIn(region) = index;
   }
-  if (region == 3) {
+  if (region == Region::kNone) {
     SoundConfirm();
   } else if (moveOnly) {
     SoundTick();
   } else {
     RegionFlags(region)[index] ^= 1;
   }
-  if (region == 1 || region == 2) ShowRegionFlags(region);
+  if (region == Region::kLevelGrid || region == Region::kPaletteGrid) ShowRegionFlags(region);
   ShowColumnPanel();
   ShowEntryPanel();
   ShowPalettePanel();
@@ -160,16 +165,16 @@ void PaintEntry() {
 }
 
 void ShowEveryRegionFlags() {
-  for (int region = 0; region < 3; region++) ShowRegionFlags(region);
+  for (Region region : kAreas) ShowRegionFlags(region);
 }
 
 void EnterMapMode() {
   HidePointer();
   const uint8_t black = InterfaceColor(kBlack);
-  OutlineCell(1, editor.cursor[1], black);
-  OutlineCell(2, editor.cursor[2], black);
-  OutlineCell(2, entryMark, black);
-  OutlineCell(2, bestMark, black);
+  OutlineCell(Region::kLevelGrid, editor.cursor[1], black);
+  OutlineCell(Region::kPaletteGrid, editor.cursor[2], black);
+  OutlineCell(Region::kPaletteGrid, entryMark, black);
+  OutlineCell(Region::kPaletteGrid, bestMark, black);
   editor.columnFlags[editor.cursor[0]] = 1;  // the current colour is flagged on entry
   ShowModeLine("MAPMODE", kBrown);
   editor.mapMode = 1;
@@ -182,11 +187,12 @@ void EnterMapMode() {
 void LeaveMapMode() {
   editor.mapMode = 0;
   HidePointer();
-  for (int n = 0; n < editor.levelCount; n++) OutlineCell(1, n, InterfaceColor(kBlack));
-  for (int n = 0; n < 256; n++) OutlineCell(2, n, InterfaceColor(kBlack));
-  OutlineCell(1, editor.cursor[1], InterfaceColor(kWhite));
-  OutlineCell(2, editor.cursor[2], InterfaceColor(kWhite));
-  OutlineCell(2, entryMark, InterfaceColor(kLightGreen));
+  for (int n = 0; n < editor.levelCount; n++)
+    OutlineCell(Region::kLevelGrid, n, InterfaceColor(kBlack));
+  for (int n = 0; n < 256; n++) OutlineCell(Region::kPaletteGrid, n, InterfaceColor(kBlack));
+  OutlineCell(Region::kLevelGrid, editor.cursor[1], InterfaceColor(kWhite));
+  OutlineCell(Region::kPaletteGrid, editor.cursor[2], InterfaceColor(kWhite));
+  OutlineCell(Region::kPaletteGrid, entryMark, InterfaceColor(kLightGreen));
   DrawColormapView();
   DrawColormapColumn(editor.cursor[0], InterfaceColor(kWhite));
   ShowColumnPanel();

@@ -31,6 +31,8 @@ void ResetEditorState() {
   undoValid = 0;
 }
 
+int32_t& CursorIn(Region region) { return editor.cursor[static_cast<int>(region)]; }
+
 int CurrentEntry() {
   if (editor.cursor[0] < 0 || editor.cursor[1] < 0) return 255;
   return editor.colormap[editor.cursor[1] * 256 + editor.cursor[0]];

@@ -10,16 +10,22 @@
 
 namespace tintor {
 
+// The areas of the screen the pointer works in, and anywhere else.
+enum class Region { kColormapView, kLevelGrid, kPaletteGrid, kNone };
+// The three areas, in their order on the screen from the top.
+constexpr Region kAreas[3] = {Region::kColormapView, Region::kLevelGrid, Region::kPaletteGrid};
+
 struct EditorState {
-  // Current index of each region: colour (colormap column), level, palette entry.
+  // Current index of each area, in the order of Region: colour (colormap
+  // column), level, palette entry.
   int32_t cursor[3] = {0, 0, 0};
   std::string fontFileName;
   std::string colormapFileName;  // the save writes under this name
   std::string paletteFileName;
   uint8_t palette[kPaletteBytes] = {};
   int32_t currentRgb[3] = {0, 0, 0};  // the palette colour last looked at
-  int32_t rangeRegion = 0;            // region in which the pending range was opened
-  int32_t activeRegion = 0;           // region under the pointer, 3 for none
+  Region rangeRegion = Region::kColormapView;   // where the pending range was opened
+  Region activeRegion = Region::kColormapView;  // the area under the pointer
   uint8_t* usableColors = nullptr;    // 256 flags: entries recomputation may choose
   uint8_t* levelFlags = nullptr;      // levelCount flags: levels marked
   uint8_t* columnFlags = nullptr;     // 256 flags: colours marked
@@ -49,6 +55,9 @@ extern uint8_t undoValid;     // undoColormap holds a snapshot not yet put back
 // The record and the six variables back at their start values, with the
 // buffers the record owned released (for tests that run the editor again).
 void ResetEditorState();
+
+// The current index of one of the three areas.
+int32_t& CursorIn(Region region);
 
 // The entry at the current level and colour; 255 when either is negative.
 int CurrentEntry();

@@ -40,7 +40,7 @@ static void WaitForRelease(const std::atomic<int32_t>& button) {
 static void LeftButton() {
   int index = ActivateCellUnderPointer();
   ClickCell(index);
-  int region = editor.activeRegion;
+  Region region = editor.activeRegion;
   while (Held(leftButton)) {
     int now = ActivateCellUnderPointer();
     if (now != index || editor.activeRegion != region) {
@@ -83,8 +83,8 @@ static void StepLeft(int index) {
   AfterArrow(index);
 }
 
-static void StepRight(int index, int region) {
-  if (region == 3) {
+static void StepRight(int index, Region region) {
+  if (region == Region::kNone) {
     SoundConfirm();
   } else if (index < RegionCells(region) - 1) {
     index++;
@@ -92,8 +92,12 @@ static void StepRight(int index, int region) {
   AfterArrow(index);
 }
 
-static void StepUp(int index, int region) {
-  if (region == 1 || region == 2) {
+static bool InGrid(Region region) {
+  return region == Region::kLevelGrid || region == Region::kPaletteGrid;
+}
+
+static void StepUp(int index, Region region) {
+  if (InGrid(region)) {
     if (index > kGridColumns - 1) index -= kGridColumns;
   } else {
     SoundConfirm();
@@ -101,10 +105,10 @@ static void StepUp(int index, int region) {
   AfterArrow(index);
 }
 
-static void StepDown(int index, int region) {
-  if (region == 1 || region == 2) {
+static void StepDown(int index, Region region) {
+  if (InGrid(region)) {
     // Palette entries 213 and 214 have no cell below them.
-    int limit = region == 1 ? editor.levelCount - kGridColumns : 213;
+    int limit = region == Region::kLevelGrid ? editor.levelCount - kGridColumns : 213;
     if (index < limit) index += kGridColumns;
   } else {
     SoundConfirm();
@@ -112,12 +116,20 @@ static void StepDown(int index, int region) {
   AfterArrow(index);
 }
 
+// The area after this one, down the screen and round again to the view.
+static Region AreaAfter(Region region) {
+  switch (region) {
+    case Region::kColormapView: return Region::kLevelGrid;
+    case Region::kLevelGrid: return Region::kPaletteGrid;
+    default: return Region::kColormapView;
+  }
+}
+
 // The next of the three grids becomes active, the pointer on its current cell.
 static void NextRegion() {
-  int region = editor.activeRegion + 1;
-  if (region >= 3) region = 0;
+  const Region region = AreaAfter(editor.activeRegion);
   editor.activeRegion = region;
-  int cell = editor.cursor[region];
+  int cell = CursorIn(region);
   HidePointer();
   MovePointerToCell(cell < 0 ? 0 : cell);
   ShowPointer();
@@ -126,8 +138,8 @@ static void NextRegion() {
 
 static void ToggleFlagUnderPointer(int index) {
   HidePointer();
-  const int region = editor.activeRegion;
-  if (region < 3) {
+  const Region region = editor.activeRegion;
+  if (region != Region::kNone) {
     uint8_t* flags = RegionFlags(region);
     (flags[index] ? SoundFall : SoundRise)();
     flags[index] ^= 1;
@@ -176,8 +188,8 @@ static void ToggleMapMode() {
 // Every flag of the active region changed, and shown; outside the grids a
 // refusal. The caller hides the pointer.
 static void ChangeEveryFlag(uint8_t (*change)(uint8_t)) {
-  const int region = editor.activeRegion;
-  if (region == 3) {
+  const Region region = editor.activeRegion;
+  if (region == Region::kNone) {
     SoundConfirm();
     return;
   }
@@ -289,7 +301,7 @@ static void ShowFlags() {
 
 void PollKeys() {
   int i = ActivateCellUnderPointer();
-  const int region = editor.activeRegion;
+  const Region region = editor.activeRegion;
   const bool map = editor.mapMode != 0;
   if (Held(kKeyLeft)) {
     StepLeft(i);
@@ -332,7 +344,7 @@ void MainLoop() {
   while (!Held(kKeyEsc)) {
     if (Held(leftButton)) {
       LeftButton();
-    } else if (Held(rightButton) && editor.activeRegion == 1) {
+    } else if (Held(rightButton) && editor.activeRegion == Region::kLevelGrid) {
       RightButtonOnLevel();
     }
     PollKeys();

@@ -14,12 +14,14 @@
 
 namespace tintor {
 
-const RegionRect regionRects[4] = {
+static const RegionRect regionRects[4] = {
     {1, 1, 256, 128},    // colormap view
     {1, 132, 302, 153},  // level grid
     {1, 156, 302, 198},  // palette grid
     {0, 0, 320, 200},    // the whole screen
 };
+
+const RegionRect& RectOf(Region region) { return regionRects[static_cast<int>(region)]; }
 
 // The text panel: labels, then three-digit values, one row every 8 pixels.
 constexpr int kLabelX = 261;
@@ -43,11 +45,15 @@ static void SetCurrentRgb(int entry) {
   for (int c = 0; c < 3; c++) editor.currentRgb[c] = editor.palette[3 * entry + c];
 }
 
-uint8_t* RegionFlags(int region) {
-  return region == 0 ? editor.columnFlags : region == 1 ? editor.levelFlags : editor.usableColors;
+uint8_t* RegionFlags(Region region) {
+  switch (region) {
+    case Region::kColormapView: return editor.columnFlags;
+    case Region::kLevelGrid: return editor.levelFlags;
+    default: return editor.usableColors;
+  }
 }
 
-int RegionCells(int region) { return region == 1 ? editor.levelCount : 256; }
+int RegionCells(Region region) { return region == Region::kLevelGrid ? editor.levelCount : 256; }
 
 void DrawColormapView() {
   for (int level = 0; level < editor.levelCount; level++) {
@@ -67,19 +73,22 @@ static void FillCell(int gridTop, int n, uint8_t colour) {
             colour, 6);
 }
 
-void DrawLevelCell(int n, int k) { FillCell(regionRects[1].y1, n, editor.colormap[n * 256 + k]); }
+void DrawLevelCell(int n, int k) {
+  FillCell(RectOf(Region::kLevelGrid).y1, n, editor.colormap[n * 256 + k]);
+}
 
 void DrawLevelGrid(int k) {
   for (int n = 0; n < editor.levelCount; n++) DrawLevelCell(n, k);
 }
 
 void DrawPaletteGrid() {
-  for (int n = 0; n < 256; n++) FillCell(regionRects[2].y1, n, static_cast<uint8_t>(n));
+  for (int n = 0; n < 256; n++)
+    FillCell(RectOf(Region::kPaletteGrid).y1, n, static_cast<uint8_t>(n));
 }
 
-void OutlineCell(int region, int n, uint8_t colour) {
+void OutlineCell(Region grid, int n, uint8_t colour) {
   OutlineBlock(1 + kCellPitch * (n % kGridColumns),
-               regionRects[region].y1 + kCellPitch * (n / kGridColumns), colour, 8);
+               RectOf(grid).y1 + kCellPitch * (n / kGridColumns), colour, 8);
 }
 
 void ShowColumnPanel() { ShowValue(10, "CM#=", std::abs(editor.cursor[0]), kMagenta); }
@@ -143,19 +152,19 @@ void DrawEditorScreen() {
   DrawLevelGrid(editor.cursor[0]);
   DrawPaletteGrid();
   ShowAllPanels();
-  OutlineCell(1, editor.cursor[1], InterfaceColor(kWhite));
-  OutlineCell(2, editor.cursor[2], InterfaceColor(kWhite));
+  OutlineCell(Region::kLevelGrid, editor.cursor[1], InterfaceColor(kWhite));
+  OutlineCell(Region::kPaletteGrid, editor.cursor[2], InterfaceColor(kWhite));
 }
 
 void MarkPaletteCells() {
   if (editor.mapMode) return;
   int entry = CurrentEntry();
-  OutlineCell(2, entryMark, InterfaceColor(kBlack));
-  OutlineCell(2, bestMark, InterfaceColor(kBlack));
+  OutlineCell(Region::kPaletteGrid, entryMark, InterfaceColor(kBlack));
+  OutlineCell(Region::kPaletteGrid, bestMark, InterfaceColor(kBlack));
   ShowBestMatchPanel();
-  OutlineCell(2, bestMark, InterfaceColor(kRed));
-  OutlineCell(2, entry, InterfaceColor(kLightGreen));
-  OutlineCell(2, editor.cursor[2], InterfaceColor(kWhite));
+  OutlineCell(Region::kPaletteGrid, bestMark, InterfaceColor(kRed));
+  OutlineCell(Region::kPaletteGrid, entry, InterfaceColor(kLightGreen));
+  OutlineCell(Region::kPaletteGrid, editor.cursor[2], InterfaceColor(kWhite));
   entryMark = entry;
 }
 
@@ -165,7 +174,7 @@ static InterfaceColorName CurrentMark(const uint8_t* flags, int index) {
   return index == editor.rangeAnchor ? kYellow : kWhite;
 }
 
-static void ShowGridFlags(int region) {
+static void ShowGridFlags(Region region) {
   const uint8_t* flags = RegionFlags(region);
   const int cells = RegionCells(region);
   for (int n = 0; n < cells; n++) {
@@ -174,13 +183,13 @@ static void ShowGridFlags(int region) {
   for (int n = 0; n < cells; n++) {
     if (flags[n]) OutlineCell(region, n, InterfaceColor(kLightRed));
   }
-  int current = editor.cursor[region];
+  int current = CursorIn(region);
   OutlineCell(region, current, InterfaceColor(CurrentMark(flags, current)));
 }
 
-void ShowRegionFlags(int region) {
+void ShowRegionFlags(Region region) {
   switch (region) {
-    case 0: {
+    case Region::kColormapView: {
       for (int k = 0; k < 256; k++) {
         int colour = editor.columnFlags[k]         ? InterfaceColor(kLightRed)
                      : k == editor.rangeAnchor ? InterfaceColor(kLightCyan)
@@ -191,8 +200,8 @@ void ShowRegionFlags(int region) {
       DrawColormapColumn(current, InterfaceColor(CurrentMark(editor.columnFlags, current)));
       break;
     }
-    case 1:
-    case 2: ShowGridFlags(region); break;
+    case Region::kLevelGrid:
+    case Region::kPaletteGrid: ShowGridFlags(region); break;
     default: break;
   }
 }

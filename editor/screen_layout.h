@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "editor/editor_state.h"
+
 namespace tintor {
 
 // Entries of interfaceColors by the name of their reference colour.
@@ -27,16 +29,16 @@ enum InterfaceColorName {
 // The palette index the interface draws that colour in.
 uint8_t InterfaceColor(InterfaceColorName name);
 
-// Regions: 0 colormap view, 1 level grid, 2 palette grid, 3 anywhere else.
-// First and last column and row, both included.
+// Where an area lies: first and last column and row, both included. The
+// area of Region::kNone is the whole screen.
 struct RegionRect {
   int x1, y1, x2, y2;
 };
-extern const RegionRect regionRects[4];
-// The flags of region 0, 1 or 2 (columnFlags, levelFlags, usableColors) and
-// how many it has.
-uint8_t* RegionFlags(int region);
-int RegionCells(int region);
+const RegionRect& RectOf(Region region);
+// The flags of one of the three areas (columnFlags, levelFlags,
+// usableColors) and how many it has.
+uint8_t* RegionFlags(Region region);
+int RegionCells(Region region);
 
 // Cells of the two grids: 43 to a row, 7 pixels apart.
 constexpr int kGridColumns = 43;
@@ -52,8 +54,8 @@ void DrawLevelGrid(int k);
 // The swatch of level n alone, in entry (n, k).
 void DrawLevelCell(int n, int k);
 void DrawPaletteGrid();
-// The 8x8 outline around cell n of region 1 or 2.
-void OutlineCell(int region, int n, uint8_t colour);
+// The 8x8 outline around cell n of one of the two grids.
+void OutlineCell(Region grid, int n, uint8_t colour);
 void ShowColumnPanel();
 void ShowEntryPanel();
 void ShowPalettePanel();
@@ -62,7 +64,8 @@ void ShowAllPanels();
 // Seven characters at the foot of the text panel.
 void ShowModeLine(const char* text, InterfaceColorName colour);
 void MarkPaletteCells();
-// The map-mode marks of region 0, 1 or 2: its flags and its current cell.
-void ShowRegionFlags(int region);
+// The map-mode marks of one of the three areas: its flags and its current
+// cell.
+void ShowRegionFlags(Region region);
 
 }  // namespace tintor

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "editor/editor_state.h"
@@ -20,6 +21,15 @@
 #include "tests/test_font.h"
 
 namespace tintor {
+
+// The areas by short names, for tables of cases, and shown by number.
+constexpr Region kView = Region::kColormapView;
+constexpr Region kLevels = Region::kLevelGrid;
+constexpr Region kPalette = Region::kPaletteGrid;
+constexpr Region kOutside = Region::kNone;
+inline std::ostream& operator<<(std::ostream& out, Region region) {
+  return out << static_cast<int>(region);
+}
 
 // Entry 200 is a grey; the entries from 16 on are colours of their own.
 inline std::vector<uint8_t> TestPalette() {
@@ -72,8 +82,8 @@ class EditorFixture : public testing::Test {
   static int At(int x, int y) { return GetScreenPixel(x, y); }
   // The colour of the 8x8 outline of a grid cell, or -1 when its four sides
   // are not all of one colour.
-  static int OutlineOf(int region, int n) {
-    int x = 1 + 7 * (n % 43), y = regionRects[region].y1 + 7 * (n / 43);
+  static int OutlineOf(Region grid, int n) {
+    int x = 1 + 7 * (n % 43), y = RectOf(grid).y1 + 7 * (n / 43);
     int colour = At(x + 3, y);
     return At(x + 3, y + 7) == colour && At(x, y + 3) == colour && At(x + 7, y + 3) == colour
                ? colour
@@ -104,10 +114,10 @@ class EditorOnScreen : public EditorFixture {
   }
   // The pointer on a cell of a region: a column of the view in row 50, the
   // middle of a grid cell, or a point outside the three grids.
-  static void PointAtCell(int region, int index) {
-    const RegionRect& rect = regionRects[region];
-    if (region == 0) return PointAt(rect.x1 + index, 50);
-    if (region == 3) return PointAt(300, 5);
+  static void PointAtCell(Region region, int index) {
+    const RegionRect& rect = RectOf(region);
+    if (region == kView) return PointAt(rect.x1 + index, 50);
+    if (region == kOutside) return PointAt(300, 5);
     PointAt(rect.x1 + 7 * (index % 43) + 4, rect.y1 + 7 * (index / 43) + 4);
   }
   static std::string Sounds() { return SoundNames(TakeToneLog()); }

@@ -33,7 +33,7 @@ struct Colormap {
 
 TEST(EditorState, StartsWithTheStatedValues) {
   EXPECT_EQ(editor.rangeAnchor, -1);
-  EXPECT_EQ(editor.activeRegion, 0);
+  EXPECT_EQ(editor.activeRegion, Region::kColormapView);
   EXPECT_EQ(doSaturation, 1);
   EXPECT_EQ(doIntensity, 1);
   EXPECT_EQ(showHsv, 0);
