@@ -250,10 +250,8 @@ RgbColor BothRampsTargetRgb(RgbColor colour, int level) {
 // The palette colour of an entry, kept as the one last looked at.
 static RgbColor LookAt(int colour) {
   const uint8_t* p = editor.palette + 3 * colour;
-  editor.currentRgb[0] = p[0];
-  editor.currentRgb[1] = p[1];
-  editor.currentRgb[2] = p[2];
-  return {p[0], p[1], p[2]};
+  editor.currentRgb = {p[0], p[1], p[2]};
+  return editor.currentRgb;
 }
 
 int ComputeShade(int level, int colour) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "editor/colour_model.h"
 #include "lib/vga.h"
 
 namespace tintor {
@@ -23,7 +24,7 @@ struct EditorState {
   std::string colormapFileName;  // the save writes under this name
   std::string paletteFileName;
   uint8_t palette[kPaletteBytes] = {};
-  int32_t currentRgb[3] = {0, 0, 0};  // the palette colour last looked at
+  RgbColor currentRgb = {0, 0, 0};              // the palette colour last looked at
   Region rangeRegion = Region::kColormapView;   // where the pending range was opened
   Region activeRegion = Region::kColormapView;  // the area under the pointer
   uint8_t* usableColors = nullptr;    // 256 flags: entries recomputation may choose

@@ -35,14 +35,15 @@ static void ShowValue(int y, const char* label, int value, InterfaceColorName co
   DrawNumber(kValueX, y, value, InterfaceColor(colour));
 }
 
-static void ShowComponents(int y, const int32_t rgb[3], InterfaceColorName colour) {
-  ShowValue(y, "RED=", rgb[0], colour);
-  ShowValue(y + 8, "GRN=", rgb[1], colour);
-  ShowValue(y + 16, "BLU=", rgb[2], colour);
+static void ShowComponents(int y, RgbColor rgb, InterfaceColorName colour) {
+  ShowValue(y, "RED=", rgb.red, colour);
+  ShowValue(y + 8, "GRN=", rgb.green, colour);
+  ShowValue(y + 16, "BLU=", rgb.blue, colour);
 }
 
 static void SetCurrentRgb(int entry) {
-  for (int c = 0; c < 3; c++) editor.currentRgb[c] = editor.palette[3 * entry + c];
+  const uint8_t* p = editor.palette + 3 * entry;
+  editor.currentRgb = {p[0], p[1], p[2]};
 }
 
 uint8_t* RegionFlags(Region region) {
@@ -110,7 +111,7 @@ void ShowPalettePanel() {
     return;
   }
   ShowValue(58, "HSV=", std::abs(p), kLightBlue);
-  HsvColor hsv = RgbToHsv({editor.currentRgb[0], editor.currentRgb[1], editor.currentRgb[2]});
+  HsvColor hsv = RgbToHsv(editor.currentRgb);
   ShowValue(66, "HUE=", static_cast<int>(hsv.hue), kLightBlue);  // a grey's -1 shows as "00/"
   ShowValue(74, "SAT=", static_cast<int>(255.0 * hsv.saturation), kLightBlue);
   ShowValue(82, "VAL=", static_cast<int>(255.0 * hsv.value), kLightBlue);
@@ -120,12 +121,10 @@ void ShowPalettePanel() {
 // colour, and the nearest entry of the whole palette to it.
 void ShowBestMatchPanel() {
   SetCurrentRgb(std::abs(editor.cursor[0]));
-  RgbColor colour = {editor.currentRgb[0], editor.currentRgb[1], editor.currentRgb[2]};
-  RgbColor target = BothRampsTargetRgb(colour, editor.cursor[1]);
-  const int32_t components[3] = {target.red, target.green, target.blue};
+  RgbColor target = BothRampsTargetRgb(editor.currentRgb, editor.cursor[1]);
   const int bestMatch = NearestColor(target.red, target.green, target.blue, editor.palette);
   ShowValue(90, " BM=", bestMatch, kLightGreen);
-  ShowComponents(98, components, kLightGreen);
+  ShowComponents(98, target, kLightGreen);
   bestMark = bestMatch;
 }
 

@@ -330,13 +330,11 @@ TEST(Recomputation, AgreesWithThePlainTranscription) {
                 PlainShadeTarget({colour.red, colour.green, colour.blue}, plain, level, hsv);
             ASSERT_EQ(Tie((hsv ? ShadeTargetHsv : ShadeTargetRgb)(colour, level)), Tie(target))
                 << "colour " << c << (hsv ? " by HSV" : " by RGB");
-            editor.currentRgb[0] = editor.currentRgb[1] = editor.currentRgb[2] = -1;
+            editor.currentRgb = {-1, -1, -1};
             ASSERT_EQ((hsv ? ComputeShade : ComputeShadeRgb)(level, c),
                       PlainShade(editor.palette, p.usable, plain, level, c, hsv))
                 << "colour " << c << (hsv ? " by HSV" : " by RGB");
-            ASSERT_EQ(
-                Tie(RgbColor{editor.currentRgb[0], editor.currentRgb[1], editor.currentRgb[2]}),
-                Tie(colour));
+            ASSERT_EQ(Tie(editor.currentRgb), Tie(colour));
           }
         }
       }

@@ -87,7 +87,7 @@ TEST_F(Screen, HsvPanelShowsAGreyHueAsMinusOne) {
   EXPECT_EQ(TextAt(261, 66, 4) + TextAt(289, 66, 3), "HUE=00/");
   EXPECT_EQ(TextAt(289, 74, 3), "000");
   EXPECT_EQ(TextAt(289, 82, 3), "131");  // 132 / 255 does not come back whole
-  EXPECT_EQ(editor.currentRgb[0], 132);
+  EXPECT_EQ(editor.currentRgb.red, 132);
 }
 
 TEST_F(Screen, BestMatchFollowsTheTwoSidedRamp) {
