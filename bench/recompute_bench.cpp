@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/cells.h"
-#include "editor/colour_model.h"
+#include "editor/color_model.h"
 #include "editor/editor_state.h"
 #include "editor/interface_colors.h"
 #include "editor/screen_layout.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "editor/colour_model.h"
+#include "editor/color_model.h"
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
@@ -99,7 +99,7 @@ void SelectCell(int index) {
 }
 
 // A column of the view that is not the current one, in map mode.
-static int OrdinaryColumnColour(int k) {
+static int OrdinaryColumnColor(int k) {
   if (editor.columnFlags[k]) return InterfaceColor(kLightRed);
   if (k == editor.rangeAnchor) return InterfaceColor(kLightCyan);
   return -1;
@@ -108,7 +108,7 @@ static int OrdinaryColumnColour(int k) {
 // The new current column of the view in map mode, by moveOnly and by the
 // column's state before the toggle: flagged, the range anchor, other.
 struct ColumnMark {
-  InterfaceColorName colour;
+  InterfaceColorName color;
   void (*sound)();
 };
 static const ColumnMark kColumnMarks[2][3] = {
@@ -120,10 +120,10 @@ void ToggleCell(int index, int moveOnly) {
   HidePointer();
   const Region region = editor.activeRegion;
   if (region == Region::kColormapView) {
-    DrawColormapColumn(editor.cursor[0], OrdinaryColumnColour(editor.cursor[0]));
+    DrawColormapColumn(editor.cursor[0], OrdinaryColumnColor(editor.cursor[0]));
     int state = editor.columnFlags[index] ? 0 : index == editor.rangeAnchor ? 1 : 2;
     const ColumnMark& mark = kColumnMarks[moveOnly][state];
-    DrawColormapColumn(index, InterfaceColor(mark.colour));
+    DrawColormapColumn(index, InterfaceColor(mark.color));
     if (mark.sound) mark.sound();
     editor.cursor[0] = index;
     DrawLevelGrid(index);

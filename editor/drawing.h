@@ -26,16 +26,16 @@ constexpr int kFrameLeft = 135;
 // One 8x8 cell, all 64 pixels: ink in the colour, the rest index 0. Codes
 // outside 32..139 draw the space glyph; glyph bytes past the end of a short
 // font file count as background.
-void DrawGlyph(int x, int y, uint8_t code, uint8_t colour);
+void DrawGlyph(int x, int y, uint8_t code, uint8_t color);
 // Three digits with leading zeros, at the text pitch; value 0..999.
-void DrawNumber(int x, int y, int value, uint8_t colour);
+void DrawNumber(int x, int y, int value, uint8_t color);
 // Glyphs 7 pixels apart: each covers the eighth column of the one before.
-void DrawText(int x, int y, const char* text, uint8_t colour);
-void FillBlock(int x, int y, uint8_t colour, int size);
-void OutlineBlock(int x, int y, uint8_t colour, int size);
-void OutlineRect(int x, int y, uint8_t colour, int width, int height);
+void DrawText(int x, int y, const char* text, uint8_t color);
+void FillBlock(int x, int y, uint8_t color, int size);
+void OutlineBlock(int x, int y, uint8_t color, int size);
+void OutlineRect(int x, int y, uint8_t color, int width, int height);
 // A frame of box glyphs, columns x rows cells of 8x8 pixels.
-void DrawFrame(int x, int y, uint8_t colour, int columns, int rows);
+void DrawFrame(int x, int y, uint8_t color, int columns, int rows);
 void ClearFrame();
 
 }  // namespace tintor

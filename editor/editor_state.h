@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/colour_model.h"
+#include "editor/color_model.h"
 #include "lib/vga.h"
 
 namespace tintor {

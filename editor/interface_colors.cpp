@@ -3,7 +3,7 @@
 #include "editor/interface_colors.h"
 
 #include "editor/editor_state.h"
-#include "lib/nearest_colour.h"
+#include "lib/nearest_color.h"
 
 namespace tintor {
 
@@ -34,9 +34,9 @@ int NearestColor(int red, int green, int blue, const uint8_t* palette) {
 
 void ChooseInterfaceColors(const uint8_t* palette) {
   for (int i = 0; i < 16; i++) {
-    const uint8_t* colour = referenceColors[i];
+    const uint8_t* color = referenceColors[i];
     editor.interfaceColors[i] =
-        static_cast<uint8_t>(NearestColor(colour[0], colour[1], colour[2], palette));
+        static_cast<uint8_t>(NearestColor(color[0], color[1], color[2], palette));
   }
 }
 

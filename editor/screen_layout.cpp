@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "editor/colour_model.h"
+#include "editor/color_model.h"
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
 #include "editor/interface_colors.h"
@@ -30,15 +30,15 @@ constexpr int kModeLineY = 122;
 
 uint8_t InterfaceColor(InterfaceColorName name) { return editor.interfaceColors[name]; }
 
-static void ShowValue(int y, const char* label, int value, InterfaceColorName colour) {
-  DrawText(kLabelX, y, label, InterfaceColor(colour));
-  DrawNumber(kValueX, y, value, InterfaceColor(colour));
+static void ShowValue(int y, const char* label, int value, InterfaceColorName color) {
+  DrawText(kLabelX, y, label, InterfaceColor(color));
+  DrawNumber(kValueX, y, value, InterfaceColor(color));
 }
 
-static void ShowComponents(int y, RgbColor rgb, InterfaceColorName colour) {
-  ShowValue(y, "RED=", rgb.red, colour);
-  ShowValue(y + 8, "GRN=", rgb.green, colour);
-  ShowValue(y + 16, "BLU=", rgb.blue, colour);
+static void ShowComponents(int y, RgbColor rgb, InterfaceColorName color) {
+  ShowValue(y, "RED=", rgb.red, color);
+  ShowValue(y + 8, "GRN=", rgb.green, color);
+  ShowValue(y + 16, "BLU=", rgb.blue, color);
 }
 
 static void SetCurrentRgb(int entry) {
@@ -62,16 +62,16 @@ void DrawColormapView() {
   }
 }
 
-void DrawColormapColumn(int k, int colour) {
+void DrawColormapColumn(int k, int color) {
   for (int level = 0; level < editor.levelCount; level++) {
-    uint8_t shown = colour < 0 ? editor.colormap[level * 256 + k] : static_cast<uint8_t>(colour);
+    uint8_t shown = color < 0 ? editor.colormap[level * 256 + k] : static_cast<uint8_t>(color);
     PutScreenPixel(1 + k, 1 + level, shown);
   }
 }
 
-static void FillCell(int gridTop, int n, uint8_t colour) {
+static void FillCell(int gridTop, int n, uint8_t color) {
   FillBlock(2 + kCellPitch * (n % kGridColumns), gridTop + 1 + kCellPitch * (n / kGridColumns),
-            colour, 6);
+            color, 6);
 }
 
 void DrawLevelCell(int n, int k) {
@@ -87,9 +87,9 @@ void DrawPaletteGrid() {
     FillCell(RectOf(Region::kPaletteGrid).y1, n, static_cast<uint8_t>(n));
 }
 
-void OutlineCell(Region grid, int n, uint8_t colour) {
+void OutlineCell(Region grid, int n, uint8_t color) {
   OutlineBlock(1 + kCellPitch * (n % kGridColumns),
-               RectOf(grid).y1 + kCellPitch * (n / kGridColumns), colour, 8);
+               RectOf(grid).y1 + kCellPitch * (n / kGridColumns), color, 8);
 }
 
 void ShowColumnPanel() { ShowValue(10, "CM#=", std::abs(editor.cursor[0]), kMagenta); }
@@ -128,8 +128,8 @@ void ShowBestMatchPanel() {
   bestMark = bestMatch;
 }
 
-void ShowModeLine(const char* text, InterfaceColorName colour) {
-  DrawText(kLabelX, kModeLineY, text, InterfaceColor(colour));
+void ShowModeLine(const char* text, InterfaceColorName color) {
+  DrawText(kLabelX, kModeLineY, text, InterfaceColor(color));
 }
 
 void ShowAllPanels() {
@@ -190,10 +190,10 @@ void ShowRegionFlags(Region region) {
   switch (region) {
     case Region::kColormapView: {
       for (int k = 0; k < 256; k++) {
-        int colour = editor.columnFlags[k]         ? InterfaceColor(kLightRed)
-                     : k == editor.rangeAnchor ? InterfaceColor(kLightCyan)
-                                               : -1;
-        DrawColormapColumn(k, colour);
+        int color = editor.columnFlags[k]     ? InterfaceColor(kLightRed)
+                    : k == editor.rangeAnchor ? InterfaceColor(kLightCyan)
+                                              : -1;
+        DrawColormapColumn(k, color);
       }
       int current = editor.cursor[0];
       DrawColormapColumn(current, InterfaceColor(CurrentMark(editor.columnFlags, current)));

@@ -49,20 +49,20 @@ constexpr int kMaxShownLevels = 128;
 void DrawEditorScreen();
 void DrawColormapView();
 // Column k of the view: a negative colour gives each entry its own colour.
-void DrawColormapColumn(int k, int colour);
+void DrawColormapColumn(int k, int color);
 void DrawLevelGrid(int k);
 // The swatch of level n alone, in entry (n, k).
 void DrawLevelCell(int n, int k);
 void DrawPaletteGrid();
 // The 8x8 outline around cell n of one of the two grids.
-void OutlineCell(Region grid, int n, uint8_t colour);
+void OutlineCell(Region grid, int n, uint8_t color);
 void ShowColumnPanel();
 void ShowEntryPanel();
 void ShowPalettePanel();
 void ShowBestMatchPanel();
 void ShowAllPanels();
 // Seven characters at the foot of the text panel.
-void ShowModeLine(const char* text, InterfaceColorName colour);
+void ShowModeLine(const char* text, InterfaceColorName color);
 void MarkPaletteCells();
 // The map-mode marks of one of the three areas: its flags and its current
 // cell.

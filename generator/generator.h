@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/nearest_colour.h"
+#include "lib/nearest_color.h"
 
 namespace lumbrel {
 

@@ -52,14 +52,13 @@ void BuildShadeLevels() {
     uint8_t* towardWhite = generator.shadeLevels[n - 1 - step];
     uint8_t* towardBlack = generator.shadeLevels[n + step];
     for (int c = 0; c < 256; c++) {
-      const uint8_t* colour = palette + 3 * c;
+      const uint8_t* color = palette + 3 * c;
       if (generator.doIntensity) {
-        nearBlack[c] =
-            nearest(darker[colour[0]], darker[colour[1]], darker[colour[2]], nearBlack[c]);
+        nearBlack[c] = nearest(darker[color[0]], darker[color[1]], darker[color[2]], nearBlack[c]);
         towardBlack[c] = static_cast<uint8_t>(nearBlack[c]);
       }
       if (generator.doSaturation) {
-        nearWhite[c] = nearest(paler[colour[0]], paler[colour[1]], paler[colour[2]], nearWhite[c]);
+        nearWhite[c] = nearest(paler[color[0]], paler[color[1]], paler[color[2]], nearWhite[c]);
         towardWhite[c] = static_cast<uint8_t>(nearWhite[c]);
       }
     }

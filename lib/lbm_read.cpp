@@ -169,7 +169,7 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
   BitMapHeader header{};
   bool haveHeader = false;
   OwnedBytes body;
-  OwnedBytes colours;
+  OwnedBytes colors;
   uint64_t position = 12;
   while (position < formEnd) {
     if (position + 8 > length) LbmTruncated(source);
@@ -183,8 +183,8 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
       header = ReadHeader(image + data);
       haveHeader = true;
     } else if (std::memcmp(id, "CMAP", 4) == 0) {
-      colours.reset(static_cast<uint8_t*>(AllocOrDie(kPaletteBytes)));
-      std::memcpy(colours.get(), image + data,
+      colors.reset(static_cast<uint8_t*>(AllocOrDie(kPaletteBytes)));
+      std::memcpy(colors.get(), image + data,
                   dataLength < kPaletteBytes ? dataLength : kPaletteBytes);
     } else if (std::memcmp(id, "BODY", 4) == 0) {
       source.position = data;  // rows run on as far as they need, up to the file's end
@@ -195,10 +195,10 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
     }
     position = data + AlignEven(dataLength);
   }
-  if (!colours) FatalError("No CMAP chunk in %s!\n", fileName);
+  if (!colors) FatalError("No CMAP chunk in %s!\n", fileName);
   if (!body) FatalError("No BODY chunk in %s!\n", fileName);
   *pixels = body.release();
-  *palette = colours.release();
+  *palette = colors.release();
 }
 
 void ReadLbm(const char* fileName, uint8_t** pixels, uint8_t** palette, int* width, int* height) {

@@ -77,9 +77,9 @@ void WriteLbm(const char* fileName, const uint8_t* pixels, int width, int height
   file.CloseLength(header);
 
   file.PutBytes("CMAP", 4);
-  uint32_t colours = file.OpenLength();
+  uint32_t colors = file.OpenLength();
   file.PutBytes(palette, kPaletteBytes);
-  file.CloseLength(colours);
+  file.CloseLength(colors);
 
   file.PutBytes("BODY", 4);
   uint32_t body = file.OpenLength();

@@ -70,9 +70,9 @@ TEST(ChromoScreen, ShowsABitPlanePictureAsItsBytes) {
   for (auto [width, nPlanes] : {std::pair{320, 8}, {333, 5}, {17, 1}}) {
     Picture picture = MakePicture(width, 200);
     for (auto& pixel : picture.pixels) pixel &= (1 << nPlanes) - 1;
-    Bytes colourMap(picture.palette.begin(), picture.palette.end());
+    Bytes colorMap(picture.palette.begin(), picture.palette.end());
     WriteFileBytes(dir.File("p.lbm"),
-                   AsText(IlbmPicture(picture.pixels, width, 200, colourMap, nPlanes, true, true)));
+                   AsText(IlbmPicture(picture.pixels, width, 200, colorMap, nPlanes, true, true)));
     Outcome outcome = Chromo({dir.File("p.lbm"), dir.File("p.pal")});
     EXPECT_EQ(outcome.output, "Done!\n");
     ShownFrame frame;

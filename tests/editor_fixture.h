@@ -84,10 +84,9 @@ class EditorFixture : public testing::Test {
   // are not all of one colour.
   static int OutlineOf(Region grid, int n) {
     int x = 1 + 7 * (n % 43), y = RectOf(grid).y1 + 7 * (n / 43);
-    int colour = At(x + 3, y);
-    return At(x + 3, y + 7) == colour && At(x, y + 3) == colour && At(x + 7, y + 3) == colour
-               ? colour
-               : -1;
+    int color = At(x + 3, y);
+    return At(x + 3, y + 7) == color && At(x, y + 3) == color && At(x + 7, y + 3) == color ? color
+                                                                                           : -1;
   }
 };
 

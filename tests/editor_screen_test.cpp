@@ -41,16 +41,16 @@ TEST(EditorState, StartsWithTheStatedValues) {
   for (const auto& key : editor.keyDown) EXPECT_EQ(key.load(), 0);
 }
 
-TEST(EditorState, CurrentEntryIs255WheneverColourOrLevelIsNegative) {
+TEST(EditorState, CurrentEntryIs255WheneverColorOrLevelIsNegative) {
   Colormap map(512);
   editor.cursor[0] = 3;
   editor.cursor[1] = 1;
   EXPECT_EQ(CurrentEntry(), map.working[259]);
-  for (auto [colour, level] : {std::pair{-1, 1}, {3, -1}, {-1, -1}}) {
-    editor.cursor[0] = colour;
+  for (auto [color, level] : {std::pair{-1, 1}, {3, -1}, {-1, -1}}) {
+    editor.cursor[0] = color;
     editor.cursor[1] = level;
     map.working[0] = 9;  // whatever the colormap holds
-    EXPECT_EQ(CurrentEntry(), 255) << colour << ", " << level;
+    EXPECT_EQ(CurrentEntry(), 255) << color << ", " << level;
   }
 }
 
@@ -102,7 +102,7 @@ class Drawing : public testing::Test {
   }
 };
 
-TEST_F(Drawing, AGlyphWritesAllItsPixelsInkInTheColourTheRestZero) {
+TEST_F(Drawing, AGlyphWritesAllItsPixelsInkInTheColorTheRestZero) {
   DrawGlyph(100, 50, 'A', 9);
   EXPECT_EQ(CodeAt(100, 50), 'A');
   EXPECT_EQ(At(100, 50), 9);     // bit 0 of 65
@@ -270,7 +270,7 @@ TEST(InterfaceColors, NearestColorTiesBlackAndBound) {
   EXPECT_EQ(NearestColor(250, 250, 250, palette), 1);
 }
 
-TEST(InterfaceColors, ChosenOnceForEachReferenceColour) {
+TEST(InterfaceColors, ChosenOnceForEachReferenceColor) {
   // The reference colours scrambled over entries 100..115 of a palette of
   // near misses: each is found where it lies, except black, always 0.
   uint8_t palette[kPaletteBytes];
@@ -294,9 +294,8 @@ TEST(InterfaceColors, ChosenOnceForEachReferenceColour) {
   }
   ChooseInterfaceColors(palette);
   for (int i = 0; i < 16; i++) {
-    const uint8_t* colour = referenceColors[i];
-    EXPECT_EQ(editor.interfaceColors[i], PlainNearest(colour[0], colour[1], colour[2], palette))
-        << i;
+    const uint8_t* color = referenceColors[i];
+    EXPECT_EQ(editor.interfaceColors[i], PlainNearest(color[0], color[1], color[2], palette)) << i;
   }
 }
 

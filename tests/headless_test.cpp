@@ -92,7 +92,7 @@ std::string StoredImageData(const std::string& png) {
   return raw;
 }
 
-TEST(Frame, PngDumpHoldsThePixelsInTheirColours) {
+TEST(Frame, PngDumpHoldsThePixelsInTheirColors) {
   ShownFrame frame{};
   frame.pixels[0] = 1;
   frame.pixels[kScreenBytes - 1] = 2;

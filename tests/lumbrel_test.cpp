@@ -207,22 +207,22 @@ Rgb Grey(int value) {
 Palette PaletteOf(const std::vector<std::pair<int, Rgb>>& placed, Rgb rest) {
   Palette palette;
   for (int i = 0; i < 256; i++) std::copy(rest.begin(), rest.end(), palette.begin() + 3 * i);
-  for (const auto& [index, colour] : placed)
-    std::copy(colour.begin(), colour.end(), palette.begin() + 3 * index);
+  for (const auto& [index, color] : placed)
+    std::copy(color.begin(), color.end(), palette.begin() + 3 * index);
   return palette;
 }
 
-Palette PaletteInOrder(const std::vector<Rgb>& colours, Rgb rest) {
+Palette PaletteInOrder(const std::vector<Rgb>& colors, Rgb rest) {
   std::vector<std::pair<int, Rgb>> placed;
-  for (size_t i = 0; i < colours.size(); i++) placed.push_back({static_cast<int>(i), colours[i]});
+  for (size_t i = 0; i < colors.size(); i++) placed.push_back({static_cast<int>(i), colors[i]});
   return PaletteOf(placed, rest);
 }
 
-int IndexOf(const Palette& palette, Rgb colour) {
+int IndexOf(const Palette& palette, Rgb color) {
   for (int i = 0; i < 256; i++) {
-    if (std::equal(colour.begin(), colour.end(), palette.begin() + 3 * i)) return i;
+    if (std::equal(color.begin(), color.end(), palette.begin() + 3 * i)) return i;
   }
-  ADD_FAILURE() << "no entry " << int{colour[0]} << "," << int{colour[1]} << "," << int{colour[2]};
+  ADD_FAILURE() << "no entry " << int{color[0]} << "," << int{color[1]} << "," << int{color[2]};
   return -1;
 }
 
@@ -302,18 +302,18 @@ TEST(LumbrelMatching, NearestWithinTheBoundLowestIndexOnTies) {
 
 // Every target with entries one above and one below, so that a step that
 // is off by one picks a neighbour instead.
-void AddWithNeighbours(std::vector<Rgb>& colours, const std::function<Rgb(int)>& colour,
+void AddWithNeighbours(std::vector<Rgb>& colors, const std::function<Rgb(int)>& color,
                        std::initializer_list<int> values) {
   for (int value : values) {
-    for (int d : {-1, 0, 1}) colours.push_back(colour(value + d));
+    for (int d : {-1, 0, 1}) colors.push_back(color(value + d));
   }
 }
 
 TEST(LumbrelShadeLevels, FourLevelsOfAGreyAndOfBlack) {
-  std::vector<Rgb> colours = {{255, 0, 255}, Grey(100), Grey(0), Grey(0)};
-  AddWithNeighbours(colours, Grey, {75, 50, 25, 139, 178, 216, 64, 128, 191});
+  std::vector<Rgb> colors = {{255, 0, 255}, Grey(100), Grey(0), Grey(0)};
+  AddWithNeighbours(colors, Grey, {75, 50, 25, 139, 178, 216, 64, 128, 191});
   generator = GeneratorSettings{};
-  generator.palette = PaletteInOrder(colours, {255, 0, 255});
+  generator.palette = PaletteInOrder(colors, {255, 0, 255});
   generator.numLevels = 4;
   BuildShadeLevels();
   auto grey = [&](int value) { return IndexOf(generator.palette, Grey(value)); };
@@ -329,7 +329,7 @@ TEST(LumbrelShadeLevels, FourLevelsOfAGreyAndOfBlack) {
   }
 }
 
-TEST(LumbrelShadeLevels, OneLevelMatchesEachColourInTheRange) {
+TEST(LumbrelShadeLevels, OneLevelMatchesEachColorInTheRange) {
   generator = GeneratorSettings{};
   generator.palette = PaletteOf({{0, {0, 0, 0}},
                                 {5, {40, 40, 40}},
@@ -355,9 +355,9 @@ TEST(LumbrelShadeLevels, OneLevelMatchesEachColourInTheRange) {
                                           {11, 11}, {12, 11}, {13, 13}, {15, 15},
                                           {20, 20}, {21, 20}, {30, 13}, {31, 15}};
   for (int level = 0; level < 2; level++) {
-    for (auto [colour, index] : expected) {
-      EXPECT_EQ(generator.shadeLevels[level][colour], index)
-          << "level " << level << " colour " << colour;
+    for (auto [color, index] : expected) {
+      EXPECT_EQ(generator.shadeLevels[level][color], index)
+          << "level " << level << " colour " << color;
     }
   }
 }
@@ -389,14 +389,14 @@ TEST(LumbrelTintTables, Luminance) {
 // White, red, blue, grey and black, with every target their tables need
 // and that target's neighbours.
 Palette TintPalette() {
-  std::vector<Rgb> colours = {Grey(255), {255, 0, 0}, {0, 0, 255}, Grey(128), Grey(0)};
+  std::vector<Rgb> colors = {Grey(255), {255, 0, 0}, {0, 0, 255}, Grey(128), Grey(0)};
   auto red = [](int v) { return Rgb{static_cast<uint8_t>(v), 0, 0}; };
   auto blue = [](int v) { return Rgb{0, 0, static_cast<uint8_t>(v)}; };
-  AddWithNeighbours(colours, red, {253, 75, 127, 41, 2});
-  AddWithNeighbours(colours, blue, {28});
-  AddWithNeighbours(colours, Grey, {179, 126});  // 126 to 128 around the grey of 127
-  colours.push_back(Grey(254));
-  return PaletteInOrder(colours, {255, 0, 255});
+  AddWithNeighbours(colors, red, {253, 75, 127, 41, 2});
+  AddWithNeighbours(colors, blue, {28});
+  AddWithNeighbours(colors, Grey, {179, 126});  // 126 to 128 around the grey of 127
+  colors.push_back(Grey(254));
+  return PaletteInOrder(colors, {255, 0, 255});
 }
 
 TEST(LumbrelTintTables, WorkedValuesOfTheTargets) {
@@ -409,7 +409,7 @@ TEST(LumbrelTintTables, WorkedValuesOfTheTargets) {
   struct Case {
     const char* table;
     const uint8_t* map;
-    int colour;
+    int color;
     int expected;
   };
   const Case cases[] = {
@@ -427,7 +427,7 @@ TEST(LumbrelTintTables, WorkedValuesOfTheTargets) {
       {"inverted gray", generator.inverseGrayMap, black, white},  // w = 255
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.map[c.colour], c.expected) << c.table << " of colour " << c.colour;
+    EXPECT_EQ(c.map[c.color], c.expected) << c.table << " of colour " << c.color;
   }
 }
 

@@ -112,11 +112,11 @@ TEST_F(Cells, SelectionMovesTheMarkOfItsRegion) {
   EXPECT_EQ(pointerX, 300);
 }
 
-TEST_F(Cells, ToggleInTheViewFollowsItsColourTable) {
+TEST_F(Cells, ToggleInTheViewFollowsItsColorTable) {
   struct Case {
     int moveOnly;
     bool flagged, anchor;
-    int colour;
+    int color;
     std::string sounds;
   };
   const Case cases[] = {
@@ -138,7 +138,7 @@ TEST_F(Cells, ToggleInTheViewFollowsItsColourTable) {
       HidePointer();
       std::string what = std::to_string(c.moveOnly) + (c.flagged ? " flagged" : "") +
                          (c.anchor ? " anchor" : "") + " old " + std::to_string(old);
-      EXPECT_EQ(At(1 + 20, 1 + 40), c.colour) << what;
+      EXPECT_EQ(At(1 + 20, 1 + 40), c.color) << what;
       EXPECT_EQ(Sounds(), c.sounds) << what;
       EXPECT_EQ(columnFlags[20], c.moveOnly ? c.flagged : !c.flagged) << what;
       EXPECT_EQ(editor.cursor[0], 20) << what;

@@ -49,7 +49,7 @@ TEST_F(Screen, FirstScreenFramesViewGridsAndPanels) {
   struct Row {
     int y;
     std::string text;
-    int colour;
+    int color;
   };
   const int entry = colormap[3 * 256];
   auto digits = [](int v) { return std::to_string(1000 + v).substr(1); };
@@ -64,7 +64,7 @@ TEST_F(Screen, FirstScreenFramesViewGridsAndPanels) {
     EXPECT_EQ(TextAt(261, row.y, 4) + TextAt(289, row.y, 3), row.text) << row.y;
     int ink = 0;
     for (int column = 0; column < 7; column++) ink = std::max(ink, At(289 + column, row.y));
-    EXPECT_EQ(ink, row.colour) << row.y;
+    EXPECT_EQ(ink, row.color) << row.y;
   }
   EXPECT_EQ(TextAt(261, 90, 4), " BM=");
   EXPECT_EQ(At(268 + 1, 90), kLightGreen);  // the ink of the "B" (bit 1 of 66)

@@ -2,7 +2,7 @@
 // ramps of one colour, the four ramp choices, the levels of a colour in any
 // order, the nearest allowed entry, and a sweep of both recomputations
 // against the plain transcription.
-#include "editor/colour_model.h"
+#include "editor/color_model.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST(Hsv, Hue360IsHue0) {
   EXPECT_EQ(Tie(at360), Tie(at0));
 }
 
-TEST(Hsv, NoSaturationWithAHueGivesNoColour) {
+TEST(Hsv, NoSaturationWithAHueGivesNoColor) {
   RgbColor rgb = {1, 2, 3};
   EXPECT_EQ(HsvToRgb({120.0, 0.0, 0.5}, &rgb), -1);
   EXPECT_EQ(Tie(rgb), std::make_tuple(1, 2, 3));
@@ -100,7 +100,7 @@ struct Ramps {
 
 const RgbColor kOrange = {200, 100, 50};
 
-TEST(Ramps, WorkedColourWithBothRampsOf32Levels) {
+TEST(Ramps, WorkedColorWithBothRampsOf32Levels) {
   Ramps ramps(32, 1, 1);
   const struct {
     int level;
@@ -163,7 +163,7 @@ TEST(Ramps, OddCountOfFiveLevels) {
   EXPECT_EQ(Tie(ShadeTargetHsv(kOrange, 4)), std::make_tuple(0, 0, 0));
 }
 
-TEST(Ramps, OneLevelWithBothRampsIsTheColourItself) {
+TEST(Ramps, OneLevelWithBothRampsIsTheColorItself) {
   Ramps ramps(1, 1, 1);
   EXPECT_EQ(Tie(ShadeTargetHsv(kOrange, 0)), Tie(kOrange));
   EXPECT_EQ(Tie(ShadeTargetRgb(kOrange, 0)), Tie(kOrange));
@@ -171,7 +171,7 @@ TEST(Ramps, OneLevelWithBothRampsIsTheColourItself) {
 
 // The levels of one colour share its path: asked for in any order, each
 // level is where the path from the start puts it.
-TEST(Ramps, TheLevelsOfAColourInAnyOrder) {
+TEST(Ramps, TheLevelsOfAColorInAnyOrder) {
   std::mt19937 random(7);
   for (int levelCount : {3, 17, 128}) {
     for (int flags = 0; flags < 4; flags++) {
@@ -182,14 +182,14 @@ TEST(Ramps, TheLevelsOfAColourInAnyOrder) {
       for (int order = 0; order < 3; order++) {
         if (order == 1) std::reverse(levels.begin(), levels.end());
         if (order == 2) std::shuffle(levels.begin(), levels.end(), random);
-        for (RgbColor colour : {kOrange, RgbColor{128, 128, 128}, RgbColor{0, 0, 0},
-                                RgbColor{255, 255, 255}, RgbColor{12, 250, 3}}) {
+        for (RgbColor color : {kOrange, RgbColor{128, 128, 128}, RgbColor{0, 0, 0},
+                               RgbColor{255, 255, 255}, RgbColor{12, 250, 3}}) {
           for (int level : levels) {
             ASSERT_EQ(
-                Tie(ShadeTargetHsv(colour, level)),
-                Tie(PlainShadeTarget({colour.red, colour.green, colour.blue}, plain, level, true)))
+                Tie(ShadeTargetHsv(color, level)),
+                Tie(PlainShadeTarget({color.red, color.green, color.blue}, plain, level, true)))
                 << levelCount << " levels, flags " << flags << ", order " << order << ", level "
-                << level << ", red " << colour.red;
+                << level << ", red " << color.red;
           }
         }
       }
@@ -293,7 +293,7 @@ TEST(Matching, NothingAllowedGivesTheDarkestOfNothing) {
   EXPECT_EQ(ComputeShadeRgb(16, 1), 0);
 }
 
-TEST(Matching, OneLevelFindsTheColourItself) {
+TEST(Matching, OneLevelFindsTheColorItself) {
   Palette p({{1, {10, 10, 10}}, {2, {200, 100, 50}}, {3, {201, 100, 50}}});
   p.usable[1] = p.usable[3] = 1;
   Ramps ramps(1, 1, 1);
@@ -324,17 +324,17 @@ TEST(Recomputation, AgreesWithThePlainTranscription) {
                      << levelCount << " levels, -S/-I flags " << flags << ", level " << level);
         for (int c = 0; c < 256; c++) {
           const uint8_t* source = editor.palette + 3 * c;
-          RgbColor colour = {source[0], source[1], source[2]};
+          RgbColor color = {source[0], source[1], source[2]};
           for (bool hsv : {true, false}) {
             PlainRgb target =
-                PlainShadeTarget({colour.red, colour.green, colour.blue}, plain, level, hsv);
-            ASSERT_EQ(Tie((hsv ? ShadeTargetHsv : ShadeTargetRgb)(colour, level)), Tie(target))
+                PlainShadeTarget({color.red, color.green, color.blue}, plain, level, hsv);
+            ASSERT_EQ(Tie((hsv ? ShadeTargetHsv : ShadeTargetRgb)(color, level)), Tie(target))
                 << "colour " << c << (hsv ? " by HSV" : " by RGB");
             editor.currentRgb = {-1, -1, -1};
             ASSERT_EQ((hsv ? ComputeShade : ComputeShadeRgb)(level, c),
                       PlainShade(editor.palette, p.usable, plain, level, c, hsv))
                 << "colour " << c << (hsv ? " by HSV" : " by RGB");
-            ASSERT_EQ(Tie(editor.currentRgb), Tie(colour));
+            ASSERT_EQ(Tie(editor.currentRgb), Tie(color));
           }
         }
       }

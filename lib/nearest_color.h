@@ -42,7 +42,7 @@ constexpr int kMaxSum = 765;
 struct SumOrder {
   MatchPalette slots;
   int16_t firstWithSum[kMaxSum + 2];  // the first slot whose sum is at least s
-  uint8_t colours[768];               // the palette, to measure the known candidate
+  uint8_t colors[768];                // the palette, to measure the known candidate
 };
 SumOrder OrderBySum(const uint8_t* palette, int low, int high);
 

@@ -4,13 +4,13 @@
 // darkest of them are kept with the palette and flags they were made from
 // and made again only when a compare of those 1024 bytes finds a change; and
 // the HSV path of the last colour is kept, so its levels walk it once.
-#include "editor/colour_model.h"
+#include "editor/color_model.h"
 
 #include <cstring>
 #include <vector>
 
 #include "editor/editor_state.h"
-#include "lib/nearest_colour.h"
+#include "lib/nearest_color.h"
 
 namespace tintor {
 
@@ -184,12 +184,12 @@ struct PathWalk {
 };
 static PathWalk walk = {{-1, -1, -1}, false, 0, Path::kTowardBlack, 0.0, {}};
 
-static const PathWalk& WalkTo(RgbColor colour, const Ramp& ramp) {
-  if (colour.red != walk.source.red || colour.green != walk.source.green ||
-      colour.blue != walk.source.blue || ramp.towardWhite != walk.towardWhite ||
+static const PathWalk& WalkTo(RgbColor color, const Ramp& ramp) {
+  if (color.red != walk.source.red || color.green != walk.source.green ||
+      color.blue != walk.source.blue || ramp.towardWhite != walk.towardWhite ||
       ramp.divisions != walk.divisions) {
-    HsvColor start = RgbToHsv(colour);
-    walk.source = colour;
+    HsvColor start = RgbToHsv(color);
+    walk.source = color;
     walk.towardWhite = ramp.towardWhite;
     walk.divisions = ramp.divisions;
     if (ramp.towardWhite) {
@@ -213,9 +213,9 @@ static const PathWalk& WalkTo(RgbColor colour, const Ramp& ramp) {
   return walk;
 }
 
-RgbColor ShadeTargetHsv(RgbColor colour, int level) {
+RgbColor ShadeTargetHsv(RgbColor color, int level) {
   Ramp ramp = SelectRamp(level, doSaturation, doIntensity);
-  const PathWalk& path = WalkTo(colour, ramp);
+  const PathWalk& path = WalkTo(color, ramp);
   HsvColor hsv = path.points[ramp.steps];
   if (path.path == Path::kTowardWhite) {
     if (hsv.saturation == 0.0) hsv.hue = -1.0;
@@ -230,38 +230,38 @@ RgbColor ShadeTargetHsv(RgbColor colour, int level) {
 // Toward black the factor is the levels left over D, not (D - k) / D: with an
 // odd count the first level of the black half comes out brighter than the
 // colour. The rounding term of both ramps, levelCount / 4, is D / 2.
-static RgbColor RampTarget(RgbColor colour, int level, const Ramp& ramp) {
+static RgbColor RampTarget(RgbColor color, int level, const Ramp& ramp) {
   int32_t left = editor.levelCount - level;
   auto shade = [&ramp, left](int32_t x) {
     if (ramp.towardWhite) return x + ((255 - x) * ramp.steps + ramp.divisions / 2) / ramp.divisions;
     return (left * x + ramp.divisions / 2) / ramp.divisions;
   };
-  return {shade(colour.red), shade(colour.green), shade(colour.blue)};
+  return {shade(color.red), shade(color.green), shade(color.blue)};
 }
 
-RgbColor ShadeTargetRgb(RgbColor colour, int level) {
-  return RampTarget(colour, level, SelectRamp(level, doSaturation, doIntensity));
+RgbColor ShadeTargetRgb(RgbColor color, int level) {
+  return RampTarget(color, level, SelectRamp(level, doSaturation, doIntensity));
 }
 
-RgbColor BothRampsTargetRgb(RgbColor colour, int level) {
-  return RampTarget(colour, level, SelectRamp(level, true, true));
+RgbColor BothRampsTargetRgb(RgbColor color, int level) {
+  return RampTarget(color, level, SelectRamp(level, true, true));
 }
 
 // The palette colour of an entry, kept as the one last looked at.
-static RgbColor LookAt(int colour) {
-  const uint8_t* p = editor.palette + 3 * colour;
+static RgbColor LookAt(int color) {
+  const uint8_t* p = editor.palette + 3 * color;
   editor.currentRgb = {p[0], p[1], p[2]};
   return editor.currentRgb;
 }
 
-int ComputeShade(int level, int colour) {
+int ComputeShade(int level, int color) {
   const AllowedEntries& entries = AllowedIn(editor.palette);
-  return NearestOf(entries, ShadeTargetHsv(LookAt(colour), level), entries.darkest);
+  return NearestOf(entries, ShadeTargetHsv(LookAt(color), level), entries.darkest);
 }
 
-int ComputeShadeRgb(int level, int colour) {
+int ComputeShadeRgb(int level, int color) {
   const AllowedEntries& entries = AllowedIn(editor.palette);
-  return NearestOf(entries, ShadeTargetRgb(LookAt(colour), level), entries.darkest);
+  return NearestOf(entries, ShadeTargetRgb(LookAt(color), level), entries.darkest);
 }
 
 }  // namespace tintor
