@@ -31,7 +31,7 @@ void UseSamplePalette() {
   if (!file || std::fread(editor.palette, 1, 768, file) != 768) std::abort();
   std::fclose(file);
   std::memset(allAllowed, 1, sizeof allAllowed);
-  editor.usableColors = allAllowed;
+  editor.usableColors.assign(allAllowed, allAllowed + 256);
   editor.levelCount = kLevels;
   doSaturation = doIntensity = 1;
 }
@@ -62,16 +62,12 @@ void RecomputePlainLoop(benchmark::State& state, bool hsv) {
 
 // Every colour and every level flagged, on the editor's screen.
 struct FlaggedColormap {
-  std::vector<uint8_t> colormap = std::vector<uint8_t>(kLevels * 256);
-  uint8_t columns[256], levels[kLevels];
   FlaggedColormap() {
     UseSamplePalette();
     ChooseInterfaceColors(editor.palette);
-    std::memset(columns, 1, sizeof columns);
-    std::memset(levels, 1, sizeof levels);
-    editor.colormap = colormap.data();
-    editor.columnFlags = columns;
-    editor.levelFlags = levels;
+    editor.colormap.assign(kLevels * 256, 0);
+    editor.columnFlags.assign(256, 1);
+    editor.levelFlags.assign(kLevels, 1);
     EnterGraphicsMode();
   }
 };

@@ -90,10 +90,10 @@ static AllowedEntries allowed;
 
 static const AllowedEntries& AllowedIn(const uint8_t* palette) {
   if (std::memcmp(allowed.palette, palette, sizeof allowed.palette) == 0 &&
-      std::memcmp(allowed.usable, editor.usableColors, sizeof allowed.usable) == 0)
+      std::memcmp(allowed.usable, editor.usableColors.data(), sizeof allowed.usable) == 0)
     return allowed;
   std::memcpy(allowed.palette, palette, sizeof allowed.palette);
-  std::memcpy(allowed.usable, editor.usableColors, sizeof allowed.usable);
+  std::memcpy(allowed.usable, editor.usableColors.data(), sizeof allowed.usable);
   allowed.count = 0;
   for (int i = 0; i < 256; i++) {
     if (!allowed.usable[i]) continue;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
@@ -45,11 +46,12 @@ static off_t OpenLength(int handle) {
   return status.st_size;
 }
 
-// The first length bytes of a file into a new buffer of that length.
-static uint8_t* ReadWhole(int handle, int32_t length) {
-  auto* buffer = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
-  ReadExact(handle, buffer, length);
-  return buffer;
+// The first length bytes of a file. Read through a block of AllocOrDie, so
+// that a length of 0 is refused as the library refuses such a block.
+static std::vector<uint8_t> ReadWhole(int handle, int32_t length) {
+  OwnedBytes buffer(static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length))));
+  ReadExact(handle, buffer.get(), length);
+  return std::vector<uint8_t>(buffer.get(), buffer.get() + length);
 }
 
 void LoadPalette() {
@@ -72,7 +74,7 @@ void LoadColormap() {
   }
   editor.colormapBytes = static_cast<int32_t>(length);
   editor.colormap = ReadWhole(handle, editor.colormapBytes);
-  editor.undoColormap = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
+  editor.undoColormap.assign(editor.colormap.size(), 0);
   close(handle);
   editor.levelCount = editor.colormapBytes / 256;
 }
@@ -107,7 +109,7 @@ bool SaveColormap() {
   const char* name = editor.colormapFileName.c_str();
   std::string reason;
   if (KeepBackup(name, &reason) &&
-      ReplaceWholeFile(name, editor.colormap, editor.colormapBytes, true, &reason)) {
+      ReplaceWholeFile(name, editor.colormap.data(), editor.colormapBytes, true, &reason)) {
     editor.backupKept = true;  // what is on disk now is the run's own
     MarkColormapSaved();
     return true;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/color_model.h"
 #include "lib/vga.h"
@@ -27,17 +28,17 @@ struct EditorState {
   RgbColor currentRgb = {0, 0, 0};              // the palette colour last looked at
   Region rangeRegion = Region::kColormapView;   // where the pending range was opened
   Region activeRegion = Region::kColormapView;  // the area under the pointer
-  uint8_t* usableColors = nullptr;    // 256 flags: entries recomputation may choose
-  uint8_t* levelFlags = nullptr;      // levelCount flags: levels marked
-  uint8_t* columnFlags = nullptr;     // 256 flags: colours marked
+  std::vector<uint8_t> usableColors;            // 256 flags: entries recomputation may choose
+  std::vector<uint8_t> levelFlags;              // levelCount flags: levels marked
+  std::vector<uint8_t> columnFlags;             // 256 flags: colours marked
   int32_t mapMode = 0;
   int32_t rangeAnchor = -1;  // -1: no range pending
-  uint8_t* colormap = nullptr;
-  uint8_t* undoColormap = nullptr;
+  std::vector<uint8_t> colormap;  // colormapBytes
+  std::vector<uint8_t> undoColormap;
   int32_t levelCount = 0;
   int32_t colormapBytes = 0;  // the file's length: whole levels and any remainder
   uint8_t interfaceColors[16] = {};
-  uint8_t* font = nullptr;  // the font file image
+  std::vector<uint8_t> font;  // the font file image
   int32_t fontLength = 0;   // its length in bytes
   bool backupKept = false;  // a save of the run is done, its backup kept
   // 1 while the key of that scan code is held; written at interrupt time.
@@ -53,8 +54,8 @@ extern int32_t entryMark;     // palette cell last outlined as the current entry
 extern int32_t bestMark;      // palette cell last outlined as the best match
 extern uint8_t undoValid;     // undoColormap holds a snapshot not yet put back
 
-// The record and the six variables back at their start values, with the
-// buffers the record owned released (for tests that run the editor again).
+// The record and the six variables back at their start values (for tests
+// that run the editor again).
 void ResetEditorState();
 
 // The current index of one of the three areas.

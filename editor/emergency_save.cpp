@@ -134,7 +134,7 @@ static void EndOnSignal(int signal) {
 }
 
 void MarkColormapSaved() {
-  savedColormap.assign(editor.colormap, editor.colormap + editor.colormapBytes);
+  savedColormap.assign(editor.colormap.data(), editor.colormap.data() + editor.colormapBytes);
 }
 
 void PrepareEmergencySave() {

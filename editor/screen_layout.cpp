@@ -48,9 +48,9 @@ static void SetCurrentRgb(int entry) {
 
 uint8_t* RegionFlags(Region region) {
   switch (region) {
-    case Region::kColormapView: return editor.columnFlags;
-    case Region::kLevelGrid: return editor.levelFlags;
-    default: return editor.usableColors;
+    case Region::kColormapView: return editor.columnFlags.data();
+    case Region::kLevelGrid: return editor.levelFlags.data();
+    default: return editor.usableColors.data();
   }
 }
 
@@ -196,7 +196,7 @@ void ShowRegionFlags(Region region) {
         DrawColormapColumn(k, color);
       }
       int current = editor.cursor[0];
-      DrawColormapColumn(current, InterfaceColor(CurrentMark(editor.columnFlags, current)));
+      DrawColormapColumn(current, InterfaceColor(CurrentMark(editor.columnFlags.data(), current)));
       break;
     }
     case Region::kLevelGrid:

@@ -14,7 +14,6 @@
 #include "editor/main_loop.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
-#include "lib/alloc.h"
 #include "lib/fatal_error.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
@@ -91,9 +90,9 @@ void LoadEditorFiles() {
   ChooseInterfaceColors(editor.palette);
   StartMouse();
   editor.cursor[0] = editor.cursor[1] = editor.cursor[2] = 0;
-  editor.columnFlags = static_cast<uint8_t*>(AllocOrDie(256));
-  editor.levelFlags = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(editor.levelCount)));
-  editor.usableColors = static_cast<uint8_t*>(AllocOrDie(256));
+  editor.columnFlags.assign(256, 0);
+  editor.levelFlags.assign(editor.levelCount, 0);
+  editor.usableColors.assign(256, 0);
   editor.mapMode = 0;
   editor.rangeAnchor = -1;
 }

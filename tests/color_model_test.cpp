@@ -238,7 +238,7 @@ TEST(Ramps, BothRampsWhateverTheFlagsMatchTheTwoSidedRamp) {
 
 // A palette and usable flags installed in the editor for one test.
 struct Palette {
-  uint8_t usable[256] = {};
+  uint8_t* usable;
   explicit Palette(std::initializer_list<std::pair<int, RgbColor>> entries) {
     std::memset(editor.palette, 0, sizeof editor.palette);
     for (auto [index, c] : entries) {
@@ -246,9 +246,10 @@ struct Palette {
       editor.palette[3 * index + 1] = static_cast<uint8_t>(c.green);
       editor.palette[3 * index + 2] = static_cast<uint8_t>(c.blue);
     }
-    editor.usableColors = usable;
+    editor.usableColors.assign(256, 0);
+    usable = editor.usableColors.data();
   }
-  ~Palette() { editor.usableColors = nullptr; }
+  ~Palette() { editor.usableColors.clear(); }
 };
 
 TEST(Matching, NearestAmongTheAllowedEntries) {

@@ -48,37 +48,31 @@ inline std::vector<uint8_t> TestPalette() {
 
 class EditorFixture : public testing::Test {
  protected:
-  std::vector<uint8_t> font = TestFont();
-  std::vector<uint8_t> colormap, undo;
-  std::vector<uint8_t> columnFlags = std::vector<uint8_t>(256), levelFlags,
-                       usable = std::vector<uint8_t>(256);
+  // The editor's own buffers, by shorter names.
+  std::vector<uint8_t>& colormap = editor.colormap;
+  std::vector<uint8_t>& columnFlags = editor.columnFlags;
+  std::vector<uint8_t>& levelFlags = editor.levelFlags;
+  std::vector<uint8_t>& usable = editor.usableColors;
 
   void Use(int levels) {
     colormap.resize(levels * 256);
     for (size_t i = 0; i < colormap.size(); i++)
       colormap[i] = static_cast<uint8_t>(i * 13 + i / 256);
-    undo.assign(colormap.size(), 0);
+    editor.undoColormap.assign(colormap.size(), 0);
     levelFlags.assign(levels, 0);
-    editor.colormap = colormap.data();
-    editor.undoColormap = undo.data();
     editor.levelCount = levels;
-    editor.levelFlags = levelFlags.data();
   }
   void SetUp() override {
     std::vector<uint8_t> palette = TestPalette();
     std::copy(palette.begin(), palette.end(), editor.palette);
     ChooseInterfaceColors(editor.palette);
-    editor.font = font.data();
-    editor.fontLength = static_cast<int32_t>(font.size());
-    editor.columnFlags = columnFlags.data();
-    editor.usableColors = usable.data();
+    editor.font = TestFont();
+    editor.fontLength = static_cast<int32_t>(editor.font.size());
+    columnFlags.assign(256, 0);
+    usable.assign(256, 0);
     Use(64);
   }
-  void TearDown() override {
-    editor.font = editor.colormap = editor.undoColormap = editor.levelFlags = nullptr;
-    editor.columnFlags = editor.usableColors = nullptr;
-    ResetEditorState();
-  }
+  void TearDown() override { ResetEditorState(); }
   static int At(int x, int y) { return GetScreenPixel(x, y); }
   // The colour of the 8x8 outline of a grid cell, or -1 when its four sides
   // are not all of one colour.

@@ -17,15 +17,17 @@ namespace {
 // ---------------------------------------------------------------- state
 
 struct Colormap {
-  std::vector<uint8_t> working, undo;
-  explicit Colormap(int bytes) : working(bytes), undo(bytes, 0xEE) {
+  std::vector<uint8_t>& working = editor.colormap;
+  std::vector<uint8_t>& undo = editor.undoColormap;
+  explicit Colormap(int bytes) {
+    working.resize(bytes);
+    undo.assign(bytes, 0xEE);
     for (int i = 0; i < bytes; i++) working[i] = static_cast<uint8_t>(i * 7);
-    editor.colormap = working.data();
-    editor.undoColormap = undo.data();
     editor.levelCount = bytes / 256;
   }
   ~Colormap() {
-    editor.colormap = editor.undoColormap = nullptr;
+    working.clear();
+    undo.clear();
     editor.cursor[0] = editor.cursor[1] = 0;
     undoValid = 0;
   }
@@ -83,11 +85,11 @@ class Drawing : public testing::Test {
     Fill(0x77);
   }
   void TearDown() override {
-    editor.font = nullptr;
+    editor.font.clear();
     editor.fontLength = 0;
   }
-  static void UseFont(std::vector<uint8_t>& bytes) {
-    editor.font = bytes.data();
+  static void UseFont(const std::vector<uint8_t>& bytes) {
+    editor.font = bytes;
     editor.fontLength = static_cast<int32_t>(bytes.size());
   }
   static void Fill(uint8_t value) {

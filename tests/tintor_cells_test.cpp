@@ -238,7 +238,7 @@ TEST_F(Cells, PaintingSnapshotsForUndo) {
   PaintEntry();
   EXPECT_EQ(undoValid, 1);
   EXPECT_EQ(colormap[3 * 256 + 4], 77);
-  EXPECT_EQ(std::vector<uint8_t>(undo.begin(), undo.end()), before);
+  EXPECT_EQ(editor.undoColormap, before);
   editor.cursor[1] = -1;  // no current entry: the snapshot alone
   colormap = before;
   PaintEntry();

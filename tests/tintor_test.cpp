@@ -240,7 +240,8 @@ TEST_F(TintorTest, TheFontIsReadAsFarAsItsGlyphsAndADeviceAsAFile) {
   Outcome outcome = files.Run("down esc\n");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(editor.fontLength, 6912);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.font), 6912), EditorFiles::Bytes(6912, 1));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.font.data()), 6912),
+            EditorFiles::Bytes(6912, 1));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette), 768), std::string(768, '\0'));
 }
 
@@ -251,16 +252,13 @@ class Save : public TintorTest {
  protected:
   TempDir dir;
   std::string old = EditorFiles::Bytes(2 * 256 + 10, 7);
-  std::vector<uint8_t> working;
-  std::vector<uint8_t> undo;
+  std::vector<uint8_t>& working = editor.colormap;
   char* previous = getcwd(nullptr, 0);
 
   void SetUp() override { ASSERT_EQ(chdir(dir.path.c_str()), 0); }
   void TearDown() override {
     EXPECT_EQ(chdir(previous), 0);
     std::free(previous);
-    editor.colormap = nullptr;
-    editor.undoColormap = nullptr;
     TintorTest::TearDown();
   }
   // The editor holding the file's bytes, edited at entry 3.
@@ -268,10 +266,8 @@ class Save : public TintorTest {
   void Hold(const std::string& name, const std::string& bytes, uint8_t value) {
     working.assign(bytes.begin(), bytes.end());
     working[3] = value;
-    undo.assign(working.size(), 0);
+    editor.undoColormap.assign(working.size(), 0);
     editor.colormapFileName = name;
-    editor.colormap = working.data();
-    editor.undoColormap = undo.data();
     editor.colormapBytes = static_cast<int32_t>(working.size());
     editor.levelCount = editor.colormapBytes / 256;
   }
