@@ -156,4 +156,9 @@ void PrepareEmergencySave() {
   SetLostDisplayHandler(EmergencySave);
 }
 
+void RemoveEmergencySave() {
+  for (int signal : kEndSignals) std::signal(signal, SIG_DFL);
+  SetLostDisplayHandler(nullptr);
+}
+
 }  // namespace tintor

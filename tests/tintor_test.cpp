@@ -1,5 +1,7 @@
 // tintor in-process: the command line, the start-up with its failures in
 // order, and the save with its backup.
+#include "editor/tintor.h"
+
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -7,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -18,7 +19,6 @@
 #include "editor/emergency_save.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
-#include "editor/tintor.h"
 #include "lib/fatal_error.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
@@ -63,8 +63,7 @@ class TintorTest : public testing::Test {
     RemoveKeyboardHandler();
     RemoveMouseHandler();
     SetFatalCleanup(nullptr);
-    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM}) std::signal(signal, SIG_DFL);
-    SetLostDisplayHandler(nullptr);
+    RemoveEmergencySave();
     ResetEditorState();
   }
 };
