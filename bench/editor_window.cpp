@@ -18,6 +18,8 @@
 #include "editor/tintor.h"
 #include "platform/sdl/sdl_backend.h"
 
+using namespace tintor;
+
 static void PushKey(Uint32 type, SDL_Scancode code) {
   SDL_Event event = {};
   event.type = type;

@@ -43,7 +43,7 @@ static int TimedLumbrel(int argc, char** argv) {
     std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec);
     std::fflush(stdout);
   }).detach();
-  return LumbrelMain(argc, argv);
+  return lumbrel::LumbrelMain(argc, argv);
 }
 
 int main(int argc, char** argv) { RunTool(TimedLumbrel, argc, argv); }

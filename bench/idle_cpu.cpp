@@ -8,8 +8,10 @@
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
-#include "lib/support.h"
+#include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
+
+using namespace tintor;
 
 static int Idle(int argc, char** argv) {
   double seconds = argc > 1 ? std::atof(argv[1]) : 10;

@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/lbm_read.h"
+#include "lib/save_file.h"
+#include "lib/vga.h"
 #include "tests/lbm_fixtures.h"
 
 int main(int argc, char** argv) {

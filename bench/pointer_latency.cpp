@@ -7,8 +7,10 @@
 #include "bench/window_measures.h"
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
-#include "lib/support.h"
+#include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
+
+using namespace tintor;
 
 static int Latency(int argc, char** argv) {
   int moves = argc > 1 ? std::atoi(argv[1]) : 200;

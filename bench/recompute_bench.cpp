@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "editor/cells.h"
-#include "editor/colour_model.h"
-#include "editor/drawing.h"
+#include "editor/color_model.h"
 #include "editor/editor_state.h"
+#include "editor/interface_colors.h"
 #include "editor/screen_layout.h"
 #include "editor/sounds.h"
 #include "platform/headless/headless.h"
 #include "tests/plain_shades.h"
 
+namespace tintor {
 namespace {
 
 constexpr int kLevels = 128;
@@ -30,7 +31,7 @@ void UseSamplePalette() {
   if (!file || std::fread(editor.palette, 1, 768, file) != 768) std::abort();
   std::fclose(file);
   std::memset(allAllowed, 1, sizeof allAllowed);
-  editor.usableColors = allAllowed;
+  editor.usableColors.assign(allAllowed, allAllowed + 256);
   editor.levelCount = kLevels;
   doSaturation = doIntensity = 1;
 }
@@ -61,24 +62,20 @@ void RecomputePlainLoop(benchmark::State& state, bool hsv) {
 
 // Every colour and every level flagged, on the editor's screen.
 struct FlaggedColormap {
-  std::vector<uint8_t> colormap = std::vector<uint8_t>(kLevels * 256);
-  uint8_t columns[256], levels[kLevels];
   FlaggedColormap() {
     UseSamplePalette();
     ChooseInterfaceColors(editor.palette);
-    std::memset(columns, 1, sizeof columns);
-    std::memset(levels, 1, sizeof levels);
-    editor.colormap = colormap.data();
-    editor.columnFlags = columns;
-    editor.levelFlags = levels;
+    editor.colormap.assign(kLevels * 256, 0);
+    editor.columnFlags.assign(256, 1);
+    editor.levelFlags.assign(kLevels, 1);
     EnterGraphicsMode();
   }
 };
 
-void RecomputeSelectedAll(benchmark::State& state, int useHsv) {
+void RecomputeSelectedAll(benchmark::State& state, ShadeBy by) {
   FlaggedColormap flagged;
   for (auto _ : state) {
-    RecomputeSelected(useHsv);
+    RecomputeSelected(by);
     TakeToneLog();
   }
 }
@@ -117,15 +114,16 @@ BENCHMARK_CAPTURE(Recompute, Hsv, ComputeShade)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputePlainLoop, Hsv, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Recompute, Rgb, ComputeShadeRgb)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputePlainLoop, Rgb, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RecomputeSelectedAll, H, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputeSelectedAll, H, ShadeBy::kHsvPath)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, H, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, H_same_drawing, true, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RecomputeSelectedAll, G, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputeSelectedAll, G, ShadeBy::kRgbRamps)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, G, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, G_same_drawing, false, false)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+}  // namespace tintor
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include "generator/generator.h"
 #include "tests/plain_tables.h"
 
+namespace lumbrel {
 namespace {
 
 const uint8_t* SamplePalette() {
@@ -23,21 +24,21 @@ const uint8_t* SamplePalette() {
 }
 
 void UseSettings(bool tints) {
-  settings = GeneratorSettings{};
-  settings.numLevels = 64;
-  std::copy(SamplePalette(), SamplePalette() + 768, settings.palette.begin());
-  settings.makeRed = settings.makeGreen = settings.makeBlue = tints;
-  settings.makeGray = settings.makeInverseGray = settings.makeCustom = tints;
-  settings.customRed = 300;
-  settings.customGreen = 200;
-  settings.customBlue = 100;
+  generator = GeneratorSettings{};
+  generator.numLevels = 64;
+  std::copy(SamplePalette(), SamplePalette() + 768, generator.palette.begin());
+  generator.makeRed = generator.makeGreen = generator.makeBlue = tints;
+  generator.makeGray = generator.makeInverseGray = generator.makeCustom = tints;
+  generator.customRed = 300;
+  generator.customGreen = 200;
+  generator.customBlue = 100;
 }
 
 void ShadeLevels(benchmark::State& state) {
   UseSettings(false);
   for (auto _ : state) {
     BuildShadeLevels();
-    benchmark::DoNotOptimize(settings.shadeLevels);
+    benchmark::DoNotOptimize(generator.shadeLevels);
   }
 }
 BENCHMARK(ShadeLevels)->Unit(benchmark::kMillisecond);
@@ -53,7 +54,7 @@ void TintTables(benchmark::State& state) {
   UseSettings(true);
   for (auto _ : state) {
     BuildTintTables();
-    benchmark::DoNotOptimize(settings.customMap);
+    benchmark::DoNotOptimize(generator.customMap);
   }
 }
 BENCHMARK(TintTables)->Unit(benchmark::kMicrosecond);
@@ -65,5 +66,6 @@ void TintTablesPlainLoop(benchmark::State& state) {
 BENCHMARK(TintTablesPlainLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+}  // namespace lumbrel
 
 BENCHMARK_MAIN();

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
-#include "editor/colour_model.h"
+#include "editor/color_model.h"
 #include "editor/editor_state.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
 #include "editor/sounds.h"
+
+namespace tintor {
 
 static bool InRect(const RegionRect& rect, int x, int y) {
   return rect.x1 <= x && x <= rect.x2 && rect.y1 <= y && y <= rect.y2;
@@ -18,18 +20,23 @@ static bool InRect(const RegionRect& rect, int x, int y) {
 // The position is read once: the mouse handler may move the pointer at any
 // moment, and the index must come from the rectangle the pointer was found
 // in, or a column past the view would be read.
-int IndexUnderPointer() {
+int ActivateCellUnderPointer() {
   const int x = pointerX.load(std::memory_order_relaxed);
   const int y = pointerY.load(std::memory_order_relaxed);
-  int region = 0;
-  while (region < 3 && !InRect(regionRects[region], x, y)) region++;
+  Region region = Region::kNone;
+  for (Region area : kAreas) {
+    if (InRect(RectOf(area), x, y)) {
+      region = area;
+      break;
+    }
+  }
   editor.activeRegion = region;
-  const RegionRect& rect = regionRects[region];
+  const RegionRect& rect = RectOf(region);
   int dx = x - rect.x1, dy = y - rect.y1;
   switch (region) {
-    case 0: return dx;
-    case 1:
-    case 2: {
+    case Region::kColormapView: return dx;
+    case Region::kLevelGrid:
+    case Region::kPaletteGrid: {
       // An outline line counts for the cell to its left or above it.
       if (dx > 0) dx--;
       if (dy > 0) dy--;
@@ -43,15 +50,15 @@ int IndexUnderPointer() {
 void MovePointerToCell(int index) {
   int x = pointerX.load(std::memory_order_relaxed);
   int y = pointerY.load(std::memory_order_relaxed);
-  const int region = editor.activeRegion;
-  const RegionRect& rect = regionRects[region];
+  const Region region = editor.activeRegion;
+  const RegionRect& rect = RectOf(region);
   switch (region) {
-    case 0:
+    case Region::kColormapView:
       x = rect.x1 + index;
       if (y < rect.y1 || y > rect.y2) y = rect.y1;
       break;
-    case 1:
-    case 2:  // the middle of the cell
+    case Region::kLevelGrid:
+    case Region::kPaletteGrid:  // the middle of the cell
       x = rect.x1 + kCellPitch * (index % kGridColumns) + 4;
       y = rect.y1 + kCellPitch * (index / kGridColumns) + 4;
       break;
@@ -62,23 +69,23 @@ void MovePointerToCell(int index) {
 
 void SelectCell(int index) {
   HidePointer();
-  const int region = editor.activeRegion;
+  const Region region = editor.activeRegion;
   switch (region) {
-    case 0:
+    case Region::kColormapView:
       DrawColormapColumn(editor.cursor[0], -1);
       DrawColormapColumn(index, InterfaceColor(kWhite));
       editor.cursor[0] = index;
       DrawLevelGrid(index);
       break;
-    case 1:
-    case 2:
-      OutlineCell(region, editor.cursor[region], InterfaceColor(kBlack));
-      editor.cursor[region] = index;
+    case Region::kLevelGrid:
+    case Region::kPaletteGrid:
+      OutlineCell(region, CursorIn(region), InterfaceColor(kBlack));
+      CursorIn(region) = index;
       OutlineCell(region, index, InterfaceColor(kWhite));
       break;
     default: break;
   }
-  if (region < 3) {
+  if (region != Region::kNone) {
     MarkPaletteCells();
     SoundRise();
   } else {
@@ -92,7 +99,7 @@ void SelectCell(int index) {
 }
 
 // A column of the view that is not the current one, in map mode.
-static int OrdinaryColumnColour(int k) {
+static int OrdinaryColumnColor(int k) {
   if (editor.columnFlags[k]) return InterfaceColor(kLightRed);
   if (k == editor.rangeAnchor) return InterfaceColor(kLightCyan);
   return -1;
@@ -101,7 +108,7 @@ static int OrdinaryColumnColour(int k) {
 // The new current column of the view in map mode, by moveOnly and by the
 // column's state before the toggle: flagged, the range anchor, other.
 struct ColumnMark {
-  InterfaceColorName colour;
+  InterfaceColorName color;
   void (*sound)();
 };
 static const ColumnMark kColumnMarks[2][3] = {
@@ -111,27 +118,27 @@ static const ColumnMark kColumnMarks[2][3] = {
 
 void ToggleCell(int index, int moveOnly) {
   HidePointer();
-  const int region = editor.activeRegion;
-  if (region == 0) {
-    DrawColormapColumn(editor.cursor[0], OrdinaryColumnColour(editor.cursor[0]));
+  const Region region = editor.activeRegion;
+  if (region == Region::kColormapView) {
+    DrawColormapColumn(editor.cursor[0], OrdinaryColumnColor(editor.cursor[0]));
     int state = editor.columnFlags[index] ? 0 : index == editor.rangeAnchor ? 1 : 2;
     const ColumnMark& mark = kColumnMarks[moveOnly][state];
-    DrawColormapColumn(index, InterfaceColor(mark.colour));
+    DrawColormapColumn(index, InterfaceColor(mark.color));
     if (mark.sound) mark.sound();
     editor.cursor[0] = index;
     DrawLevelGrid(index);
-  } else if (region < 3) {
+  } else if (region != Region::kNone) {
     if (!moveOnly) (RegionFlags(region)[index] ? SoundFall : SoundRise)();
-    editor.cursor[region] = index;
+    CursorIn(region) = index;
   }
-  if (region == 3) {
+  if (region == Region::kNone) {
     SoundConfirm();
   } else if (moveOnly) {
     SoundTick();
   } else {
     RegionFlags(region)[index] ^= 1;
   }
-  if (region == 1 || region == 2) ShowRegionFlags();
+  if (region == Region::kLevelGrid || region == Region::kPaletteGrid) ShowRegionFlags(region);
   ShowColumnPanel();
   ShowEntryPanel();
   ShowPalettePanel();
@@ -158,21 +165,16 @@ void PaintEntry() {
 }
 
 void ShowEveryRegionFlags() {
-  const int active = editor.activeRegion;
-  for (int region = 0; region < 3; region++) {
-    editor.activeRegion = region;
-    ShowRegionFlags();
-  }
-  editor.activeRegion = active;
+  for (Region region : kAreas) ShowRegionFlags(region);
 }
 
 void EnterMapMode() {
   HidePointer();
   const uint8_t black = InterfaceColor(kBlack);
-  OutlineCell(1, editor.cursor[1], black);
-  OutlineCell(2, editor.cursor[2], black);
-  OutlineCell(2, entryMark, black);
-  OutlineCell(2, bestMark, black);
+  OutlineCell(Region::kLevelGrid, editor.cursor[1], black);
+  OutlineCell(Region::kPaletteGrid, editor.cursor[2], black);
+  OutlineCell(Region::kPaletteGrid, entryMark, black);
+  OutlineCell(Region::kPaletteGrid, bestMark, black);
   editor.columnFlags[editor.cursor[0]] = 1;  // the current colour is flagged on entry
   ShowModeLine("MAPMODE", kBrown);
   editor.mapMode = 1;
@@ -185,11 +187,12 @@ void EnterMapMode() {
 void LeaveMapMode() {
   editor.mapMode = 0;
   HidePointer();
-  for (int n = 0; n < editor.levelCount; n++) OutlineCell(1, n, InterfaceColor(kBlack));
-  for (int n = 0; n < 256; n++) OutlineCell(2, n, InterfaceColor(kBlack));
-  OutlineCell(1, editor.cursor[1], InterfaceColor(kWhite));
-  OutlineCell(2, editor.cursor[2], InterfaceColor(kWhite));
-  OutlineCell(2, entryMark, InterfaceColor(kLightGreen));
+  for (int n = 0; n < editor.levelCount; n++)
+    OutlineCell(Region::kLevelGrid, n, InterfaceColor(kBlack));
+  for (int n = 0; n < 256; n++) OutlineCell(Region::kPaletteGrid, n, InterfaceColor(kBlack));
+  OutlineCell(Region::kLevelGrid, editor.cursor[1], InterfaceColor(kWhite));
+  OutlineCell(Region::kPaletteGrid, editor.cursor[2], InterfaceColor(kWhite));
+  OutlineCell(Region::kPaletteGrid, entryMark, InterfaceColor(kLightGreen));
   DrawColormapView();
   DrawColormapColumn(editor.cursor[0], InterfaceColor(kWhite));
   ShowColumnPanel();
@@ -206,7 +209,7 @@ void LeaveMapMode() {
 // colour only the swatch just computed differs from the grid on the
 // screen, so only it is drawn again: the screen goes through the same
 // pictures as with the whole grid drawn after every entry.
-void RecomputeSelected(int useHsv) {
+void RecomputeSelected(ShadeBy by) {
   const int levels = editor.levelCount;
   for (int k = 0; k < 256; k++) {
     for (int level = 0; level < levels; level++) {
@@ -221,7 +224,7 @@ void RecomputeSelected(int useHsv) {
     bool gridShown = false;
     for (int level = 0; level < levels; level++) {
       if (!editor.levelFlags[level]) continue;
-      int entry = useHsv ? ComputeShade(level, k) : ComputeShadeRgb(level, k);
+      int entry = by == ShadeBy::kHsvPath ? ComputeShade(level, k) : ComputeShadeRgb(level, k);
       editor.colormap[level * 256 + k] = static_cast<uint8_t>(entry);
       if (gridShown) {
         DrawLevelCell(level, k);
@@ -234,3 +237,5 @@ void RecomputeSelected(int useHsv) {
   }
   SoundConfirm();
 }
+
+}  // namespace tintor

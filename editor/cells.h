@@ -3,9 +3,11 @@
 // the change of mode and the recomputation of every flagged entry.
 #pragma once
 
+namespace tintor {
+
 // Sets activeRegion to the region under the pointer and returns the index
 // there: a colour, a level, a palette entry, or -1 outside the three grids.
-int IndexUnderPointer();
+int ActivateCellUnderPointer();
 // The pointer to the cell of activeRegion with that index.
 void MovePointerToCell(int index);
 // Normal mode: the index becomes the current cell of activeRegion.
@@ -19,9 +21,14 @@ void ClickCell(int index);
 void PaintEntry();
 void EnterMapMode();
 void LeaveMapMode();
-// The map-mode marks of regions 0, 1 and 2 in turn; activeRegion is kept.
+// The map-mode marks of regions 0, 1 and 2 in turn.
 void ShowEveryRegionFlags();
+// How the recomputation makes an entry's target colour: the RGB ramps (G)
+// or the HSV path (H).
+enum class ShadeBy { kRgbRamps, kHsvPath };
 // Every entry of a flagged colour at a flagged level recomputed from the
-// palette, by the HSV path (useHsv 1) or the RGB ramps (0), column by
-// column as the user watches. The caller hides the pointer.
-void RecomputeSelected(int useHsv);
+// palette, column by column as the user watches. The caller hides the
+// pointer.
+void RecomputeSelected(ShadeBy by);
+
+}  // namespace tintor

@@ -1,10 +1,12 @@
 // Drawing straight into the 320x200 screen with the font of the editor's
-// state, and the 16 palette entries the editor draws its interface in.
+// state.
 // No primitive clips: callers keep inside the screen (checked builds stop at
 // a pixel outside it).
 #pragma once
 
 #include <cstdint>
+
+namespace tintor {
 
 // The glyphs of the font file, 64 bytes each: the most of it ever drawn.
 constexpr int kFirstGlyph = 32;
@@ -24,23 +26,16 @@ constexpr int kFrameLeft = 135;
 // One 8x8 cell, all 64 pixels: ink in the colour, the rest index 0. Codes
 // outside 32..139 draw the space glyph; glyph bytes past the end of a short
 // font file count as background.
-void DrawGlyph(int x, int y, uint8_t code, uint8_t colour);
+void DrawGlyph(int x, int y, uint8_t code, uint8_t color);
 // Three digits with leading zeros, at the text pitch; value 0..999.
-void DrawNumber(int x, int y, int value, uint8_t colour);
+void DrawNumber(int x, int y, int value, uint8_t color);
 // Glyphs 7 pixels apart: each covers the eighth column of the one before.
-void DrawText(int x, int y, const char* text, uint8_t colour);
-void FillBlock(int x, int y, uint8_t colour, int size);
-void OutlineBlock(int x, int y, uint8_t colour, int size);
-void OutlineRect(int x, int y, uint8_t colour, int width, int height);
+void DrawText(int x, int y, const char* text, uint8_t color);
+void FillBlock(int x, int y, uint8_t color, int size);
+void OutlineBlock(int x, int y, uint8_t color, int size);
+void OutlineRect(int x, int y, uint8_t color, int width, int height);
 // A frame of box glyphs, columns x rows cells of 8x8 pixels.
-void DrawFrame(int x, int y, uint8_t colour, int columns, int rows);
+void DrawFrame(int x, int y, uint8_t color, int columns, int rows);
 void ClearFrame();
 
-// The 16 display colours the interface is drawn in, on the 0..255 scale.
-extern const uint8_t referenceColors[16][3];
-
-// The nearest of all 256 entries, below twice the colour's squared length;
-// 0 when none is (so black always gives 0).
-int NearestColor(int red, int green, int blue, const uint8_t* palette);
-// Fills editor.interfaceColors from the palette.
-void ChooseInterfaceColors(const uint8_t* palette);
+}  // namespace tintor

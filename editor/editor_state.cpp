@@ -1,9 +1,10 @@
 // The editor's state record with its start values, and the undo snapshot.
 #include "editor/editor_state.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
+
+namespace tintor {
 
 EditorState editor;
 
@@ -15,10 +16,6 @@ int32_t bestMark = 0;
 uint8_t undoValid = 0;
 
 void ResetEditorState() {
-  for (uint8_t* buffer : {editor.usableColors, editor.levelFlags, editor.columnFlags, editor.colormap,
-                          editor.undoColormap, editor.font}) {
-    std::free(buffer);
-  }
   editor.~EditorState();
   new (&editor) EditorState();
   doSaturation = 1;
@@ -29,6 +26,8 @@ void ResetEditorState() {
   undoValid = 0;
 }
 
+int32_t& CursorIn(Region region) { return editor.cursor[static_cast<int>(region)]; }
+
 int CurrentEntry() {
   if (editor.cursor[0] < 0 || editor.cursor[1] < 0) return 255;
   return editor.colormap[editor.cursor[1] * 256 + editor.cursor[0]];
@@ -36,7 +35,8 @@ int CurrentEntry() {
 
 // Whole levels only: a remainder the file had past its last level stays out.
 void SnapshotColormap() {
-  std::memcpy(editor.undoColormap, editor.colormap, static_cast<size_t>(editor.levelCount) * 256);
+  std::memcpy(editor.undoColormap.data(), editor.colormap.data(),
+              static_cast<size_t>(editor.levelCount) * 256);
   undoValid = 1;
 }
 
@@ -53,7 +53,8 @@ ColormapChange::~ColormapChange() { colormapChanges.fetch_add(1); }
 void RestoreColormap() {
   undoValid = 0;
   ColormapChange change;
-  std::memcpy(editor.colormap, editor.undoColormap, static_cast<size_t>(editor.levelCount) * 256);
+  std::memcpy(editor.colormap.data(), editor.undoColormap.data(),
+              static_cast<size_t>(editor.levelCount) * 256);
 }
 
 void CopySettledColormap(uint8_t* out) {
@@ -61,10 +62,12 @@ void CopySettledColormap(uint8_t* out) {
   uint32_t before;
   do {
     before = colormapChanges.load();
-    std::memcpy(out, before % 2 ? editor.undoColormap : editor.colormap, levelBytes);
-    std::memcpy(out + levelBytes, editor.colormap + levelBytes,
+    std::memcpy(out, (before % 2 ? editor.undoColormap : editor.colormap).data(), levelBytes);
+    std::memcpy(out + levelBytes, editor.colormap.data() + levelBytes,
                 static_cast<size_t>(editor.colormapBytes) - levelBytes);
     // The second look is a read-modify-write: as a release it keeps the
     // copies above before it (a plain load would not).
   } while (colormapChanges.fetch_add(0, std::memory_order_acq_rel) != before);
 }
+
+}  // namespace tintor

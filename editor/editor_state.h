@@ -5,31 +5,40 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "lib/support.h"
+#include "editor/color_model.h"
+#include "lib/vga.h"
+
+namespace tintor {
+
+// The areas of the screen the pointer works in, and anywhere else.
+enum class Region { kColormapView, kLevelGrid, kPaletteGrid, kNone };
+// The three areas, in their order on the screen from the top.
+constexpr Region kAreas[3] = {Region::kColormapView, Region::kLevelGrid, Region::kPaletteGrid};
 
 struct EditorState {
-  // Current index of each region: colour (colormap column), level, palette entry.
+  // Current index of each area, in the order of Region: colour (colormap
+  // column), level, palette entry.
   int32_t cursor[3] = {0, 0, 0};
   std::string fontFileName;
   std::string colormapFileName;  // the save writes under this name
   std::string paletteFileName;
   uint8_t palette[kPaletteBytes] = {};
-  int32_t currentRgb[3] = {0, 0, 0};  // the palette colour last looked at
-  int32_t rangeRegion = 0;            // region in which the pending range was opened
-  int32_t activeRegion = 0;           // region under the pointer, 3 for none
-  uint8_t* usableColors = nullptr;    // 256 flags: entries recomputation may choose
-  uint8_t* levelFlags = nullptr;      // levelCount flags: levels marked
-  uint8_t* columnFlags = nullptr;     // 256 flags: colours marked
+  RgbColor currentRgb = {0, 0, 0};              // the palette colour last looked at
+  Region rangeRegion = Region::kColormapView;   // where the pending range was opened
+  Region activeRegion = Region::kColormapView;  // the area under the pointer
+  std::vector<uint8_t> usableColors;            // 256 flags: entries recomputation may choose
+  std::vector<uint8_t> levelFlags;              // levelCount flags: levels marked
+  std::vector<uint8_t> columnFlags;             // 256 flags: colours marked
   int32_t mapMode = 0;
   int32_t rangeAnchor = -1;  // -1: no range pending
-  uint8_t* colormap = nullptr;
-  uint8_t* undoColormap = nullptr;
+  std::vector<uint8_t> colormap;  // colormapBytes
+  std::vector<uint8_t> undoColormap;
   int32_t levelCount = 0;
   int32_t colormapBytes = 0;  // the file's length: whole levels and any remainder
-  int32_t bestMatch = 0;
   uint8_t interfaceColors[16] = {};
-  uint8_t* font = nullptr;  // the font file image
+  std::vector<uint8_t> font;  // the font file image
   int32_t fontLength = 0;   // its length in bytes
   bool backupKept = false;  // a save of the run is done, its backup kept
   // 1 while the key of that scan code is held; written at interrupt time.
@@ -45,9 +54,12 @@ extern int32_t entryMark;     // palette cell last outlined as the current entry
 extern int32_t bestMark;      // palette cell last outlined as the best match
 extern uint8_t undoValid;     // undoColormap holds a snapshot not yet put back
 
-// The record and the six variables back at their start values, with the
-// buffers the record owned released (for tests that run the editor again).
+// The record and the six variables back at their start values (for tests
+// that run the editor again).
 void ResetEditorState();
+
+// The current index of one of the three areas.
+int32_t& CursorIn(Region region);
 
 // The entry at the current level and colour; 255 when either is negative.
 int CurrentEntry();
@@ -67,3 +79,5 @@ struct ColormapChange {
 // commands: during a change, as they were before it. Safe in a signal
 // handler, and on another thread than the one making the change.
 void CopySettledColormap(uint8_t* out);
+
+}  // namespace tintor

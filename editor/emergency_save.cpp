@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "editor/editor_state.h"
-#include "lib/support.h"
+#include "lib/save_file.h"
 #include "platform/platform.h"
+
+namespace tintor {
 
 static const int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM};
 // ".save.1" to ".save.<kMaxNumber>" when ".save" is taken.
@@ -132,7 +134,7 @@ static void EndOnSignal(int signal) {
 }
 
 void MarkColormapSaved() {
-  savedColormap.assign(editor.colormap, editor.colormap + editor.colormapBytes);
+  savedColormap.assign(editor.colormap.data(), editor.colormap.data() + editor.colormapBytes);
 }
 
 void PrepareEmergencySave() {
@@ -153,3 +155,10 @@ void PrepareEmergencySave() {
   for (int signal : kEndSignals) sigaction(signal, &action, nullptr);
   SetLostDisplayHandler(EmergencySave);
 }
+
+void RemoveEmergencySave() {
+  for (int signal : kEndSignals) std::signal(signal, SIG_DFL);
+  SetLostDisplayHandler(nullptr);
+}
+
+}  // namespace tintor

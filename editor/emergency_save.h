@@ -6,12 +6,19 @@
 // where it would make too long a file name).
 #pragma once
 
+namespace tintor {
+
 // Takes the colormap as loaded as the saved state, readies the names and
 // installs the signal handlers. After LoadEditorFiles.
 void PrepareEmergencySave();
+// The handlers PrepareEmergencySave installed removed again, the end signals
+// back at their default action (for tests that run the editor again).
+void RemoveEmergencySave();
 // The working colormap is now what the file holds.
 void MarkColormapSaved();
 // Removes the temporary file of a save in progress, and writes the unsaved
 // edits, if any, saying so on standard error. Safe in a signal handler and on
 // another thread than the program's.
 void EmergencySave();
+
+}  // namespace tintor

@@ -1,8 +1,11 @@
 // The 16 palette entries in which the editor draws its own interface: for
 // each fixed display colour, the nearest entry of the palette.
-#include "editor/drawing.h"
+#include "editor/interface_colors.h"
+
 #include "editor/editor_state.h"
-#include "lib/nearest_colour.h"
+#include "lib/nearest_color.h"
+
+namespace tintor {
 
 const uint8_t referenceColors[16][3] = {
     {0, 0, 0},        // black
@@ -25,14 +28,16 @@ const uint8_t referenceColors[16][3] = {
 
 int NearestColor(int red, int green, int blue, const uint8_t* palette) {
   MatchPalette columns = PrepareMatchPalette(palette);
-  int32_t bound = 2 * (red * red + green * green + blue * blue);
+  int32_t bound = BoundFromBlack(2, red, green, blue);
   return NearestEntryInRange(columns, red, green, blue, 0, 255, bound, 0);
 }
 
 void ChooseInterfaceColors(const uint8_t* palette) {
   for (int i = 0; i < 16; i++) {
-    const uint8_t* colour = referenceColors[i];
+    const uint8_t* color = referenceColors[i];
     editor.interfaceColors[i] =
-        static_cast<uint8_t>(NearestColor(colour[0], colour[1], colour[2], palette));
+        static_cast<uint8_t>(NearestColor(color[0], color[1], color[2], palette));
   }
 }
+
+}  // namespace tintor

@@ -6,6 +6,8 @@
 #include "editor/editor_state.h"
 #include "platform/platform.h"
 
+namespace tintor {
+
 static InterruptHandler previousKeyboardHandler = nullptr;
 
 void KeyboardInterruptHandler() {
@@ -31,3 +33,5 @@ void RemoveKeyboardHandler() {
   }
   EmptyKeyboardBuffer();
 }
+
+}  // namespace tintor

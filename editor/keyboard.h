@@ -2,6 +2,8 @@
 // one flag per scan code, up to date; no key reaches the system meanwhile.
 #pragma once
 
+namespace tintor {
+
 // Scan codes (set 1). The grey arrows send these after a 0xE0 prefix, so
 // they set the same flags as the keypad's.
 constexpr int kKeyEsc = 1;
@@ -27,3 +29,5 @@ void InstallKeyboardHandler();
 void RemoveKeyboardHandler();
 // Entered by the keyboard interrupt, not called by the program.
 void KeyboardInterruptHandler();
+
+}  // namespace tintor

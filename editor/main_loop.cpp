@@ -1,16 +1,20 @@
 // The editor's main loop: the buttons, then at most one key command a pass,
 // the keys tested in a fixed order. Every wait (for a release, and each
 // pass) goes through WaitForInterrupt, so a waiting editor sleeps.
+#include "editor/main_loop.h"
+
 #include <algorithm>
 
 #include "editor/cells.h"
+#include "editor/colormap_files.h"
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
 #include "editor/sounds.h"
-#include "editor/tintor.h"
 #include "platform/platform.h"
+
+namespace tintor {
 
 // The pause after an arrow: a held arrow steps at this pace.
 constexpr int kArrowPauseMs = 65;
@@ -34,11 +38,11 @@ static void WaitForRelease(const std::atomic<int32_t>& button) {
 // A left click acts on the cell under the pointer, and a drag acts once more
 // on every cell the pointer enters until the button is let go.
 static void LeftButton() {
-  int index = IndexUnderPointer();
+  int index = ActivateCellUnderPointer();
   ClickCell(index);
-  int region = editor.activeRegion;
+  Region region = editor.activeRegion;
   while (Held(leftButton)) {
-    int now = IndexUnderPointer();
+    int now = ActivateCellUnderPointer();
     if (now != index || editor.activeRegion != region) {
       ClickCell(now);
       index = now;
@@ -51,7 +55,7 @@ static void LeftButton() {
 // Over the level grid, in either mode: the level is clicked and the current
 // entry painted.
 static void RightButtonOnLevel() {
-  ClickCell(IndexUnderPointer());
+  ClickCell(ActivateCellUnderPointer());
   PaintEntry();
   HidePointer();
   DrawLevelGrid(editor.cursor[0]);
@@ -71,12 +75,61 @@ static void AfterArrow(int index) {
   WaitMilliseconds(kArrowPauseMs);
 }
 
+// The arrows move from the cell under the pointer to its neighbour in the
+// area there; where there is none the cell is taken again, and outside the
+// grids (or up and down in the view) with a refusal.
+static void StepLeft(int index) {
+  if (index > 0) index--;
+  AfterArrow(index);
+}
+
+static void StepRight(int index, Region region) {
+  if (region == Region::kNone) {
+    SoundConfirm();
+  } else if (index < RegionCells(region) - 1) {
+    index++;
+  }
+  AfterArrow(index);
+}
+
+static bool InGrid(Region region) {
+  return region == Region::kLevelGrid || region == Region::kPaletteGrid;
+}
+
+static void StepUp(int index, Region region) {
+  if (InGrid(region)) {
+    if (index > kGridColumns - 1) index -= kGridColumns;
+  } else {
+    SoundConfirm();
+  }
+  AfterArrow(index);
+}
+
+static void StepDown(int index, Region region) {
+  if (InGrid(region)) {
+    // Palette entries 213 and 214 have no cell below them.
+    int limit = region == Region::kLevelGrid ? editor.levelCount - kGridColumns : 213;
+    if (index < limit) index += kGridColumns;
+  } else {
+    SoundConfirm();
+  }
+  AfterArrow(index);
+}
+
+// The area after this one, down the screen and round again to the view.
+static Region AreaAfter(Region region) {
+  switch (region) {
+    case Region::kColormapView: return Region::kLevelGrid;
+    case Region::kLevelGrid: return Region::kPaletteGrid;
+    default: return Region::kColormapView;
+  }
+}
+
 // The next of the three grids becomes active, the pointer on its current cell.
 static void NextRegion() {
-  int region = editor.activeRegion + 1;
-  if (region >= 3) region = 0;
+  const Region region = AreaAfter(editor.activeRegion);
   editor.activeRegion = region;
-  int cell = editor.cursor[region];
+  int cell = CursorIn(region);
   HidePointer();
   MovePointerToCell(cell < 0 ? 0 : cell);
   ShowPointer();
@@ -85,12 +138,12 @@ static void NextRegion() {
 
 static void ToggleFlagUnderPointer(int index) {
   HidePointer();
-  const int region = editor.activeRegion;
-  if (region < 3) {
+  const Region region = editor.activeRegion;
+  if (region != Region::kNone) {
     uint8_t* flags = RegionFlags(region);
     (flags[index] ? SoundFall : SoundRise)();
     flags[index] ^= 1;
-    ShowRegionFlags();
+    ShowRegionFlags(region);
   } else {
     SoundConfirm();
   }
@@ -123,17 +176,26 @@ static void Undo() {
   SoundRise();
 }
 
+static void ToggleMapMode() {
+  WaitForRelease(kKeyM);
+  if (editor.mapMode) {
+    LeaveMapMode();
+  } else {
+    EnterMapMode();
+  }
+}
+
 // Every flag of the active region changed, and shown; outside the grids a
 // refusal. The caller hides the pointer.
 static void ChangeEveryFlag(uint8_t (*change)(uint8_t)) {
-  const int region = editor.activeRegion;
-  if (region == 3) {
+  const Region region = editor.activeRegion;
+  if (region == Region::kNone) {
     SoundConfirm();
     return;
   }
   uint8_t* flags = RegionFlags(region);
   for (int n = 0; n < RegionCells(region); n++) flags[n] = change(flags[n]);
-  ShowRegionFlags();
+  ShowRegionFlags(region);
 }
 
 static void ClearFlags() {
@@ -161,7 +223,7 @@ static bool AnyEntryAllowed() {
 
 // With no palette entry allowed there is nothing to choose from: refused,
 // and the undo step is kept.
-static void Recompute(int useHsv) {
+static void Recompute(ShadeBy by) {
   if (!AnyEntryAllowed()) {
     SoundConfirm();
     return;
@@ -169,7 +231,7 @@ static void Recompute(int useHsv) {
   SnapshotColormap();
   ColormapChange change;
   HidePointer();
-  RecomputeSelected(useHsv);
+  RecomputeSelected(by);
   ShowPointer();
 }
 
@@ -197,7 +259,7 @@ static void Range(int index) {
   const int low = std::min(editor.rangeAnchor, index), high = std::max(editor.rangeAnchor, index);
   for (int j = low; j <= high; j++) flags[j] ^= 1;
   editor.rangeAnchor = -1;
-  ShowRegionFlags();
+  ShowRegionFlags(editor.rangeRegion);
   ToggleCell(index, 1);
   HidePointer();
   ShowModeLine("MAPMODE", kBrown);
@@ -238,35 +300,17 @@ static void ShowFlags() {
 }
 
 void PollKeys() {
-  int i = IndexUnderPointer();
-  const int region = editor.activeRegion;
+  int i = ActivateCellUnderPointer();
+  const Region region = editor.activeRegion;
   const bool map = editor.mapMode != 0;
   if (Held(kKeyLeft)) {
-    if (i > 0) i--;
-    AfterArrow(i);
+    StepLeft(i);
   } else if (Held(kKeyRight)) {
-    if (region == 3) {
-      SoundConfirm();
-    } else if (i < RegionCells(region) - 1) {
-      i++;
-    }
-    AfterArrow(i);
+    StepRight(i, region);
   } else if (Held(kKeyUp)) {
-    if (region == 1 || region == 2) {
-      if (i > kGridColumns - 1) i -= kGridColumns;
-    } else {
-      SoundConfirm();
-    }
-    AfterArrow(i);
+    StepUp(i, region);
   } else if (Held(kKeyDown)) {
-    if (region == 1 || region == 2) {
-      // Palette entries 213 and 214 have no cell below them.
-      int limit = region == 1 ? editor.levelCount - kGridColumns : 213;
-      if (i < limit) i += kGridColumns;
-    } else {
-      SoundConfirm();
-    }
-    AfterArrow(i);
+    StepDown(i, region);
   } else if (Held(kKeyTab)) {
     NextRegion();
   } else if (Held(kKeySpace)) {
@@ -278,18 +322,13 @@ void PollKeys() {
   } else if (Held(kKeyU)) {
     Undo();
   } else if (Held(kKeyM)) {
-    WaitForRelease(kKeyM);
-    if (map) {
-      LeaveMapMode();
-    } else {
-      EnterMapMode();
-    }
+    ToggleMapMode();
   } else if (map && Held(kKeyC)) {
     ClearFlags();
   } else if (map && Held(kKeyG)) {
-    Recompute(0);
+    Recompute(ShadeBy::kRgbRamps);
   } else if (map && Held(kKeyH)) {
-    Recompute(1);
+    Recompute(ShadeBy::kHsvPath);
   } else if (map && (Held(kKeyR) || Held(rightButton))) {
     Range(i);
   } else if (map && Held(kKeyI)) {
@@ -305,10 +344,12 @@ void MainLoop() {
   while (!Held(kKeyEsc)) {
     if (Held(leftButton)) {
       LeftButton();
-    } else if (Held(rightButton) && editor.activeRegion == 1) {
+    } else if (Held(rightButton) && editor.activeRegion == Region::kLevelGrid) {
       RightButtonOnLevel();
     }
     PollKeys();
     WaitForInterrupt();
   }
 }
+
+}  // namespace tintor

@@ -8,6 +8,8 @@
 #include "editor/editor_state.h"
 #include "platform/platform.h"
 
+namespace tintor {
+
 std::atomic<int32_t> pointerX{0};
 std::atomic<int32_t> pointerY{0};
 std::atomic<int32_t> leftButton{0};
@@ -181,3 +183,5 @@ int PointerInRect(int left, int top, int right, int bottom) {
   int y = Y();
   return left <= x && x <= right && top <= y && y <= bottom ? 1 : 0;
 }
+
+}  // namespace tintor

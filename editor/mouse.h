@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace tintor {
+
 // The hot spot (the arrow's tip) in screen pixels, and the buttons (1 while
 // held); written at interrupt time.
 extern std::atomic<int32_t> pointerX;
@@ -39,3 +41,5 @@ void ShowPointer();
 void HidePointer();
 void MovePointer(int x, int y);
 int PointerInRect(int left, int top, int right, int bottom);
+
+}  // namespace tintor

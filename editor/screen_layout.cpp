@@ -5,18 +5,23 @@
 
 #include <cstdlib>
 
-#include "editor/colour_model.h"
+#include "editor/color_model.h"
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
-#include "lib/support.h"
+#include "editor/interface_colors.h"
+#include "lib/vga.h"
 #include "platform/platform.h"
 
-const RegionRect regionRects[4] = {
+namespace tintor {
+
+static const RegionRect regionRects[4] = {
     {1, 1, 256, 128},    // colormap view
     {1, 132, 302, 153},  // level grid
     {1, 156, 302, 198},  // palette grid
     {0, 0, 320, 200},    // the whole screen
 };
+
+const RegionRect& RectOf(Region region) { return regionRects[static_cast<int>(region)]; }
 
 // The text panel: labels, then three-digit values, one row every 8 pixels.
 constexpr int kLabelX = 261;
@@ -25,26 +30,31 @@ constexpr int kModeLineY = 122;
 
 uint8_t InterfaceColor(InterfaceColorName name) { return editor.interfaceColors[name]; }
 
-static void ShowValue(int y, const char* label, int value, InterfaceColorName colour) {
-  DrawText(kLabelX, y, label, InterfaceColor(colour));
-  DrawNumber(kValueX, y, value, InterfaceColor(colour));
+static void ShowValue(int y, const char* label, int value, InterfaceColorName color) {
+  DrawText(kLabelX, y, label, InterfaceColor(color));
+  DrawNumber(kValueX, y, value, InterfaceColor(color));
 }
 
-static void ShowComponents(int y, const int32_t rgb[3], InterfaceColorName colour) {
-  ShowValue(y, "RED=", rgb[0], colour);
-  ShowValue(y + 8, "GRN=", rgb[1], colour);
-  ShowValue(y + 16, "BLU=", rgb[2], colour);
+static void ShowComponents(int y, RgbColor rgb, InterfaceColorName color) {
+  ShowValue(y, "RED=", rgb.red, color);
+  ShowValue(y + 8, "GRN=", rgb.green, color);
+  ShowValue(y + 16, "BLU=", rgb.blue, color);
 }
 
 static void SetCurrentRgb(int entry) {
-  for (int c = 0; c < 3; c++) editor.currentRgb[c] = editor.palette[3 * entry + c];
+  const uint8_t* p = editor.palette + 3 * entry;
+  editor.currentRgb = {p[0], p[1], p[2]};
 }
 
-uint8_t* RegionFlags(int region) {
-  return region == 0 ? editor.columnFlags : region == 1 ? editor.levelFlags : editor.usableColors;
+uint8_t* RegionFlags(Region region) {
+  switch (region) {
+    case Region::kColormapView: return editor.columnFlags.data();
+    case Region::kLevelGrid: return editor.levelFlags.data();
+    default: return editor.usableColors.data();
+  }
 }
 
-int RegionCells(int region) { return region == 1 ? editor.levelCount : 256; }
+int RegionCells(Region region) { return region == Region::kLevelGrid ? editor.levelCount : 256; }
 
 void DrawColormapView() {
   for (int level = 0; level < editor.levelCount; level++) {
@@ -52,31 +62,34 @@ void DrawColormapView() {
   }
 }
 
-void DrawColormapColumn(int k, int colour) {
+void DrawColormapColumn(int k, int color) {
   for (int level = 0; level < editor.levelCount; level++) {
-    uint8_t shown = colour < 0 ? editor.colormap[level * 256 + k] : static_cast<uint8_t>(colour);
+    uint8_t shown = color < 0 ? editor.colormap[level * 256 + k] : static_cast<uint8_t>(color);
     PutScreenPixel(1 + k, 1 + level, shown);
   }
 }
 
-static void FillCell(int gridTop, int n, uint8_t colour) {
+static void FillCell(int gridTop, int n, uint8_t color) {
   FillBlock(2 + kCellPitch * (n % kGridColumns), gridTop + 1 + kCellPitch * (n / kGridColumns),
-            colour, 6);
+            color, 6);
 }
 
-void DrawLevelCell(int n, int k) { FillCell(regionRects[1].y1, n, editor.colormap[n * 256 + k]); }
+void DrawLevelCell(int n, int k) {
+  FillCell(RectOf(Region::kLevelGrid).y1, n, editor.colormap[n * 256 + k]);
+}
 
 void DrawLevelGrid(int k) {
   for (int n = 0; n < editor.levelCount; n++) DrawLevelCell(n, k);
 }
 
 void DrawPaletteGrid() {
-  for (int n = 0; n < 256; n++) FillCell(regionRects[2].y1, n, static_cast<uint8_t>(n));
+  for (int n = 0; n < 256; n++)
+    FillCell(RectOf(Region::kPaletteGrid).y1, n, static_cast<uint8_t>(n));
 }
 
-void OutlineCell(int region, int n, uint8_t colour) {
+void OutlineCell(Region grid, int n, uint8_t color) {
   OutlineBlock(1 + kCellPitch * (n % kGridColumns),
-               regionRects[region].y1 + kCellPitch * (n / kGridColumns), colour, 8);
+               RectOf(grid).y1 + kCellPitch * (n / kGridColumns), color, 8);
 }
 
 void ShowColumnPanel() { ShowValue(10, "CM#=", std::abs(editor.cursor[0]), kMagenta); }
@@ -98,39 +111,25 @@ void ShowPalettePanel() {
     return;
   }
   ShowValue(58, "HSV=", std::abs(p), kLightBlue);
-  HsvColor hsv = RgbToHsv({editor.currentRgb[0], editor.currentRgb[1], editor.currentRgb[2]});
+  HsvColor hsv = RgbToHsv(editor.currentRgb);
   ShowValue(66, "HUE=", static_cast<int>(hsv.hue), kLightBlue);  // a grey's -1 shows as "00/"
   ShowValue(74, "SAT=", static_cast<int>(255.0 * hsv.saturation), kLightBlue);
   ShowValue(82, "VAL=", static_cast<int>(255.0 * hsv.value), kLightBlue);
 }
 
 // The two-sided integer ramp of the current level applied to the current
-// colour, and the nearest entry of the whole palette to it. A single level
-// is the colour itself.
+// colour, and the nearest entry of the whole palette to it.
 void ShowBestMatchPanel() {
-  const int level = editor.cursor[1];
-  const int n = editor.levelCount;
-  const int half = n / 2;
   SetCurrentRgb(std::abs(editor.cursor[0]));
-  int32_t target[3];
-  for (int c = 0; c < 3; c++) {
-    const int x = editor.currentRgb[c];
-    if (half == 0) {
-      target[c] = x;
-    } else if (half > level) {
-      target[c] = x + ((255 - x) * (half - level) + half / 2) / half;
-    } else {
-      target[c] = ((n - level) * x + n / 4) / half;
-    }
-  }
-  editor.bestMatch = NearestColor(target[0], target[1], target[2], editor.palette);
-  ShowValue(90, " BM=", editor.bestMatch, kLightGreen);
+  RgbColor target = BothRampsTargetRgb(editor.currentRgb, editor.cursor[1]);
+  const int bestMatch = NearestColor(target.red, target.green, target.blue, editor.palette);
+  ShowValue(90, " BM=", bestMatch, kLightGreen);
   ShowComponents(98, target, kLightGreen);
-  bestMark = editor.bestMatch;
+  bestMark = bestMatch;
 }
 
-void ShowModeLine(const char* text, InterfaceColorName colour) {
-  DrawText(kLabelX, kModeLineY, text, InterfaceColor(colour));
+void ShowModeLine(const char* text, InterfaceColorName color) {
+  DrawText(kLabelX, kModeLineY, text, InterfaceColor(color));
 }
 
 void ShowAllPanels() {
@@ -152,19 +151,19 @@ void DrawEditorScreen() {
   DrawLevelGrid(editor.cursor[0]);
   DrawPaletteGrid();
   ShowAllPanels();
-  OutlineCell(1, editor.cursor[1], InterfaceColor(kWhite));
-  OutlineCell(2, editor.cursor[2], InterfaceColor(kWhite));
+  OutlineCell(Region::kLevelGrid, editor.cursor[1], InterfaceColor(kWhite));
+  OutlineCell(Region::kPaletteGrid, editor.cursor[2], InterfaceColor(kWhite));
 }
 
 void MarkPaletteCells() {
   if (editor.mapMode) return;
   int entry = CurrentEntry();
-  OutlineCell(2, entryMark, InterfaceColor(kBlack));
-  OutlineCell(2, bestMark, InterfaceColor(kBlack));
+  OutlineCell(Region::kPaletteGrid, entryMark, InterfaceColor(kBlack));
+  OutlineCell(Region::kPaletteGrid, bestMark, InterfaceColor(kBlack));
   ShowBestMatchPanel();
-  OutlineCell(2, bestMark, InterfaceColor(kRed));
-  OutlineCell(2, entry, InterfaceColor(kLightGreen));
-  OutlineCell(2, editor.cursor[2], InterfaceColor(kWhite));
+  OutlineCell(Region::kPaletteGrid, bestMark, InterfaceColor(kRed));
+  OutlineCell(Region::kPaletteGrid, entry, InterfaceColor(kLightGreen));
+  OutlineCell(Region::kPaletteGrid, editor.cursor[2], InterfaceColor(kWhite));
   entryMark = entry;
 }
 
@@ -174,7 +173,7 @@ static InterfaceColorName CurrentMark(const uint8_t* flags, int index) {
   return index == editor.rangeAnchor ? kYellow : kWhite;
 }
 
-static void ShowGridFlags(int region) {
+static void ShowGridFlags(Region region) {
   const uint8_t* flags = RegionFlags(region);
   const int cells = RegionCells(region);
   for (int n = 0; n < cells; n++) {
@@ -183,25 +182,27 @@ static void ShowGridFlags(int region) {
   for (int n = 0; n < cells; n++) {
     if (flags[n]) OutlineCell(region, n, InterfaceColor(kLightRed));
   }
-  int current = editor.cursor[region];
+  int current = CursorIn(region);
   OutlineCell(region, current, InterfaceColor(CurrentMark(flags, current)));
 }
 
-void ShowRegionFlags() {
-  switch (editor.activeRegion) {
-    case 0: {
+void ShowRegionFlags(Region region) {
+  switch (region) {
+    case Region::kColormapView: {
       for (int k = 0; k < 256; k++) {
-        int colour = editor.columnFlags[k]         ? InterfaceColor(kLightRed)
-                     : k == editor.rangeAnchor ? InterfaceColor(kLightCyan)
-                                               : -1;
-        DrawColormapColumn(k, colour);
+        int color = editor.columnFlags[k]     ? InterfaceColor(kLightRed)
+                    : k == editor.rangeAnchor ? InterfaceColor(kLightCyan)
+                                              : -1;
+        DrawColormapColumn(k, color);
       }
       int current = editor.cursor[0];
-      DrawColormapColumn(current, InterfaceColor(CurrentMark(editor.columnFlags, current)));
+      DrawColormapColumn(current, InterfaceColor(CurrentMark(editor.columnFlags.data(), current)));
       break;
     }
-    case 1:
-    case 2: ShowGridFlags(editor.activeRegion); break;
+    case Region::kLevelGrid:
+    case Region::kPaletteGrid: ShowGridFlags(region); break;
     default: break;
   }
 }
+
+}  // namespace tintor

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "editor/editor_state.h"
+
+namespace tintor {
+
 // Entries of interfaceColors by the name of their reference colour.
 enum InterfaceColorName {
   kBlack = 0,
@@ -25,39 +29,43 @@ enum InterfaceColorName {
 // The palette index the interface draws that colour in.
 uint8_t InterfaceColor(InterfaceColorName name);
 
-// Regions: 0 colormap view, 1 level grid, 2 palette grid, 3 anywhere else.
-// First and last column and row, both included.
+// Where an area lies: first and last column and row, both included. The
+// area of Region::kNone is the whole screen.
 struct RegionRect {
   int x1, y1, x2, y2;
 };
-extern const RegionRect regionRects[4];
-// The flags of region 0, 1 or 2 (columnFlags, levelFlags, usableColors) and
-// how many it has.
-uint8_t* RegionFlags(int region);
-int RegionCells(int region);
+const RegionRect& RectOf(Region region);
+// The flags of one of the three areas (columnFlags, levelFlags,
+// usableColors) and how many it has.
+uint8_t* RegionFlags(Region region);
+int RegionCells(Region region);
 
 // Cells of the two grids: 43 to a row, 7 pixels apart.
 constexpr int kGridColumns = 43;
 constexpr int kCellPitch = 7;
 // The screen holds at most this many levels.
-constexpr int kMaxLevels = 128;
+constexpr int kMaxShownLevels = 128;
 
 void DrawEditorScreen();
 void DrawColormapView();
 // Column k of the view: a negative colour gives each entry its own colour.
-void DrawColormapColumn(int k, int colour);
+void DrawColormapColumn(int k, int color);
 void DrawLevelGrid(int k);
 // The swatch of level n alone, in entry (n, k).
 void DrawLevelCell(int n, int k);
 void DrawPaletteGrid();
-// The 8x8 outline around cell n of region 1 or 2.
-void OutlineCell(int region, int n, uint8_t colour);
+// The 8x8 outline around cell n of one of the two grids.
+void OutlineCell(Region grid, int n, uint8_t color);
 void ShowColumnPanel();
 void ShowEntryPanel();
 void ShowPalettePanel();
 void ShowBestMatchPanel();
 void ShowAllPanels();
 // Seven characters at the foot of the text panel.
-void ShowModeLine(const char* text, InterfaceColorName colour);
+void ShowModeLine(const char* text, InterfaceColorName color);
 void MarkPaletteCells();
-void ShowRegionFlags();
+// The map-mode marks of one of the three areas: its flags and its current
+// cell.
+void ShowRegionFlags(Region region);
+
+}  // namespace tintor

@@ -4,6 +4,8 @@
 
 #include "platform/platform.h"
 
+namespace tintor {
+
 void SoundConfirm() {
   StartTone(800);
   WaitMilliseconds(3);
@@ -29,3 +31,5 @@ void SoundFall() {
   for (int hertz = 6000; hertz >= 51; hertz--) StartTone(hertz);
   StopTone();
 }
+
+}  // namespace tintor

@@ -1,26 +1,24 @@
-// tintor's command line, the loading of its palette, colormap and font, the
-// start of keyboard and mouse input, the save with its backup, the orderly
-// end, and the run from start to end.
+// tintor's command line, the start of the run with its files and its
+// keyboard and mouse input, the orderly end, and the run from start to end.
 #include "editor/tintor.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "editor/drawing.h"
+#include "editor/colormap_files.h"
 #include "editor/editor_state.h"
 #include "editor/emergency_save.h"
+#include "editor/interface_colors.h"
 #include "editor/keyboard.h"
+#include "editor/main_loop.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
-#include "lib/support.h"
+#include "lib/fatal_error.h"
+#include "lib/vga.h"
 #include "platform/platform.h"
+
+namespace tintor {
 
 void PrintUsage() {
   EnterTextMode();
@@ -77,65 +75,6 @@ static void ReleaseInput() {
   RemoveMouseHandler();
 }
 
-// A regular file, or a character device that reads as one (/dev/null,
-// /dev/zero). Anything else is refused at once: a FIFO would wait for a
-// writer for ever.
-static int OpenInput(const char* name) {
-  int handle = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (handle < 0) FatalError("Error opening %s: %s", name, std::strerror(errno));
-  struct stat status;
-  if (fstat(handle, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
-    close(handle);
-    FatalError("Error opening %s: Not a regular file", name);
-  }
-  fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-  return handle;
-}
-
-static off_t OpenLength(int handle) {
-  struct stat status;
-  if (fstat(handle, &status) != 0) FatalError("File read failure");
-  return status.st_size;
-}
-
-// The first length bytes of a file into a new buffer of that length.
-static uint8_t* ReadWhole(int handle, int32_t length) {
-  auto* buffer = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
-  ReadExact(handle, buffer, length);
-  return buffer;
-}
-
-static void LoadColormap() {
-  const char* name = editor.colormapFileName.c_str();
-  int handle = OpenInput(name);
-  off_t length = OpenLength(handle);
-  if (length < 256) {
-    FatalError("Colormap %s holds no whole level: %lld bytes, a level is 256", name,
-               static_cast<long long>(length));
-  }
-  if (length / 256 > kMaxLevels) {
-    FatalError("Colormap %s holds %lld levels: the screen shows at most %d", name,
-               static_cast<long long>(length / 256), kMaxLevels);
-  }
-  editor.colormapBytes = static_cast<int32_t>(length);
-  editor.colormap = ReadWhole(handle, editor.colormapBytes);
-  editor.undoColormap = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
-  close(handle);
-  editor.levelCount = editor.colormapBytes / 256;
-}
-
-// Only as much of the font as holds the glyphs the editor draws; a shorter
-// file draws blank past its end.
-static void LoadFont() {
-  const char* name = editor.fontFileName.c_str();
-  int handle = OpenInput(name);
-  off_t length = OpenLength(handle);
-  if (length == 0) ReportFileFailure(name, "the file is empty");
-  editor.fontLength = static_cast<int32_t>(std::min<off_t>(length, kFontBytes));
-  editor.font = ReadWhole(handle, editor.fontLength);
-  close(handle);
-}
-
 void StartMouse() {
   if (!MousePresent()) FatalError("Mouse not available");
   InstallMouseHandler();
@@ -145,46 +84,17 @@ void StartMouse() {
 void LoadEditorFiles() {
   InstallKeyboardHandler();
   SetFatalCleanup(ReleaseInput);
-  int palette = OpenInput(editor.paletteFileName.c_str());
-  ReadExact(palette, editor.palette, kPaletteBytes);
-  close(palette);
+  LoadPalette();
   LoadColormap();
   LoadFont();
   ChooseInterfaceColors(editor.palette);
   StartMouse();
   editor.cursor[0] = editor.cursor[1] = editor.cursor[2] = 0;
-  editor.columnFlags = static_cast<uint8_t*>(AllocOrDie(256));
-  editor.levelFlags = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(editor.levelCount)));
-  editor.usableColors = static_cast<uint8_t*>(AllocOrDie(256));
+  editor.columnFlags.assign(256, 0);
+  editor.levelFlags.assign(editor.levelCount, 0);
+  editor.usableColors.assign(256, 0);
   editor.mapMode = 0;
   editor.rangeAnchor = -1;
-}
-
-// Before the first save of the run that succeeds, the colormap file as it is
-// on disk becomes "<colormap file>.bak" (the name cut to fit), replacing the
-// backup of an earlier run. With no file on disk, or one that is not a regular file (a device is
-// written directly), there is nothing to keep.
-static bool KeepBackup(const char* name, std::string* reason) {
-  if (editor.backupKept) return true;
-  struct stat status;
-  if (stat(name, &status) == 0 ? !S_ISREG(status.st_mode) : errno == ENOENT) return true;
-  std::string backup = NameBeside(editor.colormapFileName, ".bak");
-  if (KeepWholeCopy(name, backup.c_str(), true, reason)) return true;
-  *reason = "cannot keep " + backup + ": " + *reason;
-  return false;
-}
-
-bool SaveColormap() {
-  const char* name = editor.colormapFileName.c_str();
-  std::string reason;
-  if (KeepBackup(name, &reason) &&
-      ReplaceWholeFile(name, editor.colormap, editor.colormapBytes, true, &reason)) {
-    editor.backupKept = true;  // what is on disk now is the run's own
-    MarkColormapSaved();
-    return true;
-  }
-  std::fprintf(stderr, "tintor: cannot save %s: %s\n", name, reason.c_str());
-  return false;
 }
 
 // The orderly end, with status 0 after Esc and 1 after a usage error.
@@ -212,3 +122,5 @@ int TintorMain(int argc, char** argv) {
   if (WindowCloseAsked()) EmergencySave();
   ExitEditor();
 }
+
+}  // namespace tintor

@@ -5,9 +5,15 @@
 #include <cstdio>
 #include <string>
 
-#include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/alloc.h"
+#include "lib/fatal_error.h"
+#include "lib/file_io.h"
+#include "lib/lbm_read.h"
+#include "lib/save_file.h"
+#include "lib/vga.h"
 #include "platform/platform.h"
+
+namespace chromo {
 
 // The first 64000 bytes of the pixel buffer in rows of 320, as far as the
 // picture has bytes; the rest of the screen stays index 0.
@@ -56,3 +62,5 @@ int ChromoMain(int argc, char** argv) {
   std::printf("Done!\n");
   return 0;
 }
+
+}  // namespace chromo

@@ -2,4 +2,8 @@
 // showing the picture in its own colours meanwhile.
 #pragma once
 
+namespace chromo {
+
 int ChromoMain(int argc, char** argv);
+
+}  // namespace chromo

@@ -2,4 +2,4 @@
 #include "extractor/chromo.h"
 #include "platform/platform.h"
 
-int main(int argc, char** argv) { RunTool(ChromoMain, argc, argv); }
+int main(int argc, char** argv) { RunTool(chromo::ChromoMain, argc, argv); }

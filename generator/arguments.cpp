@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "generator/generator.h"
-#include "lib/utilities.h"
+#include "lib/numbers.h"
+
+namespace lumbrel {
 
 void PrintUsage() {
   std::printf("\nLUMBREL colormap generator\n");
@@ -46,17 +48,17 @@ static bool ScanFlags(const char* argument) {
   for (size_t j = 1; j < length;) {
     char letter = argument[j];
     switch (letter) {
-      case 'B': settings.makeBlue = true; break;
-      case 'G': settings.makeGreen = true; break;
-      case 'R': settings.makeRed = true; break;
-      case 'Y': settings.makeGray = true; break;
-      case 'X': settings.makeInverseGray = true; break;
-      case 'S': settings.doIntensity = false; break;
-      case 'I': settings.doSaturation = false; break;
+      case 'B': generator.makeBlue = true; break;
+      case 'G': generator.makeGreen = true; break;
+      case 'R': generator.makeRed = true; break;
+      case 'Y': generator.makeGray = true; break;
+      case 'X': generator.makeInverseGray = true; break;
+      case 'S': generator.doIntensity = false; break;
+      case 'I': generator.doSaturation = false; break;
       case 'L':
       case 'H':
         if (j + 1 < length) {
-          int32_t* field = letter == 'L' ? &settings.lowColor : &settings.highColor;
+          int32_t* field = letter == 'L' ? &generator.lowColor : &generator.highColor;
           if (!FlagNumber(argument + j + 1, field)) return false;
           j += kNumberSkip;
           continue;
@@ -65,9 +67,9 @@ static bool ScanFlags(const char* argument) {
       case 'C': {
         char term = j + 1 < length ? argument[j + 1] : '\0';
         if ((term == 'R' || term == 'G' || term == 'B') && j + 2 < length) {
-          int32_t* field = term == 'R'   ? &settings.customRed
-                           : term == 'G' ? &settings.customGreen
-                                         : &settings.customBlue;
+          int32_t* field = term == 'R'   ? &generator.customRed
+                           : term == 'G' ? &generator.customGreen
+                                         : &generator.customBlue;
           if (!FlagNumber(argument + j + 2, field)) return false;
           j += kNumberSkip;
           continue;
@@ -97,12 +99,12 @@ int ParseArguments(int argc, char** argv) {
     }
   }
   int given =
-      (settings.customRed != -1) + (settings.customGreen != -1) + (settings.customBlue != -1);
+      (generator.customRed != -1) + (generator.customGreen != -1) + (generator.customBlue != -1);
   if (given != 0 && given != 3) {
     PrintUsage();
     return -1;
   }
-  settings.makeCustom = given == 3;
+  generator.makeCustom = given == 3;
   if (argc - next < 2) {
     PrintUsage();
     return -1;
@@ -110,15 +112,17 @@ int ParseArguments(int argc, char** argv) {
   // The count is a decimal number and nothing else; one beyond 32 bits is
   // too many levels.
   const char* end;
-  DecimalScan count = ScanDecimal(argv[next], &settings.numLevels, &end);
+  DecimalScan count = ScanDecimal(argv[next], &generator.numLevels, &end);
   if (count == DecimalScan::kNoDigits || *end != '\0') {
     PrintUsage();
     return -1;
   }
-  if (count == DecimalScan::kOutOfRange || settings.numLevels > kMaxLevels) {
+  if (count == DecimalScan::kOutOfRange || generator.numLevels > kMaxLevels) {
     std::printf("The maximum levels that can be specified is 64\n");
     return -1;
   }
-  settings.pictureName = argv[next + 1];
+  generator.pictureName = argv[next + 1];
   return 0;
 }
+
+}  // namespace lumbrel

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/nearest_colour.h"
+#include "lib/nearest_color.h"
+
+namespace lumbrel {
 
 constexpr int kMaxLevels = 64;
 
@@ -38,7 +40,8 @@ struct GeneratorSettings {
   uint8_t customMap[256]{};
 };
 
-extern GeneratorSettings settings;
+// The run's one record: its options, and the tables it computes from them.
+extern GeneratorSettings generator;
 
 void PrintUsage();
 // Fills the settings from the command line: 0, or -1 after the usage text
@@ -56,3 +59,5 @@ float TintLuminance(uint8_t red, uint8_t green, uint8_t blue);
 void BuildTintTables();
 
 int LumbrelMain(int argc, char** argv);
+
+}  // namespace lumbrel

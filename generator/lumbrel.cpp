@@ -3,9 +3,15 @@
 #include <cstring>
 
 #include "generator/generator.h"
-#include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/alloc.h"
+#include "lib/fatal_error.h"
+#include "lib/file_io.h"
+#include "lib/lbm_read.h"
+#include "lib/save_file.h"
+#include "lib/vga.h"
 #include "platform/platform.h"
+
+namespace lumbrel {
 
 // The picture at the top left of the screen; what does not fit is cut, and
 // what it does not cover keeps index 0.
@@ -20,19 +26,19 @@ static void ShowPicture(const uint8_t* pixels, int width, int height) {
 // Whether "colormap.lmp" is written: some levels were asked for. A file of
 // no levels would only replace the user's colormap with nothing.
 static bool WritesColormap() {
-  return settings.numLevels > 0 && (settings.doSaturation || settings.doIntensity);
+  return generator.numLevels > 0 && (generator.doSaturation || generator.doIntensity);
 }
 
 // The shade levels in file order: both ramps, or the one that was built.
 static void SaveColormap() {
-  const int n = settings.numLevels;
+  const int n = generator.numLevels;
   if (!WritesColormap()) return;
-  if (settings.doSaturation && settings.doIntensity) {
-    SaveWholeFile("colormap.lmp", settings.shadeLevels[0], 2 * n * 256);
-  } else if (settings.doSaturation) {
-    SaveWholeFile("colormap.lmp", settings.shadeLevels[0], n * 256);
+  if (generator.doSaturation && generator.doIntensity) {
+    SaveWholeFile("colormap.lmp", generator.shadeLevels[0], 2 * n * 256);
+  } else if (generator.doSaturation) {
+    SaveWholeFile("colormap.lmp", generator.shadeLevels[0], n * 256);
   } else {
-    SaveWholeFile("colormap.lmp", settings.shadeLevels[n], n * 256);
+    SaveWholeFile("colormap.lmp", generator.shadeLevels[n], n * 256);
   }
 }
 
@@ -45,32 +51,32 @@ static void SaveAltmap() {
     std::memcpy(buffer.get() + filled, table, 256);
     filled += 256;
   };
-  append(settings.makeRed, settings.redMap);
-  append(settings.makeGreen, settings.greenMap);
-  append(settings.makeBlue, settings.blueMap);
-  append(settings.makeGray, settings.grayMap);
-  append(settings.makeInverseGray, settings.inverseGrayMap);
-  append(settings.makeCustom, settings.customMap);
+  append(generator.makeRed, generator.redMap);
+  append(generator.makeGreen, generator.greenMap);
+  append(generator.makeBlue, generator.blueMap);
+  append(generator.makeGray, generator.grayMap);
+  append(generator.makeInverseGray, generator.inverseGrayMap);
+  append(generator.makeCustom, generator.customMap);
   SaveWholeFile("altmap.lmp", buffer.get(), filled);
 }
 
 // The picture may not be one of the files the run writes over.
 static void RefusePictureAsOutput(const char* output) {
-  if (SameFile(settings.pictureName.c_str(), output)) {
-    FatalError("Output %s is the picture %s itself", output, settings.pictureName.c_str());
+  if (SameFile(generator.pictureName.c_str(), output)) {
+    FatalError("Output %s is the picture %s itself", output, generator.pictureName.c_str());
   }
 }
 
 int LumbrelMain(int argc, char** argv) {
   if (ParseArguments(argc, argv) != 0) FatalError("\n");
-  if (settings.numLevels < 0) settings.numLevels = 0;
-  if (settings.lowColor < 0 || settings.highColor > 255 || settings.lowColor > settings.highColor) {
+  if (generator.numLevels < 0) generator.numLevels = 0;
+  if (generator.lowColor < 0 || generator.highColor > 255 || generator.lowColor > generator.highColor) {
     FatalError("Bad colour range %d to %d: it must lie within 0 to 255, low not above high",
-               settings.lowColor, settings.highColor);
+               generator.lowColor, generator.highColor);
   }
 
-  const bool tints = settings.makeRed || settings.makeGreen || settings.makeBlue ||
-                     settings.makeGray || settings.makeInverseGray || settings.makeCustom;
+  const bool tints = generator.makeRed || generator.makeGreen || generator.makeBlue ||
+                     generator.makeGray || generator.makeInverseGray || generator.makeCustom;
   if (WritesColormap()) RefusePictureAsOutput("colormap.lmp");
   if (tints) RefusePictureAsOutput("altmap.lmp");
 
@@ -78,10 +84,10 @@ int LumbrelMain(int argc, char** argv) {
   uint8_t* paletteBuffer;
   int width;
   int height;
-  ReadLbm(settings.pictureName.c_str(), &pixelBuffer, &paletteBuffer, &width, &height);
+  ReadLbm(generator.pictureName.c_str(), &pixelBuffer, &paletteBuffer, &width, &height);
   OwnedBytes pixels(pixelBuffer);
   OwnedBytes palette(paletteBuffer);
-  std::memcpy(settings.palette.data(), palette.get(), kPaletteBytes);
+  std::memcpy(generator.palette.data(), palette.get(), kPaletteBytes);
 
   SetWindowTitle("lumbrel - press a key to close");
   EnterGraphicsMode();
@@ -100,3 +106,5 @@ int LumbrelMain(int argc, char** argv) {
   EnterTextMode();
   return 0;
 }
+
+}  // namespace lumbrel

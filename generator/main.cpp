@@ -2,4 +2,4 @@
 #include "generator/generator.h"
 #include "platform/platform.h"
 
-int main(int argc, char** argv) { RunTool(LumbrelMain, argc, argv); }
+int main(int argc, char** argv) { RunTool(lumbrel::LumbrelMain, argc, argv); }

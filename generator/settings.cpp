@@ -1,4 +1,8 @@
 // The generator's one record: options with their defaults, and the tables.
 #include "generator/generator.h"
 
-GeneratorSettings settings;
+namespace lumbrel {
+
+GeneratorSettings generator;
+
+}  // namespace lumbrel

@@ -5,6 +5,8 @@
 
 #include "generator/generator.h"
 
+namespace lumbrel {
+
 // Brightness by the BT.601 luma weights on a 1/256 scale, in 32-bit floats
 // where the tool keeps them: 0 for black to 255/256 for white.
 float TintLuminance(uint8_t red, uint8_t green, uint8_t blue) {
@@ -24,9 +26,9 @@ static int32_t Component(double value) {
 static int TableLines(int start, int lastLine) { return start <= 183 ? 16 : lastLine - start; }
 
 void BuildTintTables() {
-  const int low = settings.lowColor;
-  const int high = settings.highColor;
-  const uint8_t* palette = settings.palette.data();
+  const int low = generator.lowColor;
+  const int high = generator.highColor;
+  const uint8_t* palette = generator.palette.data();
   const MatchPalette columns = PrepareMatchPalette(palette);
   const int darkest = FindDarkestInRange(palette, low, high);
   auto match = [&](int32_t red, int32_t green, int32_t blue) {
@@ -35,29 +37,31 @@ void BuildTintTables() {
   for (int c = 0; c < 256; c++) {
     const double luminance = TintLuminance(palette[3 * c], palette[3 * c + 1], palette[3 * c + 2]);
     const int32_t v = Component(luminance * 255);
-    if (settings.makeRed) settings.redMap[c] = match(v, 0, 0);
-    if (settings.makeGreen) settings.greenMap[c] = match(0, v, 0);
-    if (settings.makeBlue) settings.blueMap[c] = match(0, 0, v);
-    if (settings.makeGray) settings.grayMap[c] = match(v, v, v);
-    if (settings.makeInverseGray) {
+    if (generator.makeRed) generator.redMap[c] = match(v, 0, 0);
+    if (generator.makeGreen) generator.greenMap[c] = match(0, v, 0);
+    if (generator.makeBlue) generator.blueMap[c] = match(0, 0, v);
+    if (generator.makeGray) generator.grayMap[c] = match(v, v, v);
+    if (generator.makeInverseGray) {
       const int32_t w = Component((1 - luminance) * 255);
-      settings.inverseGrayMap[c] = match(w, w, w);
+      generator.inverseGrayMap[c] = match(w, w, w);
     }
-    if (settings.makeCustom) {
+    if (generator.makeCustom) {
       auto tinted = [&](int32_t term) { return Component(term * (1.0 / 256) * luminance * 255); };
-      settings.customMap[c] = match(tinted(settings.customRed), tinted(settings.customGreen),
-                                    tinted(settings.customBlue));
+      generator.customMap[c] = match(tinted(generator.customRed), tinted(generator.customGreen),
+                                    tinted(generator.customBlue));
     }
   }
 
-  int line = 2 * settings.numLevels;
+  int line = 2 * generator.numLevels;
   auto draw = [&line](const uint8_t* table, int lines) {
     for (int k = 0; k < lines; k++) DrawTableLine(table, line++);
   };
-  if (settings.makeRed) draw(settings.redMap, 16);
-  if (settings.makeGreen) draw(settings.greenMap, 16);
-  if (settings.makeBlue) draw(settings.blueMap, 16);
-  if (settings.makeGray) draw(settings.grayMap, 16);
-  if (settings.makeInverseGray) draw(settings.inverseGrayMap, TableLines(line, 199));
-  if (settings.makeCustom) draw(settings.customMap, TableLines(line, 200));
+  if (generator.makeRed) draw(generator.redMap, 16);
+  if (generator.makeGreen) draw(generator.greenMap, 16);
+  if (generator.makeBlue) draw(generator.blueMap, 16);
+  if (generator.makeGray) draw(generator.grayMap, 16);
+  if (generator.makeInverseGray) draw(generator.inverseGrayMap, TableLines(line, 199));
+  if (generator.makeCustom) draw(generator.customMap, TableLines(line, 200));
 }
+
+}  // namespace lumbrel

@@ -3,8 +3,8 @@
 // or nothing (v = 128).
 #include <cstring>
 
-#include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/byterun1.h"
+#include "lib/fatal_error.h"
 
 void LbmTruncated(const LbmSource& source) {
   FatalError("File %s is truncated!\n", source.fileName);

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "lib/support.h"
+#include "lib/fatal_error.h"
+#include "lib/vga.h"
 #include "platform/platform.h"
 
 static void (*fatalCleanup)() = nullptr;

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "lib/support.h"
+#include "lib/alloc.h"
+#include "lib/fatal_error.h"
+#include "lib/file_io.h"
 
 static constexpr int32_t kPieceBytes = 32768;
 

@@ -1,6 +1,6 @@
 // Editing DOS file names: extension, directory, file name and base.
-#include "lib/support.h"
-#include "lib/utilities.h"
+#include "lib/fatal_error.h"
+#include "lib/file_names.h"
 
 void AddExtension(std::string& path, const char* extension) {
   // Looks back to the last backslash; the first character is never a dot

@@ -1,7 +1,7 @@
 // Finding a word among the command-line arguments.
 #include <strings.h>
 
-#include "lib/utilities.h"
+#include "lib/find_argument.h"
 
 static bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 

@@ -7,8 +7,31 @@
 #include <string>
 #include <vector>
 
-#include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/alloc.h"
+#include "lib/byte_order.h"
+#include "lib/byterun1.h"
+#include "lib/fatal_error.h"
+#include "lib/file_io.h"
+#include "lib/iff.h"
+#include "lib/lbm_read.h"
+#include "lib/vga.h"
+
+// The data of a "BMHD" chunk, 20 bytes in the file.
+struct BitMapHeader {
+  uint16_t w;
+  uint16_t h;
+  int16_t x;
+  int16_t y;
+  uint8_t nPlanes;
+  uint8_t masking;
+  uint8_t compression;
+  uint8_t pad1;
+  uint16_t transparentColor;
+  uint8_t xAspect;
+  uint8_t yAspect;
+  int16_t pageWidth;
+  int16_t pageHeight;
+};
 
 // The eight pixels of one plane byte, leftmost first: entry b holds, at byte
 // i of its memory, bit 7 - i of b.
@@ -146,7 +169,7 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
   BitMapHeader header{};
   bool haveHeader = false;
   OwnedBytes body;
-  OwnedBytes colours;
+  OwnedBytes colors;
   uint64_t position = 12;
   while (position < formEnd) {
     if (position + 8 > length) LbmTruncated(source);
@@ -160,8 +183,8 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
       header = ReadHeader(image + data);
       haveHeader = true;
     } else if (std::memcmp(id, "CMAP", 4) == 0) {
-      colours.reset(static_cast<uint8_t*>(AllocOrDie(kPaletteBytes)));
-      std::memcpy(colours.get(), image + data,
+      colors.reset(static_cast<uint8_t*>(AllocOrDie(kPaletteBytes)));
+      std::memcpy(colors.get(), image + data,
                   dataLength < kPaletteBytes ? dataLength : kPaletteBytes);
     } else if (std::memcmp(id, "BODY", 4) == 0) {
       source.position = data;  // rows run on as far as they need, up to the file's end
@@ -172,10 +195,10 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
     }
     position = data + AlignEven(dataLength);
   }
-  if (!colours) FatalError("No CMAP chunk in %s!\n", fileName);
+  if (!colors) FatalError("No CMAP chunk in %s!\n", fileName);
   if (!body) FatalError("No BODY chunk in %s!\n", fileName);
   *pixels = body.release();
-  *palette = colours.release();
+  *palette = colors.release();
 }
 
 void ReadLbm(const char* fileName, uint8_t** pixels, uint8_t** palette, int* width, int* height) {

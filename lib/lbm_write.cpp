@@ -3,8 +3,13 @@
 #include <climits>
 #include <cstring>
 
-#include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/alloc.h"
+#include "lib/byte_order.h"
+#include "lib/fatal_error.h"
+#include "lib/iff.h"
+#include "lib/lbm_write.h"
+#include "lib/save_file.h"
+#include "lib/vga.h"
 
 namespace {
 
@@ -72,9 +77,9 @@ void WriteLbm(const char* fileName, const uint8_t* pixels, int width, int height
   file.CloseLength(header);
 
   file.PutBytes("CMAP", 4);
-  uint32_t colours = file.OpenLength();
+  uint32_t colors = file.OpenLength();
   file.PutBytes(palette, kPaletteBytes);
-  file.CloseLength(colours);
+  file.CloseLength(colors);
 
   file.PutBytes("BODY", 4);
   uint32_t body = file.OpenLength();

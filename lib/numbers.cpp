@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "lib/support.h"
-#include "lib/utilities.h"
+#include "lib/fatal_error.h"
+#include "lib/numbers.h"
 
 uint32_t ParseHex(const char* text) {
   uint32_t value = 0;

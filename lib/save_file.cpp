@@ -16,7 +16,9 @@
 #include <cstring>
 #include <string>
 
-#include "lib/support.h"
+#include "lib/fatal_error.h"
+#include "lib/file_io.h"
+#include "lib/save_file.h"
 
 // Temporary files are named ".<target name>.<6 letters>", and the target's
 // name is cut so that the whole stays within a file name's 255 bytes.

@@ -1,5 +1,5 @@
 // The VGA's colour registers and its two video modes.
-#include "lib/support.h"
+#include "lib/vga.h"
 #include "platform/platform.h"
 
 void WriteVgaPalette(const uint8_t* palette) {

@@ -17,9 +17,9 @@ void ExpandDac(const uint8_t* dac, uint8_t* rgb) {
 void ConvertFrame(const uint8_t* indexes, const uint8_t* dac, uint32_t* pixels) {
   uint8_t rgb[kDacBytes];
   ExpandDac(dac, rgb);
-  uint32_t colours[256];
+  uint32_t colors[256];
   for (int i = 0; i < 256; i++) {
-    colours[i] = (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+    colors[i] = (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
   }
-  for (int i = 0; i < kScreenBytes; i++) pixels[i] = colours[indexes[i]];
+  for (int i = 0; i < kScreenBytes; i++) pixels[i] = colors[indexes[i]];
 }

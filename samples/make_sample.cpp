@@ -6,8 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/lbm_write.h"
+#include "lib/save_file.h"
+#include "lib/vga.h"
 
 // The darkest and the lightest colour of each ramp; shades run between them.
 struct Ramp {
@@ -58,27 +59,27 @@ static void MakePicture(uint8_t* pixels) {
   const int chartTop = 168;
   for (int y = 0; y < 200; y++) {
     for (int x = 0; x < 320; x++) {
-      uint8_t colour;
+      uint8_t color;
       double sunDistance = std::hypot(x - 240.0, y - 40.0);
       double farHill = 100 + 12 * std::sin(x / 23.0) + 6 * std::sin(x / 7.0 + 1);
       double nearHill = 130 + 10 * std::sin(x / 41.0 + 2) + 4 * std::sin(x / 11.0);
       if (y >= chartTop) {
         // 32 swatches of 10x4 pixels a row, 8 rows: the whole palette.
-        colour = static_cast<uint8_t>((y - chartTop) / 4 * 32 + x / 10);
+        color = static_cast<uint8_t>((y - chartTop) / 4 * 32 + x / 10);
       } else if (y >= 150) {
-        colour = Shade(2, 11 - (y - 150) / 3.0 + ((x / 8 + y / 4) % 2));  // ploughed field
+        color = Shade(2, 11 - (y - 150) / 3.0 + ((x / 8 + y / 4) % 2));  // ploughed field
       } else if (y >= nearHill) {
-        colour = Shade(6, 12 - (y - nearHill) / 2.5);
+        color = Shade(6, 12 - (y - nearHill) / 2.5);
       } else if (y >= farHill) {
-        colour = Shade(7, 9 - (y - farHill) / 4.0);
+        color = Shade(7, 9 - (y - farHill) / 4.0);
       } else if (sunDistance < 22) {
-        colour = Shade(5, 15 - sunDistance / 5.0);
+        color = Shade(5, 15 - sunDistance / 5.0);
       } else if (sunDistance < 30) {
-        colour = Shade(15, 15 - (sunDistance - 22));
+        color = Shade(15, 15 - (sunDistance - 22));
       } else {
-        colour = Shade(9, 15 - y / 8.0);  // sky, pale at the horizon
+        color = Shade(9, 15 - y / 8.0);  // sky, pale at the horizon
       }
-      pixels[y * 320 + x] = colour;
+      pixels[y * 320 + x] = color;
     }
   }
 }

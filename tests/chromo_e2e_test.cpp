@@ -18,8 +18,8 @@ ProgramRun Chromo(const std::vector<std::string>& arguments, const std::string& 
 }
 
 // A 2x2 "PBM " picture with the given colour map.
-std::string SmallPicture(const Bytes& colourMap) {
-  return AsText(Form("PBM ", Bmhd(2, 2) + Chunk("CMAP", colourMap) + Chunk("BODY", {1, 2, 3, 4})));
+std::string SmallPicture(const Bytes& colorMap) {
+  return AsText(Form("PBM ", Bmhd(2, 2) + Chunk("CMAP", colorMap) + Chunk("BODY", {1, 2, 3, 4})));
 }
 
 // A usage text is a failure: nothing was done. An empty output name is no
@@ -75,12 +75,12 @@ TEST(ChromoRun, WritesThePaletteOfTheSampleAsBitPlanes) {
   }
 }
 
-TEST(ChromoRun, ColoursTheMapLacksAreBlack) {
+TEST(ChromoRun, ColorsTheMapLacksAreBlack) {
   TempDir dir;
-  WriteFileBytes(dir.File("p.lbm"), SmallPicture(Colours(16)));
+  WriteFileBytes(dir.File("p.lbm"), SmallPicture(Colors(16)));
   ProgramRun run = Chromo({"p.lbm", "p.pal"}, dir.path);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(ReadFileBytes(dir.File("p.pal")), AsText(Colours(16) + Repeat(720, 0)));
+  EXPECT_EQ(ReadFileBytes(dir.File("p.pal")), AsText(Colors(16) + Repeat(720, 0)));
 }
 
 TEST(ChromoRun, NamesOfAnyLengthAreHeldWhole) {

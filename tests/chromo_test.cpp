@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/lbm.h"
+#include "lib/lbm_write.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
 #include "tests/lbm_fixtures.h"
 
+namespace chromo {
 namespace {
 
 Outcome Chromo(std::vector<std::string> arguments) {
@@ -69,9 +70,9 @@ TEST(ChromoScreen, ShowsABitPlanePictureAsItsBytes) {
   for (auto [width, nPlanes] : {std::pair{320, 8}, {333, 5}, {17, 1}}) {
     Picture picture = MakePicture(width, 200);
     for (auto& pixel : picture.pixels) pixel &= (1 << nPlanes) - 1;
-    Bytes colourMap(picture.palette.begin(), picture.palette.end());
+    Bytes colorMap(picture.palette.begin(), picture.palette.end());
     WriteFileBytes(dir.File("p.lbm"),
-                   AsText(IlbmPicture(picture.pixels, width, 200, colourMap, nPlanes, true, true)));
+                   AsText(IlbmPicture(picture.pixels, width, 200, colorMap, nPlanes, true, true)));
     Outcome outcome = Chromo({dir.File("p.lbm"), dir.File("p.pal")});
     EXPECT_EQ(outcome.output, "Done!\n");
     ShownFrame frame;
@@ -103,3 +104,4 @@ TEST(ChromoScreen, UsageNeverEntersGraphicsMode) {
 }
 
 }  // namespace
+}  // namespace chromo

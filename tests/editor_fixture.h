@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
-#include "editor/drawing.h"
 #include "editor/editor_state.h"
+#include "editor/interface_colors.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
@@ -18,6 +19,17 @@
 #include "platform/platform.h"
 #include "tests/sound_names.h"
 #include "tests/test_font.h"
+
+namespace tintor {
+
+// The areas by short names, for tables of cases, and shown by number.
+constexpr Region kView = Region::kColormapView;
+constexpr Region kLevels = Region::kLevelGrid;
+constexpr Region kPalette = Region::kPaletteGrid;
+constexpr Region kOutside = Region::kNone;
+inline std::ostream& operator<<(std::ostream& out, Region region) {
+  return out << static_cast<int>(region);
+}
 
 // Entry 200 is a grey; the entries from 16 on are colours of their own.
 inline std::vector<uint8_t> TestPalette() {
@@ -36,46 +48,39 @@ inline std::vector<uint8_t> TestPalette() {
 
 class EditorFixture : public testing::Test {
  protected:
-  std::vector<uint8_t> font = TestFont();
-  std::vector<uint8_t> colormap, undo;
-  std::vector<uint8_t> columnFlags = std::vector<uint8_t>(256), levelFlags,
-                       usable = std::vector<uint8_t>(256);
+  // The editor's own buffers, by shorter names.
+  std::vector<uint8_t>& colormap = editor.colormap;
+  std::vector<uint8_t>& columnFlags = editor.columnFlags;
+  std::vector<uint8_t>& levelFlags = editor.levelFlags;
+  std::vector<uint8_t>& usable = editor.usableColors;
 
   void Use(int levels) {
     colormap.resize(levels * 256);
     for (size_t i = 0; i < colormap.size(); i++)
       colormap[i] = static_cast<uint8_t>(i * 13 + i / 256);
-    undo.assign(colormap.size(), 0);
+    editor.undoColormap.assign(colormap.size(), 0);
     levelFlags.assign(levels, 0);
-    editor.colormap = colormap.data();
-    editor.undoColormap = undo.data();
     editor.levelCount = levels;
-    editor.levelFlags = levelFlags.data();
   }
   void SetUp() override {
     std::vector<uint8_t> palette = TestPalette();
     std::copy(palette.begin(), palette.end(), editor.palette);
     ChooseInterfaceColors(editor.palette);
-    editor.font = font.data();
-    editor.fontLength = static_cast<int32_t>(font.size());
-    editor.columnFlags = columnFlags.data();
-    editor.usableColors = usable.data();
+    editor.font = TestFont();
+    editor.fontLength = static_cast<int32_t>(editor.font.size());
+    columnFlags.assign(256, 0);
+    usable.assign(256, 0);
     Use(64);
   }
-  void TearDown() override {
-    editor.font = editor.colormap = editor.undoColormap = editor.levelFlags = nullptr;
-    editor.columnFlags = editor.usableColors = nullptr;
-    ResetEditorState();
-  }
+  void TearDown() override { ResetEditorState(); }
   static int At(int x, int y) { return GetScreenPixel(x, y); }
   // The colour of the 8x8 outline of a grid cell, or -1 when its four sides
   // are not all of one colour.
-  static int OutlineOf(int region, int n) {
-    int x = 1 + 7 * (n % 43), y = regionRects[region].y1 + 7 * (n / 43);
-    int colour = At(x + 3, y);
-    return At(x + 3, y + 7) == colour && At(x, y + 3) == colour && At(x + 7, y + 3) == colour
-               ? colour
-               : -1;
+  static int OutlineOf(Region grid, int n) {
+    int x = 1 + 7 * (n % 43), y = RectOf(grid).y1 + 7 * (n / 43);
+    int color = At(x + 3, y);
+    return At(x + 3, y + 7) == color && At(x, y + 3) == color && At(x + 7, y + 3) == color ? color
+                                                                                           : -1;
   }
 };
 
@@ -102,11 +107,13 @@ class EditorOnScreen : public EditorFixture {
   }
   // The pointer on a cell of a region: a column of the view in row 50, the
   // middle of a grid cell, or a point outside the three grids.
-  static void PointAtCell(int region, int index) {
-    const RegionRect& rect = regionRects[region];
-    if (region == 0) return PointAt(rect.x1 + index, 50);
-    if (region == 3) return PointAt(300, 5);
+  static void PointAtCell(Region region, int index) {
+    const RegionRect& rect = RectOf(region);
+    if (region == kView) return PointAt(rect.x1 + index, 50);
+    if (region == kOutside) return PointAt(300, 5);
     PointAt(rect.x1 + 7 * (index % 43) + 4, rect.y1 + 7 * (index / 43) + 4);
   }
   static std::string Sounds() { return SoundNames(TakeToneLog()); }
 };
+
+}  // namespace tintor

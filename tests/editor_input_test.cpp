@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/drawing.h"
 #include "editor/editor_state.h"
+#include "editor/interface_colors.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/sounds.h"
@@ -19,6 +19,7 @@
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
 
+namespace tintor {
 namespace {
 
 // ---------------------------------------------------------------- keyboard
@@ -453,3 +454,4 @@ TEST_F(Script, ABadLineEndsTheRunNamingIt) {
 }
 
 }  // namespace
+}  // namespace tintor

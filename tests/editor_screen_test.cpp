@@ -7,23 +7,27 @@
 
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
+#include "editor/interface_colors.h"
 #include "platform/platform.h"
 #include "tests/test_font.h"
 
+namespace tintor {
 namespace {
 
 // ---------------------------------------------------------------- state
 
 struct Colormap {
-  std::vector<uint8_t> working, undo;
-  explicit Colormap(int bytes) : working(bytes), undo(bytes, 0xEE) {
+  std::vector<uint8_t>& working = editor.colormap;
+  std::vector<uint8_t>& undo = editor.undoColormap;
+  explicit Colormap(int bytes) {
+    working.resize(bytes);
+    undo.assign(bytes, 0xEE);
     for (int i = 0; i < bytes; i++) working[i] = static_cast<uint8_t>(i * 7);
-    editor.colormap = working.data();
-    editor.undoColormap = undo.data();
     editor.levelCount = bytes / 256;
   }
   ~Colormap() {
-    editor.colormap = editor.undoColormap = nullptr;
+    working.clear();
+    undo.clear();
     editor.cursor[0] = editor.cursor[1] = 0;
     undoValid = 0;
   }
@@ -31,7 +35,7 @@ struct Colormap {
 
 TEST(EditorState, StartsWithTheStatedValues) {
   EXPECT_EQ(editor.rangeAnchor, -1);
-  EXPECT_EQ(editor.activeRegion, 0);
+  EXPECT_EQ(editor.activeRegion, Region::kColormapView);
   EXPECT_EQ(doSaturation, 1);
   EXPECT_EQ(doIntensity, 1);
   EXPECT_EQ(showHsv, 0);
@@ -39,16 +43,16 @@ TEST(EditorState, StartsWithTheStatedValues) {
   for (const auto& key : editor.keyDown) EXPECT_EQ(key.load(), 0);
 }
 
-TEST(EditorState, CurrentEntryIs255WheneverColourOrLevelIsNegative) {
+TEST(EditorState, CurrentEntryIs255WheneverColorOrLevelIsNegative) {
   Colormap map(512);
   editor.cursor[0] = 3;
   editor.cursor[1] = 1;
   EXPECT_EQ(CurrentEntry(), map.working[259]);
-  for (auto [colour, level] : {std::pair{-1, 1}, {3, -1}, {-1, -1}}) {
-    editor.cursor[0] = colour;
+  for (auto [color, level] : {std::pair{-1, 1}, {3, -1}, {-1, -1}}) {
+    editor.cursor[0] = color;
     editor.cursor[1] = level;
     map.working[0] = 9;  // whatever the colormap holds
-    EXPECT_EQ(CurrentEntry(), 255) << colour << ", " << level;
+    EXPECT_EQ(CurrentEntry(), 255) << color << ", " << level;
   }
 }
 
@@ -81,11 +85,11 @@ class Drawing : public testing::Test {
     Fill(0x77);
   }
   void TearDown() override {
-    editor.font = nullptr;
+    editor.font.clear();
     editor.fontLength = 0;
   }
-  static void UseFont(std::vector<uint8_t>& bytes) {
-    editor.font = bytes.data();
+  static void UseFont(const std::vector<uint8_t>& bytes) {
+    editor.font = bytes;
     editor.fontLength = static_cast<int32_t>(bytes.size());
   }
   static void Fill(uint8_t value) {
@@ -100,7 +104,7 @@ class Drawing : public testing::Test {
   }
 };
 
-TEST_F(Drawing, AGlyphWritesAllItsPixelsInkInTheColourTheRestZero) {
+TEST_F(Drawing, AGlyphWritesAllItsPixelsInkInTheColorTheRestZero) {
   DrawGlyph(100, 50, 'A', 9);
   EXPECT_EQ(CodeAt(100, 50), 'A');
   EXPECT_EQ(At(100, 50), 9);     // bit 0 of 65
@@ -268,7 +272,7 @@ TEST(InterfaceColors, NearestColorTiesBlackAndBound) {
   EXPECT_EQ(NearestColor(250, 250, 250, palette), 1);
 }
 
-TEST(InterfaceColors, ChosenOnceForEachReferenceColour) {
+TEST(InterfaceColors, ChosenOnceForEachReferenceColor) {
   // The reference colours scrambled over entries 100..115 of a palette of
   // near misses: each is found where it lies, except black, always 0.
   uint8_t palette[kPaletteBytes];
@@ -292,10 +296,10 @@ TEST(InterfaceColors, ChosenOnceForEachReferenceColour) {
   }
   ChooseInterfaceColors(palette);
   for (int i = 0; i < 16; i++) {
-    const uint8_t* colour = referenceColors[i];
-    EXPECT_EQ(editor.interfaceColors[i], PlainNearest(colour[0], colour[1], colour[2], palette))
-        << i;
+    const uint8_t* color = referenceColors[i];
+    EXPECT_EQ(editor.interfaceColors[i], PlainNearest(color[0], color[1], color[2], palette)) << i;
   }
 }
 
 }  // namespace
+}  // namespace tintor

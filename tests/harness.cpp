@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/support.h"
+#include "lib/vga.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "lib/support.h"
+#include "lib/vga.h"
 #include "platform/frame.h"
 #include "platform/headless/png_write.h"
 #include "tests/harness.h"
@@ -92,7 +92,7 @@ std::string StoredImageData(const std::string& png) {
   return raw;
 }
 
-TEST(Frame, PngDumpHoldsThePixelsInTheirColours) {
+TEST(Frame, PngDumpHoldsThePixelsInTheirColors) {
   ShownFrame frame{};
   frame.pixels[0] = 1;
   frame.pixels[kScreenBytes - 1] = 2;

@@ -55,17 +55,17 @@ inline Bytes Bmhd(uint16_t w, uint16_t h, uint8_t compression = 0, uint8_t nPlan
 }
 
 // count colours: colour i is (i, 255 - i, i * 3).
-inline Bytes Colours(int count) {
-  Bytes colours;
+inline Bytes Colors(int count) {
+  Bytes colors;
   for (int i = 0; i < count; i++) {
-    colours.push_back(static_cast<uint8_t>(i));
-    colours.push_back(static_cast<uint8_t>(255 - i));
-    colours.push_back(static_cast<uint8_t>(i * 3));
+    colors.push_back(static_cast<uint8_t>(i));
+    colors.push_back(static_cast<uint8_t>(255 - i));
+    colors.push_back(static_cast<uint8_t>(i * 3));
   }
-  return colours;
+  return colors;
 }
 
-inline Bytes Cmap(int count = 256) { return Chunk("CMAP", Colours(count)); }
+inline Bytes Cmap(int count = 256) { return Chunk("CMAP", Colors(count)); }
 
 // One row in ByteRun1: three or more equal bytes as a repeat run, the rest
 // as literal runs, no run longer than 128 bytes.
@@ -119,17 +119,17 @@ inline Bytes PlanarBody(const Bytes& pixels, int width, int height, int nPlanes,
 }
 
 // A picture as an "ILBM" file, with a "CMAP" chunk of the given data.
-inline Bytes IlbmPicture(const Bytes& pixels, int width, int height, const Bytes& colourMap,
+inline Bytes IlbmPicture(const Bytes& pixels, int width, int height, const Bytes& colorMap,
                          int nPlanes, bool masked, bool packed) {
   return Form("ILBM",
               Bmhd(static_cast<uint16_t>(width), static_cast<uint16_t>(height), packed ? 1 : 0,
                    static_cast<uint8_t>(nPlanes), masked ? 1 : 0) +
-                  Chunk("CMAP", colourMap) +
+                  Chunk("CMAP", colorMap) +
                   Chunk("BODY", PlanarBody(pixels, width, height, nPlanes, masked, packed)));
 }
 
 // The same picture as a "PBM " file, rows stored plain.
-inline Bytes PbmPicture(const Bytes& pixels, int width, int height, const Bytes& colourMap) {
+inline Bytes PbmPicture(const Bytes& pixels, int width, int height, const Bytes& colorMap) {
   Bytes body;
   for (int y = 0; y < height; y++) {
     auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y) * width;
@@ -137,7 +137,7 @@ inline Bytes PbmPicture(const Bytes& pixels, int width, int height, const Bytes&
     if (width & 1) body.push_back(0);  // the pad byte of an odd row
   }
   return Form("PBM ", Bmhd(static_cast<uint16_t>(width), static_cast<uint16_t>(height)) +
-                          Chunk("CMAP", colourMap) + Chunk("BODY", body));
+                          Chunk("CMAP", colorMap) + Chunk("BODY", body));
 }
 
 inline std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }

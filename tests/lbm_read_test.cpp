@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/byterun1.h"
+#include "lib/lbm_read.h"
+#include "lib/vga.h"
 #include "tests/harness.h"
 #include "tests/lbm_fixtures.h"
 
@@ -62,7 +63,7 @@ Outcome Decode(const Bytes& file, Picture* picture, bool* handedBack = nullptr) 
   return outcome;
 }
 
-Bytes FullPalette() { return Colours(256); }
+Bytes FullPalette() { return Colors(256); }
 
 Bytes Times(const Bytes& pattern, int count) {
   Bytes bytes;
@@ -70,7 +71,7 @@ Bytes Times(const Bytes& pattern, int count) {
   return bytes;
 }
 
-Bytes PaletteOf(int count) { return Colours(count) + Repeat(kPaletteBytes - 3 * count, 0); }
+Bytes PaletteOf(int count) { return Colors(count) + Repeat(kPaletteBytes - 3 * count, 0); }
 
 // ------------------------------------------------------------- Good files
 
@@ -278,13 +279,13 @@ TEST(DecodeLbmTest, IlbmPicturesGiveWhatTheirPbmTwinsGive) {
                                           << packed << ", width " << width);
           const int height = 3;
           Bytes pixels = TwinPixels(width, height, nPlanes);
-          Bytes colourMap = Colours(1 << nPlanes);
+          Bytes colorMap = Colors(1 << nPlanes);
           Picture ilbm;
           Picture pbm;
           Outcome outcome =
-              Decode(IlbmPicture(pixels, width, height, colourMap, nPlanes, masked, packed), &ilbm);
+              Decode(IlbmPicture(pixels, width, height, colorMap, nPlanes, masked, packed), &ilbm);
           ASSERT_FALSE(outcome.exited) << outcome.output;
-          ASSERT_FALSE(Decode(PbmPicture(pixels, width, height, colourMap), &pbm).exited);
+          ASSERT_FALSE(Decode(PbmPicture(pixels, width, height, colorMap), &pbm).exited);
           EXPECT_EQ(ilbm.width, width);
           EXPECT_EQ(ilbm.height, height);
           EXPECT_EQ(ilbm.pixels, pixels);
@@ -451,8 +452,8 @@ TEST(DecodeLbmTest, FileCutAnywhereIsRefusedWithoutReadingPastIt) {
   const Bytes files[] = {
       Form("PBM ",
            Bmhd(3, 2, 1) + Cmap(5) + Chunk("ANNO", {1}) + Chunk("BODY", {2, 1, 2, 3, 254, 9})),
-      IlbmPicture(TwinPixels(17, 2, 3), 17, 2, Colours(8), 3, true, true),
-      IlbmPicture(TwinPixels(17, 2, 3), 17, 2, Colours(8), 3, true, false),
+      IlbmPicture(TwinPixels(17, 2, 3), 17, 2, Colors(8), 3, true, true),
+      IlbmPicture(TwinPixels(17, 2, 3), 17, 2, Colors(8), 3, true, false),
   };
   for (const Bytes& file : files) {
     // Cut with the form length left as it was.

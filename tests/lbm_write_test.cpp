@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/lbm.h"
-#include "lib/support.h"
+#include "lib/lbm_read.h"
+#include "lib/lbm_write.h"
+#include "lib/vga.h"
 #include "tests/harness.h"
 
 namespace {

@@ -45,14 +45,14 @@ Bytes LatticePalette() {
 // Every fourth entry black, the others eight colours over and over, some
 // of them nearly black.
 Bytes BlacksAndDuplicatesPalette() {
-  const uint8_t colours[8][3] = {{1, 0, 0},     {0, 0, 2},     {200, 30, 30},   {30, 200, 30},
-                                 {30, 30, 200}, {128, 128, 0}, {255, 255, 255}, {90, 90, 90}};
+  const uint8_t colors[8][3] = {{1, 0, 0},     {0, 0, 2},     {200, 30, 30},   {30, 200, 30},
+                                {30, 30, 200}, {128, 128, 0}, {255, 255, 255}, {90, 90, 90}};
   Bytes palette;
   for (int i = 0; i < 256; i++) {
     if (i % 4 == 0) {
       palette.insert(palette.end(), 3, 0);
     } else {
-      const uint8_t* c = colours[i / 4 % 8];
+      const uint8_t* c = colors[i / 4 % 8];
       palette.insert(palette.end(), c, c + 3);
     }
   }
@@ -74,7 +74,7 @@ TEST(LumbrelRun, WritesBothFilesByteForByte) {
   TempDir pictures;
   WriteFileBytes(pictures.File("lattice.lbm"), SmallPicture(LatticePalette()));
   WriteFileBytes(pictures.File("blacks.lbm"), SmallPicture(BlacksAndDuplicatesPalette()));
-  WriteFileBytes(pictures.File("ramp.lbm"), SmallPicture(Colours(256)));
+  WriteFileBytes(pictures.File("ramp.lbm"), SmallPicture(Colors(256)));
   // The sample as bit planes, compressed: the same tables.
   const std::string sample = ReadFileBytes(kSamplePicture);
   WriteFileBytes(
@@ -149,7 +149,7 @@ TEST(LumbrelRun, WritesBothFilesByteForByte) {
 }
 
 TEST(LumbrelRun, FailuresPrintTheirMessageAndWriteNothing) {
-  const std::string colourRange = ": it must lie within 0 to 255, low not above high\n";
+  const std::string colorRange = ": it must lie within 0 to 255, low not above high\n";
   struct Case {
     std::vector<std::string> arguments;
     std::string output;
@@ -161,9 +161,9 @@ TEST(LumbrelRun, FailuresPrintTheirMessageAndWriteNothing) {
       {{"-CR1", "-CG2", "4", kSamplePicture}, kUsage + "\n\n"},
       {{"65", kSamplePicture}, "The maximum levels that can be specified is 64\n\n\n"},
       // The range is refused before the picture is looked for.
-      {{"-L-1", "4", "missing.lbm"}, "Bad colour range -1 to 255" + colourRange},
-      {{"-H256", "4", "missing.lbm"}, "Bad colour range 0 to 256" + colourRange},
-      {{"-L10", "-H9", "4", "missing.lbm"}, "Bad colour range 10 to 9" + colourRange},
+      {{"-L-1", "4", "missing.lbm"}, "Bad colour range -1 to 255" + colorRange},
+      {{"-H256", "4", "missing.lbm"}, "Bad colour range 0 to 256" + colorRange},
+      {{"-L10", "-H9", "4", "missing.lbm"}, "Bad colour range 10 to 9" + colorRange},
       {{"4", "missing.lbm"}, "Error opening missing.lbm: No such file or directory\n"},
       // Mistyped numbers are refused, not read as 0.
       {{"l6", kSamplePicture}, kUsage + "\n\n"},

@@ -13,13 +13,14 @@
 #include <sstream>
 
 #include "generator/generator.h"
-#include "lib/lbm.h"
+#include "lib/lbm_write.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
 #include "tests/lumbrel_texts.h"
 #include "tests/plain_tables.h"
 
+namespace lumbrel {
 namespace {
 
 // The run ends with a key wait that reads the terminal when standard input
@@ -58,7 +59,7 @@ struct Parsed {
 };
 
 Parsed Parse(const std::vector<std::string>& arguments) {
-  settings = GeneratorSettings{};
+  generator = GeneratorSettings{};
   Argv argv(arguments);
   int result = 0;
   Outcome outcome =
@@ -140,7 +141,7 @@ TEST(LumbrelParse, ArgumentListsAndTheSettingsTheyGive) {
     Parsed parsed = Parse(c.arguments);
     EXPECT_EQ(parsed.result, 0) << Joined(c.arguments);
     EXPECT_EQ(parsed.output, "") << Joined(c.arguments);
-    EXPECT_EQ(Options(settings), Options(*expected)) << Joined(c.arguments);
+    EXPECT_EQ(Options(generator), Options(*expected)) << Joined(c.arguments);
   }
 }
 
@@ -206,22 +207,22 @@ Rgb Grey(int value) {
 Palette PaletteOf(const std::vector<std::pair<int, Rgb>>& placed, Rgb rest) {
   Palette palette;
   for (int i = 0; i < 256; i++) std::copy(rest.begin(), rest.end(), palette.begin() + 3 * i);
-  for (const auto& [index, colour] : placed)
-    std::copy(colour.begin(), colour.end(), palette.begin() + 3 * index);
+  for (const auto& [index, color] : placed)
+    std::copy(color.begin(), color.end(), palette.begin() + 3 * index);
   return palette;
 }
 
-Palette PaletteInOrder(const std::vector<Rgb>& colours, Rgb rest) {
+Palette PaletteInOrder(const std::vector<Rgb>& colors, Rgb rest) {
   std::vector<std::pair<int, Rgb>> placed;
-  for (size_t i = 0; i < colours.size(); i++) placed.push_back({static_cast<int>(i), colours[i]});
+  for (size_t i = 0; i < colors.size(); i++) placed.push_back({static_cast<int>(i), colors[i]});
   return PaletteOf(placed, rest);
 }
 
-int IndexOf(const Palette& palette, Rgb colour) {
+int IndexOf(const Palette& palette, Rgb color) {
   for (int i = 0; i < 256; i++) {
-    if (std::equal(colour.begin(), colour.end(), palette.begin() + 3 * i)) return i;
+    if (std::equal(color.begin(), color.end(), palette.begin() + 3 * i)) return i;
   }
-  ADD_FAILURE() << "no entry " << int{colour[0]} << "," << int{colour[1]} << "," << int{colour[2]};
+  ADD_FAILURE() << "no entry " << int{color[0]} << "," << int{color[1]} << "," << int{color[2]};
   return -1;
 }
 
@@ -301,36 +302,36 @@ TEST(LumbrelMatching, NearestWithinTheBoundLowestIndexOnTies) {
 
 // Every target with entries one above and one below, so that a step that
 // is off by one picks a neighbour instead.
-void AddWithNeighbours(std::vector<Rgb>& colours, const std::function<Rgb(int)>& colour,
+void AddWithNeighbours(std::vector<Rgb>& colors, const std::function<Rgb(int)>& color,
                        std::initializer_list<int> values) {
   for (int value : values) {
-    for (int d : {-1, 0, 1}) colours.push_back(colour(value + d));
+    for (int d : {-1, 0, 1}) colors.push_back(color(value + d));
   }
 }
 
 TEST(LumbrelShadeLevels, FourLevelsOfAGreyAndOfBlack) {
-  std::vector<Rgb> colours = {{255, 0, 255}, Grey(100), Grey(0), Grey(0)};
-  AddWithNeighbours(colours, Grey, {75, 50, 25, 139, 178, 216, 64, 128, 191});
-  settings = GeneratorSettings{};
-  settings.palette = PaletteInOrder(colours, {255, 0, 255});
-  settings.numLevels = 4;
+  std::vector<Rgb> colors = {{255, 0, 255}, Grey(100), Grey(0), Grey(0)};
+  AddWithNeighbours(colors, Grey, {75, 50, 25, 139, 178, 216, 64, 128, 191});
+  generator = GeneratorSettings{};
+  generator.palette = PaletteInOrder(colors, {255, 0, 255});
+  generator.numLevels = 4;
   BuildShadeLevels();
-  auto grey = [&](int value) { return IndexOf(settings.palette, Grey(value)); };
+  auto grey = [&](int value) { return IndexOf(generator.palette, Grey(value)); };
   // Levels 0 to 3 toward white (palest first), 4 to 7 toward black; a grey
   // of 100 steps to 139, 178, 216 and to 75, 50, 25; black becomes the grey
   // ramp 64, 128, 191 toward white and stays the darkest entry (2, not 3).
   const int forGrey[8] = {grey(216), grey(178), grey(139), 1, 1, grey(75), grey(50), grey(25)};
   const int forBlack[8] = {grey(191), grey(128), grey(64), 2, 2, 2, 2, 2};
   for (int level = 0; level < 8; level++) {
-    EXPECT_EQ(settings.shadeLevels[level][1], forGrey[level]) << "level " << level;
-    EXPECT_EQ(settings.shadeLevels[level][2], forBlack[level]) << "level " << level;
-    EXPECT_EQ(settings.shadeLevels[level][3], forBlack[level]) << "level " << level;
+    EXPECT_EQ(generator.shadeLevels[level][1], forGrey[level]) << "level " << level;
+    EXPECT_EQ(generator.shadeLevels[level][2], forBlack[level]) << "level " << level;
+    EXPECT_EQ(generator.shadeLevels[level][3], forBlack[level]) << "level " << level;
   }
 }
 
-TEST(LumbrelShadeLevels, OneLevelMatchesEachColourInTheRange) {
-  settings = GeneratorSettings{};
-  settings.palette = PaletteOf({{0, {0, 0, 0}},
+TEST(LumbrelShadeLevels, OneLevelMatchesEachColorInTheRange) {
+  generator = GeneratorSettings{};
+  generator.palette = PaletteOf({{0, {0, 0, 0}},
                                 {5, {40, 40, 40}},
                                 {9, {200, 0, 200}},
                                 {10, {200, 200, 200}},
@@ -343,9 +344,9 @@ TEST(LumbrelShadeLevels, OneLevelMatchesEachColourInTheRange) {
                                 {30, {105, 0, 0}},
                                 {31, {0, 0, 30}}},
                                {250, 250, 250});
-  settings.numLevels = 1;
-  settings.lowColor = 10;
-  settings.highColor = 20;
+  generator.numLevels = 1;
+  generator.lowColor = 10;
+  generator.highColor = 20;
   BuildShadeLevels();
   // Inside the range an entry goes to the first entry of its own colour;
   // outside it to the nearest inside within the bound, else to the darkest
@@ -354,28 +355,28 @@ TEST(LumbrelShadeLevels, OneLevelMatchesEachColourInTheRange) {
                                           {11, 11}, {12, 11}, {13, 13}, {15, 15},
                                           {20, 20}, {21, 20}, {30, 13}, {31, 15}};
   for (int level = 0; level < 2; level++) {
-    for (auto [colour, index] : expected) {
-      EXPECT_EQ(settings.shadeLevels[level][colour], index)
-          << "level " << level << " colour " << colour;
+    for (auto [color, index] : expected) {
+      EXPECT_EQ(generator.shadeLevels[level][color], index)
+          << "level " << level << " colour " << color;
     }
   }
 }
 
 TEST(LumbrelShadeLevels, ARangeOfOneEntryIsEveryByte) {
-  settings = GeneratorSettings{};
-  settings.palette = RandomPalette(7);
-  settings.numLevels = 3;
-  settings.lowColor = settings.highColor = 42;
-  settings.makeRed = settings.makeGreen = settings.makeBlue = settings.makeGray =
-      settings.makeInverseGray = settings.makeCustom = true;
-  settings.customRed = settings.customGreen = settings.customBlue = 256;
+  generator = GeneratorSettings{};
+  generator.palette = RandomPalette(7);
+  generator.numLevels = 3;
+  generator.lowColor = generator.highColor = 42;
+  generator.makeRed = generator.makeGreen = generator.makeBlue = generator.makeGray =
+      generator.makeInverseGray = generator.makeCustom = true;
+  generator.customRed = generator.customGreen = generator.customBlue = 256;
   BuildShadeLevels();
   BuildTintTables();
   const std::vector<uint8_t> all42(256, 42);
   for (int level = 0; level < 6; level++)
-    EXPECT_EQ(Bytes256(settings.shadeLevels[level]), all42) << "level " << level;
-  for (const uint8_t* table : {settings.redMap, settings.greenMap, settings.blueMap,
-                               settings.grayMap, settings.inverseGrayMap, settings.customMap})
+    EXPECT_EQ(Bytes256(generator.shadeLevels[level]), all42) << "level " << level;
+  for (const uint8_t* table : {generator.redMap, generator.greenMap, generator.blueMap,
+                               generator.grayMap, generator.inverseGrayMap, generator.customMap})
     EXPECT_EQ(Bytes256(table), all42);
 }
 
@@ -388,45 +389,45 @@ TEST(LumbrelTintTables, Luminance) {
 // White, red, blue, grey and black, with every target their tables need
 // and that target's neighbours.
 Palette TintPalette() {
-  std::vector<Rgb> colours = {Grey(255), {255, 0, 0}, {0, 0, 255}, Grey(128), Grey(0)};
+  std::vector<Rgb> colors = {Grey(255), {255, 0, 0}, {0, 0, 255}, Grey(128), Grey(0)};
   auto red = [](int v) { return Rgb{static_cast<uint8_t>(v), 0, 0}; };
   auto blue = [](int v) { return Rgb{0, 0, static_cast<uint8_t>(v)}; };
-  AddWithNeighbours(colours, red, {253, 75, 127, 41, 2});
-  AddWithNeighbours(colours, blue, {28});
-  AddWithNeighbours(colours, Grey, {179, 126});  // 126 to 128 around the grey of 127
-  colours.push_back(Grey(254));
-  return PaletteInOrder(colours, {255, 0, 255});
+  AddWithNeighbours(colors, red, {253, 75, 127, 41, 2});
+  AddWithNeighbours(colors, blue, {28});
+  AddWithNeighbours(colors, Grey, {179, 126});  // 126 to 128 around the grey of 127
+  colors.push_back(Grey(254));
+  return PaletteInOrder(colors, {255, 0, 255});
 }
 
 TEST(LumbrelTintTables, WorkedValuesOfTheTargets) {
-  settings = GeneratorSettings{};
-  settings.palette = TintPalette();
-  settings.makeRed = settings.makeBlue = settings.makeGray = settings.makeInverseGray = true;
+  generator = GeneratorSettings{};
+  generator.palette = TintPalette();
+  generator.makeRed = generator.makeBlue = generator.makeGray = generator.makeInverseGray = true;
   BuildTintTables();
-  const Palette& p = settings.palette;
+  const Palette& p = generator.palette;
   const int white = 0, red = 1, blue = 2, grey = 3, black = 4, darkest = 4;
   struct Case {
     const char* table;
     const uint8_t* map;
-    int colour;
+    int color;
     int expected;
   };
   const Case cases[] = {
-      {"red", settings.redMap, white, IndexOf(p, {254, 0, 0})},
-      {"red", settings.redMap, red, IndexOf(p, {75, 0, 0})},
-      {"red", settings.redMap, grey, IndexOf(p, {127, 0, 0})},
-      {"red", settings.redMap, black, darkest},
-      {"blue", settings.blueMap, blue, IndexOf(p, {0, 0, 28})},
-      {"blue", settings.blueMap, black, darkest},
-      {"gray", settings.grayMap, grey, IndexOf(p, Grey(127))},
-      {"gray", settings.grayMap, black, darkest},
-      {"inverted gray", settings.inverseGrayMap, white, darkest},  // w = 0
-      {"inverted gray", settings.inverseGrayMap, red, IndexOf(p, Grey(179))},
-      {"inverted gray", settings.inverseGrayMap, grey, IndexOf(p, Grey(127))},
-      {"inverted gray", settings.inverseGrayMap, black, white},  // w = 255
+      {"red", generator.redMap, white, IndexOf(p, {254, 0, 0})},
+      {"red", generator.redMap, red, IndexOf(p, {75, 0, 0})},
+      {"red", generator.redMap, grey, IndexOf(p, {127, 0, 0})},
+      {"red", generator.redMap, black, darkest},
+      {"blue", generator.blueMap, blue, IndexOf(p, {0, 0, 28})},
+      {"blue", generator.blueMap, black, darkest},
+      {"gray", generator.grayMap, grey, IndexOf(p, Grey(127))},
+      {"gray", generator.grayMap, black, darkest},
+      {"inverted gray", generator.inverseGrayMap, white, darkest},  // w = 0
+      {"inverted gray", generator.inverseGrayMap, red, IndexOf(p, Grey(179))},
+      {"inverted gray", generator.inverseGrayMap, grey, IndexOf(p, Grey(127))},
+      {"inverted gray", generator.inverseGrayMap, black, white},  // w = 255
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.map[c.colour], c.expected) << c.table << " of colour " << c.colour;
+    EXPECT_EQ(c.map[c.color], c.expected) << c.table << " of colour " << c.color;
   }
 }
 
@@ -441,27 +442,27 @@ TEST(LumbrelTintTables, CustomTermsWrapToTheirLowEightBits) {
       {256, 0, 0, {254, 0, 0}},  // a factor of 1
   };
   for (const auto& c : cases) {
-    settings = GeneratorSettings{};
-    settings.palette = TintPalette();
-    settings.makeCustom = true;
-    settings.customRed = c.red, settings.customGreen = c.green, settings.customBlue = c.blue;
+    generator = GeneratorSettings{};
+    generator.palette = TintPalette();
+    generator.makeCustom = true;
+    generator.customRed = c.red, generator.customGreen = c.green, generator.customBlue = c.blue;
     BuildTintTables();
-    EXPECT_EQ(settings.customMap[0], IndexOf(settings.palette, c.targetForWhite)) << c.red;
+    EXPECT_EQ(generator.customMap[0], IndexOf(generator.palette, c.targetForWhite)) << c.red;
   }
 }
 
 TEST(LumbrelTintTables, CustomTermsOf256AreTheGrayAndRedTables) {
   for (unsigned seed : {1u, 2u, 3u}) {
     for (bool gray : {true, false}) {
-      settings = GeneratorSettings{};
-      settings.palette = RandomPalette(seed);
-      settings.lowColor = 3;
-      settings.highColor = 250;
-      settings.makeRed = settings.makeGray = settings.makeCustom = true;
-      settings.customRed = 256;
-      settings.customGreen = settings.customBlue = gray ? 256 : 0;
+      generator = GeneratorSettings{};
+      generator.palette = RandomPalette(seed);
+      generator.lowColor = 3;
+      generator.highColor = 250;
+      generator.makeRed = generator.makeGray = generator.makeCustom = true;
+      generator.customRed = 256;
+      generator.customGreen = generator.customBlue = gray ? 256 : 0;
       BuildTintTables();
-      EXPECT_EQ(Bytes256(settings.customMap), Bytes256(gray ? settings.grayMap : settings.redMap))
+      EXPECT_EQ(Bytes256(generator.customMap), Bytes256(gray ? generator.grayMap : generator.redMap))
           << "seed " << seed << (gray ? " gray" : " red");
     }
   }
@@ -556,7 +557,7 @@ class LumbrelScreen : public testing::Test {
   void TearDown() override { std::filesystem::current_path(saved_); }
 
   Outcome Run(const std::vector<std::string>& arguments) {
-    settings = GeneratorSettings{};
+    generator = GeneratorSettings{};
     ForgetShownFrame();
     Argv argv(arguments);
     return RunCatchingExit([&] { PlatformExit(LumbrelMain(argv.argc(), argv.pointers.data())); });
@@ -651,3 +652,4 @@ TEST_F(LumbrelScreen, LevelsAndTintTablesOverThePicture) {
 }
 
 }  // namespace
+}  // namespace lumbrel

@@ -49,7 +49,7 @@ PlainRgb ToRgb(Hsv c) {
 
 }  // namespace
 
-PlainRgb PlainShadeTarget(PlainRgb colour, const PlainRamps& ramps, int level, bool hsv) {
+PlainRgb PlainShadeTarget(PlainRgb color, const PlainRamps& ramps, int level, bool hsv) {
   int n = ramps.levelCount;
   int half = n / 2;
   bool both = ramps.saturation && ramps.intensity && half > 0;  // one level: toward black
@@ -67,7 +67,7 @@ PlainRgb PlainShadeTarget(PlainRgb colour, const PlainRamps& ramps, int level, b
   if (!hsv) {
     PlainRgb out;
     for (int i = 0; i < 3; i++) {
-      int32_t x = colour[i];
+      int32_t x = color[i];
       if (both && level >= half)
         out[i] = ((n - level) * x + n / 4) / half;
       else if (both)
@@ -79,7 +79,7 @@ PlainRgb PlainShadeTarget(PlainRgb colour, const PlainRamps& ramps, int level, b
     }
     return out;
   }
-  Hsv c = ToHsv(colour);
+  Hsv c = ToHsv(color);
   if (!white && c.s < 0.0039) {
     c.h = -1.0;
     double step = c.v / d;

@@ -15,7 +15,7 @@ struct PlainRamps {
 
 // The colour handed to the match for a colour at a level, by the HSV path or
 // the RGB ramps.
-PlainRgb PlainShadeTarget(PlainRgb colour, const PlainRamps& ramps, int level, bool hsv);
+PlainRgb PlainShadeTarget(PlainRgb color, const PlainRamps& ramps, int level, bool hsv);
 
 // The entry chosen for palette colour c at a level among the usable entries.
 int PlainShade(const uint8_t* palette, const uint8_t* usable, const PlainRamps& ramps, int level,

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/support.h"
+#include "lib/save_file.h"
 #include "tests/harness.h"
 
 namespace {
@@ -203,7 +203,6 @@ TEST(ReplaceWholeFileTest, ReadersSeeOnlyWholeFilesWhileTwoWritersReplaceIt) {
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(FileNames(dir.path), NameList{"t.lmp"});
 }
-
 
 // ---------------------------------------------------------------- whole copies
 

@@ -10,6 +10,7 @@
 #include "tests/harness.h"
 #include "tests/run_program.h"
 
+namespace tintor {
 namespace {
 
 // A run of a built tool with the script's text in the environment.
@@ -170,3 +171,4 @@ TEST(ScriptedRun, AToneLogThatCannotBeWrittenFailsTheRun) {
 }
 
 }  // namespace
+}  // namespace tintor

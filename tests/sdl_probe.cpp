@@ -20,8 +20,11 @@
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
-#include "lib/support.h"
+#include "lib/fatal_error.h"
+#include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
+
+using namespace tintor;
 
 // Waits in the program's polling loop until the condition holds or two
 // seconds of real time have passed.

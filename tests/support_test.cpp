@@ -1,6 +1,11 @@
 // The support routines: fatal end, exact file transfers in pieces, memory,
 // whole-file load and save, byte order, the DAC and the video modes.
-#include "lib/support.h"
+#include "lib/alloc.h"
+#include "lib/byte_order.h"
+#include "lib/fatal_error.h"
+#include "lib/file_io.h"
+#include "lib/save_file.h"
+#include "lib/vga.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

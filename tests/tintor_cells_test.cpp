@@ -11,12 +11,12 @@
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
-#include "editor/tintor.h"
 #include "platform/headless/headless.h"
 #include "tests/editor_fixture.h"
 #include "tests/plain_shades.h"
 #include "tests/sound_names.h"
 
+namespace tintor {
 namespace {
 
 using Cells = EditorOnScreen;
@@ -24,26 +24,27 @@ using Cells = EditorOnScreen;
 TEST_F(Cells, IndexUnderThePointer) {
   struct Case {
     int x, y, levels;
-    int region, index;
+    Region region;
+    int index;
   };
   const Case cases[] = {
-      {0, 0, 64, 3, -1},       {1, 1, 64, 0, 0},
-      {256, 128, 64, 0, 255},  {257, 1, 64, 3, -1},
-      {5, 129, 64, 3, -1},     {1, 132, 64, 1, 0},
-      {8, 139, 64, 1, 0},      {9, 133, 64, 1, 1},
-      {2, 140, 64, 1, 43},  // outlines count left and up
-      {302, 132, 64, 1, 42},   {302, 153, 64, 1, 63},
-      {302, 153, 128, 1, 127},  // past the last cell
-      {10, 154, 64, 3, -1},    {10, 155, 64, 3, -1},
-      {1, 156, 64, 2, 0},      {300, 192, 64, 2, 255},
-      {282, 192, 64, 2, 255},  {281, 192, 64, 2, 254},
-      {288, 191, 64, 2, 212},  // the outline row above 255 counts for the cell above it
-      {303, 160, 64, 3, -1},   {313, 192, 64, 3, -1},
+      {0, 0, 64, kOutside, -1},      {1, 1, 64, kView, 0},
+      {256, 128, 64, kView, 255},    {257, 1, 64, kOutside, -1},
+      {5, 129, 64, kOutside, -1},    {1, 132, 64, kLevels, 0},
+      {8, 139, 64, kLevels, 0},      {9, 133, 64, kLevels, 1},
+      {2, 140, 64, kLevels, 43},  // outlines count left and up
+      {302, 132, 64, kLevels, 42},   {302, 153, 64, kLevels, 63},
+      {302, 153, 128, kLevels, 127},  // past the last cell
+      {10, 154, 64, kOutside, -1},   {10, 155, 64, kOutside, -1},
+      {1, 156, 64, kPalette, 0},     {300, 192, 64, kPalette, 255},
+      {282, 192, 64, kPalette, 255}, {281, 192, 64, kPalette, 254},
+      {288, 191, 64, kPalette, 212},  // the outline row above 255 counts for the cell above it
+      {303, 160, 64, kOutside, -1},  {313, 192, 64, kOutside, -1},
   };
   for (const Case& c : cases) {
     Use(c.levels);
     PointAt(c.x, c.y);
-    EXPECT_EQ(IndexUnderPointer(), c.index) << c.x << ", " << c.y;
+    EXPECT_EQ(ActivateCellUnderPointer(), c.index) << c.x << ", " << c.y;
     EXPECT_EQ(editor.activeRegion, c.region) << c.x << ", " << c.y;
   }
 }
@@ -51,24 +52,26 @@ TEST_F(Cells, IndexUnderThePointer) {
 TEST_F(Cells, ThePointerPutOnACellFindsItAgain) {
   for (int levels : {1, 45, 128}) {
     Use(levels);
-    for (int region = 0; region < 3; region++) {
+    for (Region region : kAreas) {
       for (int index = 0; index < RegionCells(region); index++) {
         editor.activeRegion = region;
         MovePointerToCell(index);
-        ASSERT_EQ(IndexUnderPointer(), index) << region;
+        ASSERT_EQ(ActivateCellUnderPointer(), index) << region;
         ASSERT_EQ(editor.activeRegion, region);
       }
     }
   }
   struct Case {
-    int region, index, y;
+    Region region;
+    int index, y;
     int x2, y2;
   };
   const Case cases[] = {
-      {0, 9, 50, 10, 50},                          // the view keeps the row
-      {0, 9, 140, 10, 1},                          // unless it lies outside the view
-      {1, 45, 0, 19, 143},                         // the middle of the cell
-      {2, 255, 0, 285, 195}, {3, 0, 77, 300, 77},  // outside the grids the pointer stays
+      {kView, 9, 50, 10, 50},     // the view keeps the row
+      {kView, 9, 140, 10, 1},     // unless it lies outside the view
+      {kLevels, 45, 0, 19, 143},  // the middle of the cell
+      {kPalette, 255, 0, 285, 195},
+      {kOutside, 0, 77, 300, 77},  // outside the grids the pointer stays
   };
   TakeToneLog();
   for (const Case& c : cases) {
@@ -84,36 +87,36 @@ TEST_F(Cells, ThePointerPutOnACellFindsItAgain) {
 TEST_F(Cells, SelectionMovesTheMarkOfItsRegion) {
   editor.cursor[0] = 5;
   DrawColormapColumn(5, kWhite);
-  editor.activeRegion = 0;
+  editor.activeRegion = kView;
   SelectCell(9);
   HidePointer();
   EXPECT_EQ(At(1 + 5, 1 + 10), colormap[10 * 256 + 5]);  // the old column in its colours
   EXPECT_EQ(At(1 + 9, 1 + 10), kWhite);
   EXPECT_EQ(At(2, 133), colormap[9]);  // the level grid shows colour 9
   EXPECT_EQ(TextAt(289, 10, 3), "009");
-  for (int region : {1, 2}) {
+  for (Region region : {kLevels, kPalette}) {
     editor.activeRegion = region;
     SelectCell(50);
     HidePointer();
     EXPECT_EQ(OutlineOf(region, 50), kWhite);
-    EXPECT_EQ(editor.cursor[region], 50);
+    EXPECT_EQ(CursorIn(region), 50);
   }
-  EXPECT_EQ(OutlineOf(1, 0), 0);
-  EXPECT_EQ(OutlineOf(2, CurrentEntry()), CurrentEntry() == 50 ? kWhite : kLightGreen);
+  EXPECT_EQ(OutlineOf(kLevels, 0), 0);
+  EXPECT_EQ(OutlineOf(kPalette, CurrentEntry()), CurrentEntry() == 50 ? kWhite : kLightGreen);
   EXPECT_EQ(Sounds(), "rise rise rise");
   PointAt(300, 5);  // a click outside the grids: two refusals and nothing else
-  editor.activeRegion = 3;
+  editor.activeRegion = kOutside;
   SelectCell(-1);
   EXPECT_EQ(Sounds(), "confirm confirm");
   EXPECT_EQ(editor.cursor[0], 9);
   EXPECT_EQ(pointerX, 300);
 }
 
-TEST_F(Cells, ToggleInTheViewFollowsItsColourTable) {
+TEST_F(Cells, ToggleInTheViewFollowsItsColorTable) {
   struct Case {
     int moveOnly;
     bool flagged, anchor;
-    int colour;
+    int color;
     std::string sounds;
   };
   const Case cases[] = {
@@ -122,7 +125,7 @@ TEST_F(Cells, ToggleInTheViewFollowsItsColourTable) {
       {1, false, true, kYellow, "fall tick"},   {1, false, false, kWhite, "tick"},
   };
   editor.mapMode = 1;
-  editor.activeRegion = 0;
+  editor.activeRegion = kView;
   for (const Case& c : cases) {
     for (int old : {0, 1, 2}) {  // the old current column: flagged, the anchor, or neither
       if (c.anchor && old == 1) continue;
@@ -135,7 +138,7 @@ TEST_F(Cells, ToggleInTheViewFollowsItsColourTable) {
       HidePointer();
       std::string what = std::to_string(c.moveOnly) + (c.flagged ? " flagged" : "") +
                          (c.anchor ? " anchor" : "") + " old " + std::to_string(old);
-      EXPECT_EQ(At(1 + 20, 1 + 40), c.colour) << what;
+      EXPECT_EQ(At(1 + 20, 1 + 40), c.color) << what;
       EXPECT_EQ(Sounds(), c.sounds) << what;
       EXPECT_EQ(columnFlags[20], c.moveOnly ? c.flagged : !c.flagged) << what;
       EXPECT_EQ(editor.cursor[0], 20) << what;
@@ -150,7 +153,7 @@ TEST_F(Cells, ToggleInTheViewFollowsItsColourTable) {
 
 TEST_F(Cells, ToggleInTheGridsSoundsByTheFlagAndShowsThem) {
   editor.mapMode = 1;
-  for (int region : {1, 2}) {
+  for (Region region : {kLevels, kPalette}) {
     uint8_t* flags = RegionFlags(region);
     editor.activeRegion = region;
     ToggleCell(7, 0);
@@ -162,7 +165,7 @@ TEST_F(Cells, ToggleInTheGridsSoundsByTheFlagAndShowsThem) {
     EXPECT_EQ(flags[7], 0) << region;
     EXPECT_EQ(flags[9], 1) << region;
     EXPECT_EQ(flags[30], 0) << region;
-    EXPECT_EQ(editor.cursor[region], 30) << region;
+    EXPECT_EQ(CursorIn(region), 30) << region;
     EXPECT_EQ(OutlineOf(region, 9), kLightRed) << region;
     EXPECT_EQ(OutlineOf(region, 30), kWhite) << region;
     EXPECT_EQ(OutlineOf(region, 7), 0) << region;
@@ -173,18 +176,18 @@ TEST_F(Cells, MapModeComesAndGoesKeepingTheFlags) {
   editor.cursor[0] = 40;
   editor.cursor[1] = 2;
   editor.cursor[2] = 90;
-  editor.activeRegion = 1;
+  editor.activeRegion = kLevels;
   MarkPaletteCells();
   levelFlags[5] = 1;
   EnterMapMode();
   HidePointer();
   EXPECT_EQ(editor.mapMode, 1);
   EXPECT_EQ(columnFlags[40], 1);
-  EXPECT_EQ(editor.activeRegion, 1);
-  EXPECT_EQ(OutlineOf(1, 2), kWhite);  // the current level, not flagged
-  EXPECT_EQ(OutlineOf(1, 5), kLightRed);
-  EXPECT_EQ(OutlineOf(2, CurrentEntry()), CurrentEntry() == 90 ? kWhite : 0);  // marks gone
-  EXPECT_EQ(OutlineOf(2, editor.bestMatch), editor.bestMatch == 90 ? kWhite : 0);
+  EXPECT_EQ(editor.activeRegion, kLevels);
+  EXPECT_EQ(OutlineOf(kLevels, 2), kWhite);  // the current level, not flagged
+  EXPECT_EQ(OutlineOf(kLevels, 5), kLightRed);
+  EXPECT_EQ(OutlineOf(kPalette, CurrentEntry()), CurrentEntry() == 90 ? kWhite : 0);  // marks gone
+  EXPECT_EQ(OutlineOf(kPalette, bestMark), bestMark == 90 ? kWhite : 0);
   EXPECT_EQ(At(1 + 40, 1), kLightMagenta);
   EXPECT_EQ(TextAt(261, 122, 7), "MAPMODE");
   EXPECT_EQ(At(261 + 0, 122), kBrown);  // 'M' has bit 0
@@ -192,9 +195,9 @@ TEST_F(Cells, MapModeComesAndGoesKeepingTheFlags) {
   LeaveMapMode();
   HidePointer();
   EXPECT_EQ(editor.mapMode, 0);
-  EXPECT_EQ(OutlineOf(1, 5), 0);
-  EXPECT_EQ(OutlineOf(1, 2), kWhite);
-  EXPECT_EQ(OutlineOf(2, entryMark), kLightGreen);  // over the white where they meet
+  EXPECT_EQ(OutlineOf(kLevels, 5), 0);
+  EXPECT_EQ(OutlineOf(kLevels, 2), kWhite);
+  EXPECT_EQ(OutlineOf(kPalette, entryMark), kLightGreen);  // over the white where they meet
   EXPECT_EQ(At(1 + 40, 1), kWhite);
   EXPECT_EQ(At(1 + 7, 1), colormap[7]);
   EXPECT_EQ(TextAt(261, 122, 7), "S->SAVE");
@@ -209,8 +212,9 @@ TEST_F(Cells, RecomputationChangesOnlyEntriesFlaggedTwice) {
   for (int level : {0, 4, 8}) levelFlags[level] = 1;
   for (int p = 16; p < 256; p += 5) usable[p] = 1;
   const std::vector<uint8_t> before = colormap;
-  for (int useHsv : {0, 1}) {
-    RecomputeSelected(useHsv);
+  for (ShadeBy by : {ShadeBy::kRgbRamps, ShadeBy::kHsvPath}) {
+    const bool useHsv = by == ShadeBy::kHsvPath;
+    RecomputeSelected(by);
     for (int level = 0; level < 9; level++) {
       for (int k = 0; k < 256; k++) {
         int expected =
@@ -234,7 +238,7 @@ TEST_F(Cells, PaintingSnapshotsForUndo) {
   PaintEntry();
   EXPECT_EQ(undoValid, 1);
   EXPECT_EQ(colormap[3 * 256 + 4], 77);
-  EXPECT_EQ(std::vector<uint8_t>(undo.begin(), undo.end()), before);
+  EXPECT_EQ(editor.undoColormap, before);
   editor.cursor[1] = -1;  // no current entry: the snapshot alone
   colormap = before;
   PaintEntry();
@@ -242,3 +246,4 @@ TEST_F(Cells, PaintingSnapshotsForUndo) {
 }
 
 }  // namespace
+}  // namespace tintor

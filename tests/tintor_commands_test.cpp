@@ -13,48 +13,50 @@
 #include "editor/cells.h"
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
-#include "editor/tintor.h"
+#include "editor/main_loop.h"
 #include "platform/headless/headless.h"
 #include "tests/editor_fixture.h"
 #include "tests/harness.h"
 #include "tests/plain_shades.h"
 
+namespace tintor {
 namespace {
 
 using Commands = EditorOnScreen;
 
 TEST_F(Commands, ArrowsMoveWithinTheGridsAndPause) {
   struct Case {
-    int region, from, key, levels;
+    Region region;
+    int from, key, levels;
     bool map;
     int to;
     std::string sounds;
   };
   const Case cases[] = {
-      {2, 212, kKeyDown, 64, false, 255, "rise"},
-      {2, 213, kKeyDown, 64, false, 213, "rise"},  // no cell below: the same cell again
-      {2, 214, kKeyDown, 64, false, 214, "rise"},
-      {2, 43, kKeyUp, 64, false, 0, "rise"},
-      {2, 42, kKeyUp, 64, false, 42, "rise"},
-      {2, 254, kKeyRight, 64, false, 255, "rise"},
-      {2, 255, kKeyRight, 64, false, 255, "rise"},
-      {2, 0, kKeyLeft, 64, false, 0, "rise"},
-      {2, 44, kKeyLeft, 64, false, 43, "rise"},
-      {1, 20, kKeyDown, 64, false, 63, "rise"},
-      {1, 21, kKeyDown, 64, false, 21, "rise"},  // 21 is not below 64 - 43
-      {1, 62, kKeyRight, 64, false, 63, "rise"},
-      {1, 63, kKeyRight, 64, false, 63, "rise"},
-      {1, 44, kKeyUp, 64, false, 1, "rise"},
-      {1, 84, kKeyDown, 128, false, 127, "rise"},
-      {1, 85, kKeyDown, 128, false, 85, "rise"},
-      {0, 9, kKeyUp, 64, false, 9, "confirm rise"},  // refused, then the column again
-      {0, 9, kKeyDown, 64, false, 9, "confirm rise"},
-      {0, 255, kKeyRight, 64, false, 255, "rise"},
-      {0, 10, kKeyLeft, 64, false, 9, "rise"},
-      {3, 0, kKeyLeft, 64, false, -1, "confirm confirm"},
-      {3, 0, kKeyRight, 64, false, -1, "confirm confirm confirm"},
-      {2, 212, kKeyDown, 64, true, 255, "tick"},  // map mode: the cursor alone moves
-      {0, 9, kKeyUp, 64, true, 9, "confirm tick"},
+      {kPalette, 212, kKeyDown, 64, false, 255, "rise"},
+      {kPalette, 213, kKeyDown, 64, false, 213, "rise"},  // no cell below: the same cell again
+      {kPalette, 214, kKeyDown, 64, false, 214, "rise"},
+      {kPalette, 43, kKeyUp, 64, false, 0, "rise"},
+      {kPalette, 42, kKeyUp, 64, false, 42, "rise"},
+      {kPalette, 254, kKeyRight, 64, false, 255, "rise"},
+      {kPalette, 255, kKeyRight, 64, false, 255, "rise"},
+      {kPalette, 0, kKeyLeft, 64, false, 0, "rise"},
+      {kPalette, 44, kKeyLeft, 64, false, 43, "rise"},
+      {kLevels, 20, kKeyDown, 64, false, 63, "rise"},
+      {kLevels, 21, kKeyDown, 64, false, 21, "rise"},  // 21 is not below 64 - 43
+      {kLevels, 62, kKeyRight, 64, false, 63, "rise"},
+      {kLevels, 63, kKeyRight, 64, false, 63, "rise"},
+      {kLevels, 44, kKeyUp, 64, false, 1, "rise"},
+      {kLevels, 84, kKeyDown, 128, false, 127, "rise"},
+      {kLevels, 85, kKeyDown, 128, false, 85, "rise"},
+      {kView, 9, kKeyUp, 64, false, 9, "confirm rise"},  // refused, then the column again
+      {kView, 9, kKeyDown, 64, false, 9, "confirm rise"},
+      {kView, 255, kKeyRight, 64, false, 255, "rise"},
+      {kView, 10, kKeyLeft, 64, false, 9, "rise"},
+      {kOutside, 0, kKeyLeft, 64, false, -1, "confirm confirm"},
+      {kOutside, 0, kKeyRight, 64, false, -1, "confirm confirm confirm"},
+      {kPalette, 212, kKeyDown, 64, true, 255, "tick"},  // map mode: the cursor alone moves
+      {kView, 9, kKeyUp, 64, true, 9, "confirm tick"},
   };
   for (const Case& c : cases) {
     Use(c.levels);
@@ -66,11 +68,11 @@ TEST_F(Commands, ArrowsMoveWithinTheGridsAndPause) {
     editor.keyDown[c.key] = 1;
     PollKeys();
     editor.keyDown[c.key] = 0;
-    std::string what = std::to_string(c.region) + "/" + std::to_string(c.from) + "/" +
-                       std::to_string(c.key) + (c.map ? " map" : "");
-    if (c.region < 3) {
-      EXPECT_EQ(editor.cursor[c.region], c.to) << what;
-      EXPECT_EQ(IndexUnderPointer(), c.to) << what;  // the pointer follows
+    std::string what = std::to_string(static_cast<int>(c.region)) + "/" + std::to_string(c.from) +
+                       "/" + std::to_string(c.key) + (c.map ? " map" : "");
+    if (c.region != kOutside) {
+      EXPECT_EQ(CursorIn(c.region), c.to) << what;
+      EXPECT_EQ(ActivateCellUnderPointer(), c.to) << what;  // the pointer follows
     }
     std::string sounds = Sounds();
     EXPECT_EQ(sounds, c.sounds) << what;
@@ -112,9 +114,9 @@ TEST_F(Commands, VShowsTheFlagsOfEveryRegionInEitherMode) {
   PressOnce(kKeyV, "v");
   HidePointer();
   EXPECT_EQ(At(1 + 3, 1), kLightRed);
-  EXPECT_EQ(OutlineOf(1, 4), kLightRed);
-  EXPECT_EQ(OutlineOf(2, 5), kLightRed);
-  EXPECT_EQ(editor.activeRegion, 3);
+  EXPECT_EQ(OutlineOf(kLevels, 4), kLightRed);
+  EXPECT_EQ(OutlineOf(kPalette, 5), kLightRed);
+  EXPECT_EQ(editor.activeRegion, kOutside);
 }
 
 // The main loop driven by a script until Esc; an end of the program
@@ -168,3 +170,4 @@ TEST_F(Commands, EscDuringARecomputationEndsTheLoopOnlyAfterIt) {
 }
 
 }  // namespace
+}  // namespace tintor

@@ -26,7 +26,7 @@ namespace {
 struct Point {
   int x, y;
 };
-Point View(int colour) { return {1 + colour, 60}; }
+Point View(int color) { return {1 + color, 60}; }
 Point Level(int n) { return {5 + 7 * (n % 43), 136 + 7 * (n / 43)}; }
 Point Palette(int n) { return {5 + 7 * (n % 43), 160 + 7 * (n / 43)}; }
 const Point kOutside = {300, 5};
@@ -58,7 +58,7 @@ std::string Original(int levels) {
 }
 
 struct Entry {
-  int level, colour, value;
+  int level, color, value;
 };
 // Equal colormaps, or where they first differ and in how many entries.
 testing::AssertionResult SameColormap(const std::string& saved, const std::string& expected) {
@@ -79,8 +79,8 @@ testing::AssertionResult SameColormap(const std::string& saved, const std::strin
 
 std::string Painted(std::string map, const std::vector<Entry>& entries) {
   for (Entry e : entries) {
-    EXPECT_NE(map[e.level * 256 + e.colour], static_cast<char>(e.value)) << "a paint that shows";
-    map[e.level * 256 + e.colour] = static_cast<char>(e.value);
+    EXPECT_NE(map[e.level * 256 + e.color], static_cast<char>(e.value)) << "a paint that shows";
+    map[e.level * 256 + e.color] = static_cast<char>(e.value);
   }
   return map;
 }
@@ -128,15 +128,14 @@ class TintorRun : public testing::Test {
   std::string Saved() const { return ReadFileBytes(dir.File("map.lmp")); }
   std::string Sounds() const { return SoundNames(ParseToneLog(ReadFileBytes(dir.File("tones")))); }
   // The map with every entry of the colours at the levels recomputed.
-  std::string Recomputed(std::string map, const std::set<int>& colours, const std::set<int>& levels,
+  std::string Recomputed(std::string map, const std::set<int>& colors, const std::set<int>& levels,
                          const std::set<int>& allowed, PlainRamps ramps, bool hsv) const {
     uint8_t usable[256] = {};
     for (int n : allowed) usable[n] = 1;
-    const auto* colours8 = reinterpret_cast<const uint8_t*>(palette.data());
-    for (int k : colours) {
+    const auto* colors8 = reinterpret_cast<const uint8_t*>(palette.data());
+    for (int k : colors) {
       for (int level : levels) {
-        map[level * 256 + k] =
-            static_cast<char>(PlainShade(colours8, usable, ramps, level, k, hsv));
+        map[level * 256 + k] = static_cast<char>(PlainShade(colors8, usable, ramps, level, k, hsv));
       }
     }
     return map;

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/drawing.h"
 #include "editor/editor_state.h"
 #include "editor/screen_layout.h"
 #include "platform/platform.h"
 #include "tests/editor_fixture.h"
 #include "tests/test_font.h"
 
+namespace tintor {
 namespace {
 
 using Screen = EditorFixture;
@@ -41,15 +41,15 @@ TEST_F(Screen, FirstScreenFramesViewGridsAndPanels) {
   EXPECT_EQ(At(2, 157 + 35), 215);
   EXPECT_EQ(At(2 + 7 * 40, 157 + 35), 255);
   EXPECT_EQ(At(2 + 7 * 41, 157 + 35), 0);
-  EXPECT_EQ(OutlineOf(1, 3), kWhite);  // the current level and palette entry
-  EXPECT_EQ(OutlineOf(2, 0), kWhite);
-  EXPECT_EQ(OutlineOf(1, 0), 0);
+  EXPECT_EQ(OutlineOf(kLevels, 3), kWhite);  // the current level and palette entry
+  EXPECT_EQ(OutlineOf(kPalette, 0), kWhite);
+  EXPECT_EQ(OutlineOf(kLevels, 0), 0);
   EXPECT_EQ(TextAt(261, 2, 6), "TINTOR");
   EXPECT_EQ(At(261 + 2, 2), kRed);  // 'T' has bit 2
   struct Row {
     int y;
     std::string text;
-    int colour;
+    int color;
   };
   const int entry = colormap[3 * 256];
   auto digits = [](int v) { return std::to_string(1000 + v).substr(1); };
@@ -64,7 +64,7 @@ TEST_F(Screen, FirstScreenFramesViewGridsAndPanels) {
     EXPECT_EQ(TextAt(261, row.y, 4) + TextAt(289, row.y, 3), row.text) << row.y;
     int ink = 0;
     for (int column = 0; column < 7; column++) ink = std::max(ink, At(289 + column, row.y));
-    EXPECT_EQ(ink, row.colour) << row.y;
+    EXPECT_EQ(ink, row.color) << row.y;
   }
   EXPECT_EQ(TextAt(261, 90, 4), " BM=");
   EXPECT_EQ(At(268 + 1, 90), kLightGreen);  // the ink of the "B" (bit 1 of 66)
@@ -87,7 +87,7 @@ TEST_F(Screen, HsvPanelShowsAGreyHueAsMinusOne) {
   EXPECT_EQ(TextAt(261, 66, 4) + TextAt(289, 66, 3), "HUE=00/");
   EXPECT_EQ(TextAt(289, 74, 3), "000");
   EXPECT_EQ(TextAt(289, 82, 3), "131");  // 132 / 255 does not come back whole
-  EXPECT_EQ(editor.currentRgb[0], 132);
+  EXPECT_EQ(editor.currentRgb.red, 132);
 }
 
 TEST_F(Screen, BestMatchFollowsTheTwoSidedRamp) {
@@ -103,7 +103,7 @@ TEST_F(Screen, BestMatchFollowsTheTwoSidedRamp) {
     editor.cursor[1] = c.level;
     ShowBestMatchPanel();
     EXPECT_EQ(TextAt(289, 98, 3), std::to_string(1000 + c.red).substr(1)) << c.levels << "/" << c.level;
-    EXPECT_EQ(bestMark, editor.bestMatch);
+    EXPECT_EQ(TextAt(289, 90, 3), std::to_string(1000 + bestMark).substr(1));  // the one marked
   }
   Use(5);
   editor.cursor[0] = 200;  // grey 132 on level 2 of 5: (3 * 132 + 1) / 2
@@ -119,19 +119,19 @@ TEST_F(Screen, PaletteMarksEraseTheLastOnesAndLayerWhiteOverGreenOverRed) {
   colormap[16] = 77;  // the current entry holds 77
   editor.cursor[2] = 90;
   MarkPaletteCells();
-  EXPECT_EQ(OutlineOf(2, 77), kLightGreen);
-  EXPECT_EQ(OutlineOf(2, 90), kWhite);
-  int best = editor.bestMatch;
-  EXPECT_EQ(OutlineOf(2, best), kRed);
+  EXPECT_EQ(OutlineOf(kPalette, 77), kLightGreen);
+  EXPECT_EQ(OutlineOf(kPalette, 90), kWhite);
+  int best = bestMark;
+  EXPECT_EQ(OutlineOf(kPalette, best), kRed);
   colormap[16] = 90;  // now the current palette entry: white covers green
   MarkPaletteCells();
-  EXPECT_EQ(OutlineOf(2, 77), 0);
-  EXPECT_EQ(OutlineOf(2, 90), kWhite);
+  EXPECT_EQ(OutlineOf(kPalette, 77), 0);
+  EXPECT_EQ(OutlineOf(kPalette, 90), kWhite);
   EXPECT_EQ(entryMark, 90);
   editor.mapMode = 1;  // no marks in map mode
   colormap[16] = 50;
   MarkPaletteCells();
-  EXPECT_EQ(OutlineOf(2, 50), 0);
+  EXPECT_EQ(OutlineOf(kPalette, 50), 0);
 }
 
 TEST_F(Screen, RegionFlagsInMapMode) {
@@ -140,31 +140,28 @@ TEST_F(Screen, RegionFlagsInMapMode) {
   editor.rangeAnchor = 7;
   columnFlags[3] = columnFlags[5] = 1;
   editor.cursor[0] = 5;
-  editor.activeRegion = 0;
-  ShowRegionFlags();
+  ShowRegionFlags(kView);
   EXPECT_EQ(At(1 + 3, 1), kLightRed);
   EXPECT_EQ(At(1 + 7, 64), kLightCyan);  // the anchor
   EXPECT_EQ(At(1 + 5, 30), kLightMagenta);  // current and flagged
   EXPECT_EQ(At(1 + 4, 1 + 30), colormap[30 * 256 + 4]);
   editor.cursor[0] = 7;
-  ShowRegionFlags();
+  ShowRegionFlags(kView);
   EXPECT_EQ(At(1 + 7, 1), kYellow);  // current and the anchor
   EXPECT_EQ(At(1 + 5, 1), kLightRed);
 
   levelFlags[2] = levelFlags[52] = 1;
   editor.cursor[1] = 7;
-  editor.activeRegion = 1;
-  ShowRegionFlags();
-  EXPECT_EQ(OutlineOf(1, 2), kLightRed);
-  EXPECT_EQ(OutlineOf(1, 52), kLightRed);
-  EXPECT_EQ(OutlineOf(1, 7), kYellow);
-  EXPECT_EQ(OutlineOf(1, 0), 0);  // the start's white outline is gone
+  ShowRegionFlags(kLevels);
+  EXPECT_EQ(OutlineOf(kLevels, 2), kLightRed);
+  EXPECT_EQ(OutlineOf(kLevels, 52), kLightRed);
+  EXPECT_EQ(OutlineOf(kLevels, 7), kYellow);
+  EXPECT_EQ(OutlineOf(kLevels, 0), 0);  // the start's white outline is gone
   usable[9] = 1;
   editor.cursor[2] = 9;
-  editor.activeRegion = 2;
-  ShowRegionFlags();
-  EXPECT_EQ(OutlineOf(2, 9), kLightMagenta);
-  EXPECT_EQ(OutlineOf(2, 0), 0);
+  ShowRegionFlags(kPalette);
+  EXPECT_EQ(OutlineOf(kPalette, 9), kLightMagenta);
+  EXPECT_EQ(OutlineOf(kPalette, 0), 0);
 }
 
 TEST_F(Screen, ColumnsAndCellsDrawOnlyTheirOwnPixels) {
@@ -178,10 +175,11 @@ TEST_F(Screen, ColumnsAndCellsDrawOnlyTheirOwnPixels) {
   EXPECT_EQ(At(256, 64), colormap[63 * 256 + 255]);
   DrawLevelGrid(9);
   EXPECT_EQ(At(2 + 7 * 5, 133), colormap[5 * 256 + 9]);
-  OutlineCell(2, 44, kLightRed);  // row 1, column 1: a ring around its swatch
+  OutlineCell(kPalette, 44, kLightRed);  // row 1, column 1: a ring around its swatch
   EXPECT_EQ(At(8, 163), kLightRed);
   EXPECT_EQ(At(9, 164), 44);
   EXPECT_EQ(At(15, 170), kLightRed);
 }
 
 }  // namespace
+}  // namespace tintor

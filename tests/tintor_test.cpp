@@ -1,5 +1,7 @@
 // tintor in-process: the command line, the start-up with its failures in
 // order, and the save with its backup.
+#include "editor/tintor.h"
+
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -7,22 +9,23 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "editor/colormap_files.h"
 #include "editor/editor_state.h"
 #include "editor/emergency_save.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
-#include "editor/tintor.h"
+#include "lib/fatal_error.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/harness.h"
 
+namespace tintor {
 namespace {
 
 mode_t ModeOf(const std::string& path) {
@@ -60,8 +63,7 @@ class TintorTest : public testing::Test {
     RemoveKeyboardHandler();
     RemoveMouseHandler();
     SetFatalCleanup(nullptr);
-    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM}) std::signal(signal, SIG_DFL);
-    SetLostDisplayHandler(nullptr);
+    RemoveEmergencySave();
     ResetEditorState();
   }
 };
@@ -237,7 +239,8 @@ TEST_F(TintorTest, TheFontIsReadAsFarAsItsGlyphsAndADeviceAsAFile) {
   Outcome outcome = files.Run("down esc\n");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(editor.fontLength, 6912);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.font), 6912), EditorFiles::Bytes(6912, 1));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.font.data()), 6912),
+            EditorFiles::Bytes(6912, 1));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette), 768), std::string(768, '\0'));
 }
 
@@ -248,16 +251,13 @@ class Save : public TintorTest {
  protected:
   TempDir dir;
   std::string old = EditorFiles::Bytes(2 * 256 + 10, 7);
-  std::vector<uint8_t> working;
-  std::vector<uint8_t> undo;
+  std::vector<uint8_t>& working = editor.colormap;
   char* previous = getcwd(nullptr, 0);
 
   void SetUp() override { ASSERT_EQ(chdir(dir.path.c_str()), 0); }
   void TearDown() override {
     EXPECT_EQ(chdir(previous), 0);
     std::free(previous);
-    editor.colormap = nullptr;
-    editor.undoColormap = nullptr;
     TintorTest::TearDown();
   }
   // The editor holding the file's bytes, edited at entry 3.
@@ -265,10 +265,8 @@ class Save : public TintorTest {
   void Hold(const std::string& name, const std::string& bytes, uint8_t value) {
     working.assign(bytes.begin(), bytes.end());
     working[3] = value;
-    undo.assign(working.size(), 0);
+    editor.undoColormap.assign(working.size(), 0);
     editor.colormapFileName = name;
-    editor.colormap = working.data();
-    editor.undoColormap = undo.data();
     editor.colormapBytes = static_cast<int32_t>(working.size());
     editor.levelCount = editor.colormapBytes / 256;
   }
@@ -504,3 +502,4 @@ TEST_F(TintorTest, ClosingTheWindowKeepsUnsavedEdits) {
 }
 
 }  // namespace
+}  // namespace tintor

@@ -1,5 +1,7 @@
 // Arguments, DOS file names and numbers, each routine over a table of cases.
-#include "lib/utilities.h"
+#include "lib/file_names.h"
+#include "lib/find_argument.h"
+#include "lib/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <memory>
 
-#include "lib/lbm.h"
+#include "lib/lbm_read.h"
 #include "platform/headless/headless.h"
 
 namespace {

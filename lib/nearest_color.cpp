@@ -3,7 +3,7 @@
 // an exact match is the first entry at the smallest distance, when that is
 // below the bound: found here with all candidates measured in one pass, or
 // only those that a known near candidate leaves in question.
-#include "lib/nearest_colour.h"
+#include "lib/nearest_color.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,9 +21,22 @@ MatchPalette PrepareMatchPalette(const uint8_t* palette) {
   return columns;
 }
 
+int DarkestEntry(const MatchPalette& palette, int low, int high, int none) {
+  int darkest = none;
+  int32_t darkestMeasure = 270000;  // above any entry's 3 x 255 x 255
+  for (int i = low; i <= high; i++) {
+    int32_t measure = BoundFromBlack(1, palette.red[i], palette.green[i], palette.blue[i]);
+    if (measure < darkestMeasure) {
+      darkestMeasure = measure;
+      darkest = palette.entry[i];
+    }
+  }
+  return darkest;
+}
+
 SumOrder OrderBySum(const uint8_t* palette, int low, int high) {
   SumOrder order = {};
-  std::memcpy(order.colours, palette, sizeof order.colours);
+  std::memcpy(order.colors, palette, sizeof order.colors);
   auto sumOf = [palette](int i) {
     return palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2];
   };
@@ -96,7 +109,7 @@ int NearestEntryInRange(const MatchPalette& palette, int32_t red, int32_t green,
 int NearestEntryNear(const SumOrder& order, int32_t red, int32_t green, int32_t blue, int near,
                      int32_t bound, int fallback) {
   if (bound <= 0) return fallback;  // nothing is nearer than 0
-  const uint8_t* known = order.colours + 3 * near;
+  const uint8_t* known = order.colors + 3 * near;
   int32_t dr = red - known[0], dg = green - known[1], db = blue - known[2];
   int32_t within = 3 * (dr * dr + dg * dg + db * db);
   // A float root is off by far less than 1 here, and a wider slab is no harm.

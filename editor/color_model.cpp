@@ -4,13 +4,15 @@
 // darkest of them are kept with the palette and flags they were made from
 // and made again only when a compare of those 1024 bytes finds a change; and
 // the HSV path of the last colour is kept, so its levels walk it once.
-#include "editor/colour_model.h"
+#include "editor/color_model.h"
 
 #include <cstring>
 #include <vector>
 
 #include "editor/editor_state.h"
-#include "lib/nearest_colour.h"
+#include "lib/nearest_color.h"
+
+namespace tintor {
 
 // The doubles nearest to 1/255 and 1/60 (a division by a constant is
 // correctly rounded).
@@ -88,34 +90,26 @@ static AllowedEntries allowed;
 
 static const AllowedEntries& AllowedIn(const uint8_t* palette) {
   if (std::memcmp(allowed.palette, palette, sizeof allowed.palette) == 0 &&
-      std::memcmp(allowed.usable, editor.usableColors, sizeof allowed.usable) == 0)
+      std::memcmp(allowed.usable, editor.usableColors.data(), sizeof allowed.usable) == 0)
     return allowed;
   std::memcpy(allowed.palette, palette, sizeof allowed.palette);
-  std::memcpy(allowed.usable, editor.usableColors, sizeof allowed.usable);
+  std::memcpy(allowed.usable, editor.usableColors.data(), sizeof allowed.usable);
   allowed.count = 0;
-  allowed.darkest = 0;
-  int32_t darkestMeasure = 270000;  // above any entry's 3 x 255 x 255
   for (int i = 0; i < 256; i++) {
     if (!allowed.usable[i]) continue;
-    int32_t r = palette[3 * i], g = palette[3 * i + 1], b = palette[3 * i + 2];
-    allowed.slots.red[allowed.count] = r;
-    allowed.slots.green[allowed.count] = g;
-    allowed.slots.blue[allowed.count] = b;
+    allowed.slots.red[allowed.count] = palette[3 * i];
+    allowed.slots.green[allowed.count] = palette[3 * i + 1];
+    allowed.slots.blue[allowed.count] = palette[3 * i + 2];
     allowed.slots.entry[allowed.count] = i;
     allowed.count++;
-    int32_t measure = r * r + g * g + b * b;
-    if (measure < darkestMeasure) {
-      darkestMeasure = measure;
-      allowed.darkest = i;
-    }
   }
+  allowed.darkest = DarkestEntry(allowed.slots, 0, allowed.count - 1, 0);
   return allowed;
 }
 
 static int NearestOf(const AllowedEntries& entries, RgbColor target, int fallback) {
   if (entries.count == 0) return fallback;
-  int32_t bound =
-      4 * (target.red * target.red + target.green * target.green + target.blue * target.blue);
+  int32_t bound = BoundFromBlack(4, target.red, target.green, target.blue);
   return NearestEntryInRange(entries.slots, target.red, target.green, target.blue, 0,
                              entries.count - 1, bound, fallback);
 }
@@ -136,14 +130,14 @@ struct Ramp {
   int divisions;
 };
 
-static Ramp SelectRamp(int level) {
+static Ramp SelectRamp(int level, bool towardWhite, bool towardBlack) {
   int count = editor.levelCount;
   int half = count / 2;
-  if (doSaturation && doIntensity && half > 0) {
+  if (towardWhite && towardBlack && half > 0) {
     if (level < half) return {true, half - level, half};
     return {false, level - half, half};
   }
-  if (doSaturation && !doIntensity) return {true, count - level, count};
+  if (towardWhite && !towardBlack) return {true, count - level, count};
   return {false, level, count};
 }
 
@@ -190,12 +184,12 @@ struct PathWalk {
 };
 static PathWalk walk = {{-1, -1, -1}, false, 0, Path::kTowardBlack, 0.0, {}};
 
-static const PathWalk& WalkTo(RgbColor colour, const Ramp& ramp) {
-  if (colour.red != walk.source.red || colour.green != walk.source.green ||
-      colour.blue != walk.source.blue || ramp.towardWhite != walk.towardWhite ||
+static const PathWalk& WalkTo(RgbColor color, const Ramp& ramp) {
+  if (color.red != walk.source.red || color.green != walk.source.green ||
+      color.blue != walk.source.blue || ramp.towardWhite != walk.towardWhite ||
       ramp.divisions != walk.divisions) {
-    HsvColor start = RgbToHsv(colour);
-    walk.source = colour;
+    HsvColor start = RgbToHsv(color);
+    walk.source = color;
     walk.towardWhite = ramp.towardWhite;
     walk.divisions = ramp.divisions;
     if (ramp.towardWhite) {
@@ -219,9 +213,9 @@ static const PathWalk& WalkTo(RgbColor colour, const Ramp& ramp) {
   return walk;
 }
 
-RgbColor ShadeTargetHsv(RgbColor colour, int level) {
-  Ramp ramp = SelectRamp(level);
-  const PathWalk& path = WalkTo(colour, ramp);
+RgbColor ShadeTargetHsv(RgbColor color, int level) {
+  Ramp ramp = SelectRamp(level, doSaturation, doIntensity);
+  const PathWalk& path = WalkTo(color, ramp);
   HsvColor hsv = path.points[ramp.steps];
   if (path.path == Path::kTowardWhite) {
     if (hsv.saturation == 0.0) hsv.hue = -1.0;
@@ -236,31 +230,38 @@ RgbColor ShadeTargetHsv(RgbColor colour, int level) {
 // Toward black the factor is the levels left over D, not (D - k) / D: with an
 // odd count the first level of the black half comes out brighter than the
 // colour. The rounding term of both ramps, levelCount / 4, is D / 2.
-RgbColor ShadeTargetRgb(RgbColor colour, int level) {
-  Ramp ramp = SelectRamp(level);
+static RgbColor RampTarget(RgbColor color, int level, const Ramp& ramp) {
   int32_t left = editor.levelCount - level;
   auto shade = [&ramp, left](int32_t x) {
     if (ramp.towardWhite) return x + ((255 - x) * ramp.steps + ramp.divisions / 2) / ramp.divisions;
     return (left * x + ramp.divisions / 2) / ramp.divisions;
   };
-  return {shade(colour.red), shade(colour.green), shade(colour.blue)};
+  return {shade(color.red), shade(color.green), shade(color.blue)};
+}
+
+RgbColor ShadeTargetRgb(RgbColor color, int level) {
+  return RampTarget(color, level, SelectRamp(level, doSaturation, doIntensity));
+}
+
+RgbColor BothRampsTargetRgb(RgbColor color, int level) {
+  return RampTarget(color, level, SelectRamp(level, true, true));
 }
 
 // The palette colour of an entry, kept as the one last looked at.
-static RgbColor LookAt(int colour) {
-  const uint8_t* p = editor.palette + 3 * colour;
-  editor.currentRgb[0] = p[0];
-  editor.currentRgb[1] = p[1];
-  editor.currentRgb[2] = p[2];
-  return {p[0], p[1], p[2]};
+static RgbColor LookAt(int color) {
+  const uint8_t* p = editor.palette + 3 * color;
+  editor.currentRgb = {p[0], p[1], p[2]};
+  return editor.currentRgb;
 }
 
-int ComputeShade(int level, int colour) {
+int ComputeShade(int level, int color) {
   const AllowedEntries& entries = AllowedIn(editor.palette);
-  return NearestOf(entries, ShadeTargetHsv(LookAt(colour), level), entries.darkest);
+  return NearestOf(entries, ShadeTargetHsv(LookAt(color), level), entries.darkest);
 }
 
-int ComputeShadeRgb(int level, int colour) {
+int ComputeShadeRgb(int level, int color) {
   const AllowedEntries& entries = AllowedIn(editor.palette);
-  return NearestOf(entries, ShadeTargetRgb(LookAt(colour), level), entries.darkest);
+  return NearestOf(entries, ShadeTargetRgb(LookAt(color), level), entries.darkest);
 }
+
+}  // namespace tintor

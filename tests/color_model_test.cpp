@@ -2,7 +2,7 @@
 // ramps of one colour, the four ramp choices, the levels of a colour in any
 // order, the nearest allowed entry, and a sweep of both recomputations
 // against the plain transcription.
-#include "editor/colour_model.h"
+#include "editor/color_model.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "editor/editor_state.h"
 #include "tests/plain_shades.h"
 
+namespace tintor {
 namespace {
 
 std::tuple<int, int, int> Tie(RgbColor c) { return {c.red, c.green, c.blue}; }
@@ -59,7 +60,7 @@ TEST(Hsv, Hue360IsHue0) {
   EXPECT_EQ(Tie(at360), Tie(at0));
 }
 
-TEST(Hsv, NoSaturationWithAHueGivesNoColour) {
+TEST(Hsv, NoSaturationWithAHueGivesNoColor) {
   RgbColor rgb = {1, 2, 3};
   EXPECT_EQ(HsvToRgb({120.0, 0.0, 0.5}, &rgb), -1);
   EXPECT_EQ(Tie(rgb), std::make_tuple(1, 2, 3));
@@ -99,7 +100,7 @@ struct Ramps {
 
 const RgbColor kOrange = {200, 100, 50};
 
-TEST(Ramps, WorkedColourWithBothRampsOf32Levels) {
+TEST(Ramps, WorkedColorWithBothRampsOf32Levels) {
   Ramps ramps(32, 1, 1);
   const struct {
     int level;
@@ -162,7 +163,7 @@ TEST(Ramps, OddCountOfFiveLevels) {
   EXPECT_EQ(Tie(ShadeTargetHsv(kOrange, 4)), std::make_tuple(0, 0, 0));
 }
 
-TEST(Ramps, OneLevelWithBothRampsIsTheColourItself) {
+TEST(Ramps, OneLevelWithBothRampsIsTheColorItself) {
   Ramps ramps(1, 1, 1);
   EXPECT_EQ(Tie(ShadeTargetHsv(kOrange, 0)), Tie(kOrange));
   EXPECT_EQ(Tie(ShadeTargetRgb(kOrange, 0)), Tie(kOrange));
@@ -170,7 +171,7 @@ TEST(Ramps, OneLevelWithBothRampsIsTheColourItself) {
 
 // The levels of one colour share its path: asked for in any order, each
 // level is where the path from the start puts it.
-TEST(Ramps, TheLevelsOfAColourInAnyOrder) {
+TEST(Ramps, TheLevelsOfAColorInAnyOrder) {
   std::mt19937 random(7);
   for (int levelCount : {3, 17, 128}) {
     for (int flags = 0; flags < 4; flags++) {
@@ -181,14 +182,14 @@ TEST(Ramps, TheLevelsOfAColourInAnyOrder) {
       for (int order = 0; order < 3; order++) {
         if (order == 1) std::reverse(levels.begin(), levels.end());
         if (order == 2) std::shuffle(levels.begin(), levels.end(), random);
-        for (RgbColor colour : {kOrange, RgbColor{128, 128, 128}, RgbColor{0, 0, 0},
-                                RgbColor{255, 255, 255}, RgbColor{12, 250, 3}}) {
+        for (RgbColor color : {kOrange, RgbColor{128, 128, 128}, RgbColor{0, 0, 0},
+                               RgbColor{255, 255, 255}, RgbColor{12, 250, 3}}) {
           for (int level : levels) {
             ASSERT_EQ(
-                Tie(ShadeTargetHsv(colour, level)),
-                Tie(PlainShadeTarget({colour.red, colour.green, colour.blue}, plain, level, true)))
+                Tie(ShadeTargetHsv(color, level)),
+                Tie(PlainShadeTarget({color.red, color.green, color.blue}, plain, level, true)))
                 << levelCount << " levels, flags " << flags << ", order " << order << ", level "
-                << level << ", red " << colour.red;
+                << level << ", red " << color.red;
           }
         }
       }
@@ -208,11 +209,36 @@ TEST(Ramps, BlackTowardWhiteIsAGreyRamp) {
   }
 }
 
+// The best-match panel's ramp written out: toward white over the first half,
+// toward black over the second, the colour itself for a single level.
+int32_t PlainTwoSidedRamp(int32_t x, int levelCount, int level) {
+  const int half = levelCount / 2;
+  if (half == 0) return x;
+  if (half > level) return x + ((255 - x) * (half - level) + half / 2) / half;
+  return ((levelCount - level) * x + levelCount / 4) / half;
+}
+
+// Every count of levels, each under one of the four choices of ramps in turn.
+TEST(Ramps, BothRampsWhateverTheFlagsMatchTheTwoSidedRamp) {
+  for (int n = 1; n <= 128; n++) {
+    Ramps ramps(n, n % 2, n / 2 % 2);
+    for (int level = 0; level < n; level++) {
+      for (int x = 0; x < 256; x++) {
+        RgbColor target = BothRampsTargetRgb({x, 255 - x, x / 2}, level);
+        ASSERT_EQ(Tie(target), std::make_tuple(PlainTwoSidedRamp(x, n, level),
+                                               PlainTwoSidedRamp(255 - x, n, level),
+                                               PlainTwoSidedRamp(x / 2, n, level)))
+            << n << " levels, level " << level << ", x " << x;
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------- matching
 
 // A palette and usable flags installed in the editor for one test.
 struct Palette {
-  uint8_t usable[256] = {};
+  uint8_t* usable;
   explicit Palette(std::initializer_list<std::pair<int, RgbColor>> entries) {
     std::memset(editor.palette, 0, sizeof editor.palette);
     for (auto [index, c] : entries) {
@@ -220,9 +246,10 @@ struct Palette {
       editor.palette[3 * index + 1] = static_cast<uint8_t>(c.green);
       editor.palette[3 * index + 2] = static_cast<uint8_t>(c.blue);
     }
-    editor.usableColors = usable;
+    editor.usableColors.assign(256, 0);
+    usable = editor.usableColors.data();
   }
-  ~Palette() { editor.usableColors = nullptr; }
+  ~Palette() { editor.usableColors.clear(); }
 };
 
 TEST(Matching, NearestAmongTheAllowedEntries) {
@@ -267,7 +294,7 @@ TEST(Matching, NothingAllowedGivesTheDarkestOfNothing) {
   EXPECT_EQ(ComputeShadeRgb(16, 1), 0);
 }
 
-TEST(Matching, OneLevelFindsTheColourItself) {
+TEST(Matching, OneLevelFindsTheColorItself) {
   Palette p({{1, {10, 10, 10}}, {2, {200, 100, 50}}, {3, {201, 100, 50}}});
   p.usable[1] = p.usable[3] = 1;
   Ramps ramps(1, 1, 1);
@@ -298,19 +325,17 @@ TEST(Recomputation, AgreesWithThePlainTranscription) {
                      << levelCount << " levels, -S/-I flags " << flags << ", level " << level);
         for (int c = 0; c < 256; c++) {
           const uint8_t* source = editor.palette + 3 * c;
-          RgbColor colour = {source[0], source[1], source[2]};
+          RgbColor color = {source[0], source[1], source[2]};
           for (bool hsv : {true, false}) {
             PlainRgb target =
-                PlainShadeTarget({colour.red, colour.green, colour.blue}, plain, level, hsv);
-            ASSERT_EQ(Tie((hsv ? ShadeTargetHsv : ShadeTargetRgb)(colour, level)), Tie(target))
+                PlainShadeTarget({color.red, color.green, color.blue}, plain, level, hsv);
+            ASSERT_EQ(Tie((hsv ? ShadeTargetHsv : ShadeTargetRgb)(color, level)), Tie(target))
                 << "colour " << c << (hsv ? " by HSV" : " by RGB");
-            editor.currentRgb[0] = editor.currentRgb[1] = editor.currentRgb[2] = -1;
+            editor.currentRgb = {-1, -1, -1};
             ASSERT_EQ((hsv ? ComputeShade : ComputeShadeRgb)(level, c),
                       PlainShade(editor.palette, p.usable, plain, level, c, hsv))
                 << "colour " << c << (hsv ? " by HSV" : " by RGB");
-            ASSERT_EQ(
-                Tie(RgbColor{editor.currentRgb[0], editor.currentRgb[1], editor.currentRgb[2]}),
-                Tie(colour));
+            ASSERT_EQ(Tie(editor.currentRgb), Tie(color));
           }
         }
       }
@@ -319,3 +344,4 @@ TEST(Recomputation, AgreesWithThePlainTranscription) {
 }
 
 }  // namespace
+}  // namespace tintor

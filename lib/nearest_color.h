@@ -19,6 +19,16 @@ struct MatchPalette {
 // From 768 bytes of red, green, blue triples.
 MatchPalette PrepareMatchPalette(const uint8_t* palette);
 
+// The bound a match must lie under: factor times the target's squared
+// distance from black, so a black target finds none.
+constexpr int32_t BoundFromBlack(int32_t factor, int32_t red, int32_t green, int32_t blue) {
+  return factor * (red * red + green * green + blue * blue);
+}
+
+// The palette index of the slot nearest to black among the slots low to high
+// (the first on ties); none when there are no slots.
+int DarkestEntry(const MatchPalette& palette, int low, int high, int none);
+
 // Candidates are the slots low to high. Target components lie within
 // -1024..1024 (the tools' targets are 0..255), so every distance times 256
 // fits in 31 bits.
@@ -32,7 +42,7 @@ constexpr int kMaxSum = 765;
 struct SumOrder {
   MatchPalette slots;
   int16_t firstWithSum[kMaxSum + 2];  // the first slot whose sum is at least s
-  uint8_t colours[768];               // the palette, to measure the known candidate
+  uint8_t colors[768];                // the palette, to measure the known candidate
 };
 SumOrder OrderBySum(const uint8_t* palette, int low, int high);
 

@@ -9,9 +9,10 @@
 #include "generator/generator.h"
 #include "tests/plain_tables.h"
 
+namespace lumbrel {
 namespace {
 
-TEST(NearestColourSearch, AgreesWithThePlainLoop) {
+TEST(NearestColorSearch, AgreesWithThePlainLoop) {
   std::mt19937 random(1234);
   auto below = [&](int n) { return static_cast<int>(random() % n); };
   uint8_t palette[768];
@@ -48,7 +49,7 @@ TEST(NearestColourSearch, AgreesWithThePlainLoop) {
   }
 }
 
-TEST(NearestColourSearch, BlackTargetsAndEmptyBoundsGiveTheFallback) {
+TEST(NearestColorSearch, BlackTargetsAndEmptyBoundsGiveTheFallback) {
   uint8_t palette[768] = {};  // all black: every entry is at distance 0 from black
   MatchPalette columns = PrepareMatchPalette(palette);
   EXPECT_EQ(NearestInRange(0, 0, 0, columns, 0, 255, 77), 77);
@@ -56,3 +57,4 @@ TEST(NearestColourSearch, BlackTargetsAndEmptyBoundsGiveTheFallback) {
 }
 
 }  // namespace
+}  // namespace lumbrel

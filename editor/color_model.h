@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace tintor {
+
 struct RgbColor {
   int32_t red, green, blue;
 };
@@ -31,9 +33,14 @@ int FindDarkestAllowed();
 
 // The palette index for entry (level, colour); both set editor.currentRgb to
 // the palette colour of colour.
-int ComputeShade(int level, int colour);
-int ComputeShadeRgb(int level, int colour);
+int ComputeShade(int level, int color);
+int ComputeShadeRgb(int level, int color);
 // The colour each of them hands to the match for a colour at a level, by the
 // ramp that levelCount, doSaturation and doIntensity select.
-RgbColor ShadeTargetHsv(RgbColor colour, int level);
-RgbColor ShadeTargetRgb(RgbColor colour, int level);
+RgbColor ShadeTargetHsv(RgbColor color, int level);
+RgbColor ShadeTargetRgb(RgbColor color, int level);
+// The target of the RGB ramps with both ramps made, whatever doSaturation and
+// doIntensity say.
+RgbColor BothRampsTargetRgb(RgbColor color, int level);
+
+}  // namespace tintor

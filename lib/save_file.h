@@ -1,45 +1,11 @@
-// The support routines every tool rests on. None of them hands an error
-// back: each does its whole job or ends the program through FatalError.
+// Saving a whole file, or a whole copy of one, so that the target is either
+// as it was or wholly new; and the names of the files made beside it.
 #pragma once
 
-#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-// 256 entries of red, green, blue, 8 bits each.
-constexpr int kPaletteBytes = 768;
-
-// Leaves mode 0x13 if it is on, prints the message and a line break to
-// standard output, and ends the program with status 1.
-[[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// A routine FatalError runs once before anything else, for a tool that must
-// release what it holds (nullptr: none).
-void SetFatalCleanup(void (*cleanup)());
-
-// One line on standard error, "tool: file: reason", beside a message of
-// FatalError that names neither.
-void ReportFileFailure(const char* fileName, const char* reason);
-// Whether the two names lead to one file (same device and inode).
-bool SameFile(const char* first, const char* second);
-
-int OpenForRead(const char* fileName);
-int OpenForWrite(const char* fileName);
-void ReadExact(int handle, void* buffer, int32_t count);
-void WriteExact(int handle, const void* buffer, int32_t count);
-
-// A zero-filled block of count bytes; a count of 0 is refused like a failure.
-void* AllocOrDie(uint32_t count);
-
-// Gives back blocks of AllocOrDie when a holder goes out of scope.
-struct FreeDeleter {
-  void operator()(void* block) const { std::free(block); }
-};
-using OwnedBytes = std::unique_ptr<uint8_t[], FreeDeleter>;
-
-// A regular file read whole; anything else is refused.
-int32_t LoadWholeFile(const char* fileName, uint8_t** buffer);
 // Replaces the file whole through ReplaceWholeFile, or ends the program.
 void SaveWholeFile(const char* fileName, const void* buffer, int32_t length);
 
@@ -83,33 +49,3 @@ void RemoveUnfinishedTemporary();
 // signals; false with errno set (ENOSPC for a write of nothing) on failure.
 // Safe in a signal handler.
 bool WriteAll(int handle, const void* bytes, size_t length);
-
-// Byte order: a field loaded from a file as it lies in memory, converted to
-// its value. The exchange is its own inverse, so it also turns values into
-// file order.
-constexpr uint16_t SwapShort(uint16_t value) {
-  return static_cast<uint16_t>((value >> 8) | (value << 8));
-}
-constexpr uint32_t SwapLong(uint32_t value) {
-  return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
-}
-constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
-
-constexpr uint16_t ShortFromBig(uint16_t value) {
-  return kLittleEndianHost ? SwapShort(value) : value;
-}
-constexpr uint32_t LongFromBig(uint32_t value) {
-  return kLittleEndianHost ? SwapLong(value) : value;
-}
-constexpr uint16_t ShortFromLittle(uint16_t value) {
-  return kLittleEndianHost ? value : SwapShort(value);
-}
-constexpr uint32_t LongFromLittle(uint32_t value) {
-  return kLittleEndianHost ? value : SwapLong(value);
-}
-
-// The VGA: palettes in and out of the DAC, and the two video modes.
-void WriteVgaPalette(const uint8_t* palette);
-void ReadVgaPalette(uint8_t* palette);
-void EnterGraphicsMode();
-void EnterTextMode();

@@ -1,0 +1,121 @@
+// The files of the editor: the palette, the colormap and the font it reads,
+// and the colormap's save, with the backup of the file as it was on disk.
+#include "editor/colormap_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/drawing.h"
+#include "editor/editor_state.h"
+#include "editor/emergency_save.h"
+#include "editor/screen_layout.h"
+#include "lib/alloc.h"
+#include "lib/fatal_error.h"
+#include "lib/file_io.h"
+#include "lib/save_file.h"
+#include "lib/vga.h"
+
+namespace tintor {
+
+// A regular file, or a character device that reads as one (/dev/null,
+// /dev/zero). Anything else is refused at once: a FIFO would wait for a
+// writer for ever.
+static int OpenInput(const char* name) {
+  int handle = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) FatalError("Error opening %s: %s", name, std::strerror(errno));
+  struct stat status;
+  if (fstat(handle, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
+    close(handle);
+    FatalError("Error opening %s: Not a regular file", name);
+  }
+  fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+  return handle;
+}
+
+static off_t OpenLength(int handle) {
+  struct stat status;
+  if (fstat(handle, &status) != 0) FatalError("File read failure");
+  return status.st_size;
+}
+
+// The first length bytes of a file. Read through a block of AllocOrDie, so
+// that a length of 0 is refused as the library refuses such a block.
+static std::vector<uint8_t> ReadWhole(int handle, int32_t length) {
+  OwnedBytes buffer(static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length))));
+  ReadExact(handle, buffer.get(), length);
+  return std::vector<uint8_t>(buffer.get(), buffer.get() + length);
+}
+
+void LoadPalette() {
+  int handle = OpenInput(editor.paletteFileName.c_str());
+  ReadExact(handle, editor.palette, kPaletteBytes);
+  close(handle);
+}
+
+void LoadColormap() {
+  const char* name = editor.colormapFileName.c_str();
+  int handle = OpenInput(name);
+  off_t length = OpenLength(handle);
+  if (length < 256) {
+    FatalError("Colormap %s holds no whole level: %lld bytes, a level is 256", name,
+               static_cast<long long>(length));
+  }
+  if (length / 256 > kMaxShownLevels) {
+    FatalError("Colormap %s holds %lld levels: the screen shows at most %d", name,
+               static_cast<long long>(length / 256), kMaxShownLevels);
+  }
+  editor.colormapBytes = static_cast<int32_t>(length);
+  editor.colormap = ReadWhole(handle, editor.colormapBytes);
+  editor.undoColormap.assign(editor.colormap.size(), 0);
+  close(handle);
+  editor.levelCount = editor.colormapBytes / 256;
+}
+
+// Only as much of the font as holds the glyphs the editor draws; a shorter
+// file draws blank past its end.
+void LoadFont() {
+  const char* name = editor.fontFileName.c_str();
+  int handle = OpenInput(name);
+  off_t length = OpenLength(handle);
+  if (length == 0) ReportFileFailure(name, "the file is empty");
+  editor.fontLength = static_cast<int32_t>(std::min<off_t>(length, kFontBytes));
+  editor.font = ReadWhole(handle, editor.fontLength);
+  close(handle);
+}
+
+// Before the first save of the run that succeeds, the colormap file as it is
+// on disk becomes "<colormap file>.bak" (the name cut to fit), replacing the
+// backup of an earlier run. With no file on disk, or one that is not a regular file (a device is
+// written directly), there is nothing to keep.
+static bool KeepBackup(const char* name, std::string* reason) {
+  if (editor.backupKept) return true;
+  struct stat status;
+  if (stat(name, &status) == 0 ? !S_ISREG(status.st_mode) : errno == ENOENT) return true;
+  std::string backup = NameBeside(editor.colormapFileName, ".bak");
+  if (KeepWholeCopy(name, backup.c_str(), true, reason)) return true;
+  *reason = "cannot keep " + backup + ": " + *reason;
+  return false;
+}
+
+bool SaveColormap() {
+  const char* name = editor.colormapFileName.c_str();
+  std::string reason;
+  if (KeepBackup(name, &reason) &&
+      ReplaceWholeFile(name, editor.colormap.data(), editor.colormapBytes, true, &reason)) {
+    editor.backupKept = true;  // what is on disk now is the run's own
+    MarkColormapSaved();
+    return true;
+  }
+  std::fprintf(stderr, "tintor: cannot save %s: %s\n", name, reason.c_str());
+  return false;
+}
+
+}  // namespace tintor

@@ -1,0 +1,19 @@
+// The files of the editor: the palette, the colormap and the font it reads
+// into its state, and the save of the working colormap.
+#pragma once
+
+namespace tintor {
+
+// Each reads the file named in the editor's state; a file that cannot be
+// read, or holds no whole level or more levels than the screen shows, ends
+// the program.
+void LoadPalette();
+void LoadColormap();
+// Only as much of the font as holds the glyphs the editor draws.
+void LoadFont();
+// At the first save of the run keeps the colormap file as it is on disk as
+// "<colormap file>.bak", then replaces the file with the working colormap. On failure the files are
+// as they were, the reason is on standard error, and the result is false.
+bool SaveColormap();
+
+}  // namespace tintor

@@ -1,0 +1,18 @@
+// The 16 palette entries in which the editor draws its own interface: for
+// each fixed display colour, the nearest entry of the palette.
+#pragma once
+
+#include <cstdint>
+
+namespace tintor {
+
+// The 16 display colours the interface is drawn in, on the 0..255 scale.
+extern const uint8_t referenceColors[16][3];
+
+// The nearest of all 256 entries, below twice the colour's squared length;
+// 0 when none is (so black always gives 0).
+int NearestColor(int red, int green, int blue, const uint8_t* palette);
+// Fills editor.interfaceColors from the palette.
+void ChooseInterfaceColors(const uint8_t* palette);
+
+}  // namespace tintor

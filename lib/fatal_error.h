@@ -1,0 +1,10 @@
+// Ending the program on an error: the one way every failure of the tools
+// goes. Nothing in the library hands an error back to its caller.
+#pragma once
+
+// Leaves mode 0x13 if it is on, prints the message and a line break to
+// standard output, and ends the program with status 1.
+[[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A routine FatalError runs once before anything else, for a tool that must
+// release what it holds (nullptr: none).
+void SetFatalCleanup(void (*cleanup)());
