@@ -3,6 +3,7 @@
 // The pointer routines hold interrupts off while they touch the save-under.
 #include "editor/mouse.h"
 
+#include <algorithm>
 #include <array>
 
 #include "editor/editor_state.h"
@@ -101,6 +102,13 @@ void RemoveMouseHandler() {
   InterruptsOff off;  // an event already under way may still look
   mouseInstalled = 0;
   pointerVisible = 0;
+}
+
+void ResetMouse() {
+  RemoveMouseHandler();
+  pointerX = pointerY = 0;
+  leftButton = rightButton = middleButton = 0;
+  std::copy(kPointerShape.begin(), kPointerShape.end(), pointerImage);
 }
 
 // Coloured from the shape, so a program run again in one process (as tests

@@ -29,6 +29,10 @@ int MousePresent();
 // screen and puts it at (160, 100), hidden.
 void InstallMouseHandler();
 void RemoveMouseHandler();
+// The mouse as a run starts with it: no handler, the pointer at (0, 0), no
+// button held and the arrow not yet coloured (a program run again in one
+// process, as tests do, starts afresh).
+void ResetMouse();
 // Paints the arrow: outline in interface colour 0, fill in colour 15.
 void ColorPointerImage();
 // Called by the driver at interrupt time: condition bits, and the position

@@ -96,7 +96,7 @@ class EditorOnScreen : public EditorFixture {
     TakeToneLog();
   }
   void TearDown() override {
-    RemoveMouseHandler();
+    ResetMouse();
     RemoveKeyboardHandler();
     for (auto& key : editor.keyDown) key = 0;
     EditorFixture::TearDown();

@@ -157,8 +157,6 @@ TEST(Sounds, SweepsStepOneHertzAtATimeWithoutWaiting) {
 
 // ---------------------------------------------------------------- mouse
 
-const std::vector<uint8_t> kStartImage(pointerImage, pointerImage + sizeof pointerImage);
-
 class Pointer : public testing::Test {
  protected:
   void SetUp() override {
@@ -166,9 +164,7 @@ class Pointer : public testing::Test {
     before = Screen();
   }
   void TearDown() override {
-    RemoveMouseHandler();
-    std::memcpy(pointerImage, kStartImage.data(), sizeof pointerImage);
-    leftButton = rightButton = middleButton = 0;
+    ResetMouse();
   }
   // Installed, coloured outline 5 and fill 6, at (x, y) and shown.
   static void ShowAt(int x, int y) {
@@ -316,10 +312,9 @@ class Script : public testing::Test {
  protected:
   void TearDown() override {
     ClearHeadlessScript();
-    RemoveMouseHandler();
+    ResetMouse();
     RemoveKeyboardHandler();
     for (auto& key : editor.keyDown) key = 0;
-    leftButton = rightButton = 0;
   }
 };
 

@@ -61,7 +61,7 @@ class TintorTest : public testing::Test {
   void TearDown() override {
     ClearHeadlessScript();
     RemoveKeyboardHandler();
-    RemoveMouseHandler();
+    ResetMouse();
     SetFatalCleanup(nullptr);
     RemoveEmergencySave();
     ResetEditorState();
