@@ -208,9 +208,10 @@ void LeaveMapMode() {
 // fills in, the level grid showing the colour being computed. Within a
 // colour only the swatch just computed differs from the grid on the
 // screen, so only it is drawn again: the screen goes through the same
-// pictures as with the whole grid drawn after every entry.
+// pictures as with the whole grid drawn after every entry. Levels past the
+// ramps keep what they hold.
 void RecomputeSelected(ShadeBy by) {
-  const int levels = editor.levelCount;
+  const int levels = RampLevelCount();
   for (int k = 0; k < 256; k++) {
     for (int level = 0; level < levels; level++) {
       if (editor.columnFlags[k] && editor.levelFlags[level]) {

@@ -131,7 +131,7 @@ struct Ramp {
 };
 
 static Ramp SelectRamp(int level, bool towardWhite, bool towardBlack) {
-  int count = editor.levelCount;
+  int count = RampLevelCount();
   int half = count / 2;
   if (towardWhite && towardBlack && half > 0) {
     if (level < half) return {true, half - level, half};
@@ -229,9 +229,9 @@ RgbColor ShadeTargetHsv(RgbColor color, int level) {
 
 // Toward black the factor is the levels left over D, not (D - k) / D: with an
 // odd count the first level of the black half comes out brighter than the
-// colour. The rounding term of both ramps, levelCount / 4, is D / 2.
+// colour. The rounding term of both ramps, levels / 4, is D / 2.
 static RgbColor RampTarget(RgbColor color, int level, const Ramp& ramp) {
-  int32_t left = editor.levelCount - level;
+  int32_t left = RampLevelCount() - level;
   auto shade = [&ramp, left](int32_t x) {
     if (ramp.towardWhite) return x + ((255 - x) * ramp.steps + ramp.divisions / 2) / ramp.divisions;
     return (left * x + ramp.divisions / 2) / ramp.divisions;

@@ -36,7 +36,7 @@ int FindDarkestAllowed();
 int ComputeShade(int level, int color);
 int ComputeShadeRgb(int level, int color);
 // The colour each of them hands to the match for a colour at a level, by the
-// ramp that levelCount, doSaturation and doIntensity select.
+// ramp that RampLevelCount, doSaturation and doIntensity select.
 RgbColor ShadeTargetHsv(RgbColor color, int level);
 RgbColor ShadeTargetRgb(RgbColor color, int level);
 // The target of the RGB ramps with both ramps made, whatever doSaturation and

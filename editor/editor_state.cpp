@@ -26,6 +26,8 @@ void ResetEditorState() {
   undoValid = 0;
 }
 
+int32_t RampLevelCount() { return editor.rampLevels.value_or(editor.levelCount); }
+
 int32_t& CursorIn(Region region) { return editor.cursor[static_cast<int>(region)]; }
 
 int CurrentEntry() {

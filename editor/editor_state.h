@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct EditorState {
   std::vector<uint8_t> colormap;  // colormapBytes
   std::vector<uint8_t> undoColormap;
   int32_t levelCount = 0;
+  std::optional<int32_t> rampLevels;  // -N: the ramps run over levels 0..rampLevels-1
   int32_t colormapBytes = 0;  // the file's length: whole levels and any remainder
   uint8_t interfaceColors[16] = {};
   std::vector<uint8_t> font;  // the font file image
@@ -57,6 +59,9 @@ extern uint8_t undoValid;     // undoColormap holds a snapshot not yet put back
 // The record and the six variables back at their start values (for tests
 // that run the editor again).
 void ResetEditorState();
+
+// The levels the ramps run over: the -N count, or every level.
+int32_t RampLevelCount();
 
 // The current index of one of the three areas.
 int32_t& CursorIn(Region region);

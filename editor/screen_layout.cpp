@@ -41,10 +41,12 @@ static void ShowComponents(int y, RgbColor rgb, InterfaceColorName color) {
   ShowValue(y + 16, "BLU=", rgb.blue, color);
 }
 
-static void SetCurrentRgb(int entry) {
+static RgbColor PaletteRgb(int entry) {
   const uint8_t* p = editor.palette + 3 * entry;
-  editor.currentRgb = {p[0], p[1], p[2]};
+  return {p[0], p[1], p[2]};
 }
+
+static void SetCurrentRgb(int entry) { editor.currentRgb = PaletteRgb(entry); }
 
 uint8_t* RegionFlags(Region region) {
   switch (region) {
@@ -119,12 +121,23 @@ void ShowPalettePanel() {
 
 // The two-sided integer ramp of the current level applied to the current
 // colour, and the nearest entry of the whole palette to it.
+// On a level past the ramps the match is the entry held, shown with its
+// colour.
 void ShowBestMatchPanel() {
-  SetCurrentRgb(std::abs(editor.cursor[0]));
-  RgbColor target = BothRampsTargetRgb(editor.currentRgb, editor.cursor[1]);
-  const int bestMatch = NearestColor(target.red, target.green, target.blue, editor.palette);
+  const int column = std::abs(editor.cursor[0]);
+  const int level = editor.cursor[1];
+  SetCurrentRgb(column);
+  RgbColor shown;
+  int bestMatch;
+  if (level < RampLevelCount()) {
+    shown = BothRampsTargetRgb(editor.currentRgb, level);
+    bestMatch = NearestColor(shown.red, shown.green, shown.blue, editor.palette);
+  } else {
+    bestMatch = editor.colormap[level * 256 + column];
+    shown = PaletteRgb(bestMatch);
+  }
   ShowValue(90, " BM=", bestMatch, kLightGreen);
-  ShowComponents(98, target, kLightGreen);
+  ShowComponents(98, shown, kLightGreen);
   bestMark = bestMatch;
 }
 

@@ -15,6 +15,7 @@
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
 #include "lib/fatal_error.h"
+#include "lib/numbers.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
 
@@ -29,6 +30,7 @@ void PrintUsage() {
   std::printf("                -S     - saturation mapping only (to white)\n");
   std::printf("                -I     - intensity mapping only (to black)\n");
   std::printf("                -H     - Display palette entries as HSV\n");
+  std::printf("                -Nnum  - ramps over the first num levels only\n");
   std::printf("\n                         default operation is both saturation and intensity\n");
 }
 
@@ -52,6 +54,17 @@ int ParseArguments(int argc, char** argv) {
         case 'H': showHsv = 1; j += kFlagSkip; break;
         case 'I': doSaturation = 0; j += kFlagSkip; break;
         case 'S': doIntensity = 0; j += kFlagSkip; break;
+        case 'N': {  // the number starts right after the letter
+          int32_t count;
+          const char* end;
+          if (ScanDecimal(argument + j + 1, &count, &end) != DecimalScan::kNumber) {
+            PrintUsage();
+            return -1;
+          }
+          editor.rampLevels = count;
+          j += kFlagSkip;
+          break;
+        }
         case 'P':
           if (j + 1 < length) j += kFlagSkip;  // the path is passed over
           break;
@@ -81,11 +94,22 @@ void StartMouse() {
   ColorPointerImage();
 }
 
+// A -N count must lie within the colormap's levels.
+static void CheckRampLevels() {
+  if (!editor.rampLevels) return;
+  int32_t count = *editor.rampLevels;
+  if (count < 1 || count > editor.levelCount) {
+    FatalError("Ramp of %d levels does not fit %s's %d levels", count,
+               editor.colormapFileName.c_str(), editor.levelCount);
+  }
+}
+
 void LoadEditorFiles() {
   InstallKeyboardHandler();
   SetFatalCleanup(ReleaseInput);
   LoadPalette();
   LoadColormap();
+  CheckRampLevels();
   LoadFont();
   ChooseInterfaceColors(editor.palette);
   StartMouse();

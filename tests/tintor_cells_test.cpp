@@ -3,6 +3,7 @@
 // mode, painting and the recomputation of flagged entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,44 @@ TEST_F(Cells, RecomputationChangesOnlyEntriesFlaggedTwice) {
       EXPECT_EQ(At(2 + 7 * level, 133), colormap[level * 256 + 200]);  // the last colour's grid
     }
     EXPECT_EQ(Sounds(), "confirm");
+  }
+}
+
+// A colormap of 34 levels whose last two are special rows, with ramps over
+// 32: G and H give the first 32 what a 32-level colormap gets and leave the
+// last two as they were, on the screen too.
+TEST_F(Cells, RampsOverTheFirstLevelsLeaveTheLevelsPastThem) {
+  struct Case {
+    int saturation, intensity;
+  };
+  for (ShadeBy by : {ShadeBy::kRgbRamps, ShadeBy::kHsvPath}) {
+    for (Case c : {Case{1, 1}, {1, 0}, {0, 1}}) {
+      doSaturation = c.saturation;
+      doIntensity = c.intensity;
+      auto recompute = [&](int levels) {
+        Use(levels);
+        std::fill(levelFlags.begin(), levelFlags.end(), 1);
+        RecomputeSelected(by);
+        return colormap;
+      };
+      for (int k : {3, 40, 200}) columnFlags[k] = 1;
+      for (int p = 16; p < 256; p += 3) usable[p] = 1;
+      const std::vector<uint8_t> ramps32 = recompute(32);
+      editor.rampLevels = 32;
+      Use(34);
+      const std::vector<uint8_t> before = colormap;
+      const std::vector<uint8_t> after = recompute(34);
+      editor.rampLevels.reset();
+      const std::string what = std::to_string(by == ShadeBy::kHsvPath) + " " +
+                               std::to_string(c.saturation) + std::to_string(c.intensity);
+      for (int i = 0; i < 34 * 256; i++) {
+        ASSERT_EQ(after[i], i < 32 * 256 ? ramps32[i] : before[i]) << what << " " << i;
+      }
+      for (int k : {3, 40, 200}) {
+        for (int level : {32, 33}) EXPECT_EQ(At(1 + k, 1 + level), before[level * 256 + k]);
+      }
+      EXPECT_EQ(Sounds(), "confirm confirm") << what;
+    }
   }
 }
 

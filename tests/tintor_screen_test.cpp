@@ -112,6 +112,29 @@ TEST_F(Screen, BestMatchFollowsTheTwoSidedRamp) {
   EXPECT_EQ(TextAt(289, 98, 3), "198");
 }
 
+// With ramps over 32 of 34 levels the panel matches on the ramp levels as a
+// 32-level colormap does, and past them shows the entry held and its colour.
+TEST_F(Screen, BestMatchPastTheRampsIsTheEntryHeld) {
+  Use(32);
+  editor.cursor[0] = 40;
+  editor.cursor[1] = 31;
+  ShowBestMatchPanel();
+  const std::string last32 = TextAt(289, 90, 3) + TextAt(289, 98, 3);
+  Use(34);
+  editor.rampLevels = 32;
+  ShowBestMatchPanel();
+  EXPECT_EQ(TextAt(289, 90, 3) + TextAt(289, 98, 3), last32);
+  for (int level : {32, 33}) {
+    editor.cursor[1] = level;
+    colormap[level * 256 + 40] = static_cast<uint8_t>(200 + level);  // colour 232: red 232
+    ShowBestMatchPanel();
+    EXPECT_EQ(bestMark, 200 + level);
+    EXPECT_EQ(TextAt(289, 90, 3), std::to_string(200 + level));
+    EXPECT_EQ(TextAt(289, 98, 3), std::to_string(200 + level));
+    EXPECT_EQ(TextAt(289, 106, 3), std::to_string(1000 + 255 - 200 - level).substr(1));
+  }
+}
+
 TEST_F(Screen, PaletteMarksEraseTheLastOnesAndLayerWhiteOverGreenOverRed) {
   DrawEditorScreen();
   editor.cursor[0] = 16;

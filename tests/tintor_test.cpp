@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ const char kUsage[] =
     "                -S     - saturation mapping only (to white)\n"
     "                -I     - intensity mapping only (to black)\n"
     "                -H     - Display palette entries as HSV\n"
+    "                -Nnum  - ramps over the first num levels only\n"
     "\n                         default operation is both saturation and intensity\n";
 
 class TintorTest : public testing::Test {
@@ -117,8 +119,46 @@ TEST_F(TintorTest, ArgumentsSetTheFlagsAndNames) {
 }
 
 // A usage text is a failure: the editor never ran.
+// The count starts right after the N, digits required, and the scan
+// resumes 21 characters after the N.
+TEST_F(TintorTest, TheRampCountIsANumberAfterTheLetter) {
+  struct Case {
+    std::string flag;
+    int result;
+    std::optional<int32_t> levels;
+    int hsv;
+  };
+  const Case cases[] = {
+      {"-N32", 0, 32, 0},
+      {"-n7", 0, 7, 0},
+      {"-N0", 0, 0, 0},  // refused at start, not here
+      {"-N-3", 0, -3, 0},
+      {"-N12x", 0, 12, 0},
+      {"-N5" + std::string(19, 'x') + "H", 0, 5, 1},  // 21 on
+      {"-HN5", 0, std::nullopt, 1},  // N passed over with H's 21
+      {"-SN5", 0, std::nullopt, 0},
+      {"-N5" + std::string(18, 'x') + "H", 0, 5, 0},  // passed over
+      {"-N5" + std::string(19, 'x') + "X", -1, 5, 0},
+      {"-N", -1, std::nullopt, 0},
+      {"-NX", -1, std::nullopt, 0},
+      {"-N4294967296", -1, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    ResetEditorState();
+    Arguments arguments({c.flag, "pal", "map", "font"});
+    int result = 0;
+    Outcome outcome = RunCatchingExit(
+        [&] { result = ParseArguments(arguments.count(), arguments.vector()); });
+    EXPECT_EQ(result, c.result) << c.flag;
+    EXPECT_EQ(outcome.output, c.result ? kUsage : "") << c.flag;
+    EXPECT_EQ(editor.rampLevels, c.levels) << c.flag;
+    EXPECT_EQ(showHsv, c.hsv) << c.flag;
+  }
+}
+
 TEST_F(TintorTest, AUsageErrorEndsCleanlyWithStatusOne) {
-  for (const auto& words : {std::vector<std::string>{"-Q", "a", "b", "c"}, {"a", "b"}, {}}) {
+  for (const auto& words :
+       {std::vector<std::string>{"-Q", "a", "b", "c"}, {"-N", "a", "b", "c"}, {"a", "b"}, {}}) {
     Arguments arguments(words);
     Outcome outcome = RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
     EXPECT_TRUE(outcome.exited);
@@ -206,6 +246,39 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
     EXPECT_EQ(outcome.output, expected);
     EXPECT_EQ(outcome.errors,
               c.errors.empty() ? "" : program_invocation_short_name + named(c.errors));
+    ExpectInputReleased();
+    ClearHeadlessScript();
+  }
+}
+
+// A ramp count outside the colormap's levels ends the run before the
+// screen opens; one within them runs.
+TEST_F(TintorTest, ARampCountMustFitTheColormap) {
+  struct Case {
+    std::string flag;
+    int status;
+    std::string message;  // after the directory
+  };
+  const Case cases[] = {
+      {"-N0", 1, "Ramp of 0 levels does not fit DIR/map.lmp's 64 levels\n"},
+      {"-N-3", 1, "Ramp of -3 levels does not fit DIR/map.lmp's 64 levels\n"},
+      {"-N65", 1, "Ramp of 65 levels does not fit DIR/map.lmp's 64 levels\n"},
+      {"-N64", 0, "Clean Exit\n"},
+      {"-N1", 0, "Clean Exit\n"},
+  };
+  for (const Case& c : cases) {
+    ResetEditorState();
+    EditorFiles files;
+    SetHeadlessScript("down esc\n");
+    Arguments arguments({c.flag, files.palette, files.colormap, files.font});
+    Outcome outcome =
+        RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
+    std::string expected = c.message;
+    if (size_t at = expected.find("DIR"); at != std::string::npos) {
+      expected.replace(at, 3, files.dir.path);
+    }
+    EXPECT_EQ(outcome.status, c.status) << c.flag;
+    EXPECT_EQ(outcome.output, expected) << c.flag;
     ExpectInputReleased();
     ClearHeadlessScript();
   }
