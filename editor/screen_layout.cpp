@@ -120,9 +120,8 @@ void ShowPalettePanel() {
 }
 
 // The two-sided integer ramp of the current level applied to the current
-// colour, and the nearest entry of the whole palette to it.
-// On a level past the ramps the match is the entry held, shown with its
-// colour.
+// colour, and the nearest entry of the whole palette to it; on a level past
+// the ramps, the entry held and its colour.
 void ShowBestMatchPanel() {
   const int column = std::abs(editor.cursor[0]);
   const int level = editor.cursor[1];

@@ -262,7 +262,7 @@ TEST_F(Cells, RampsOverTheFirstLevelsLeaveTheLevelsPastThem) {
         ASSERT_EQ(after[i], i < 32 * 256 ? ramps32[i] : before[i]) << what << " " << i;
       }
       for (int k : {3, 40, 200}) {
-        for (int level : {32, 33}) EXPECT_EQ(At(1 + k, 1 + level), before[level * 256 + k]);
+        for (int level : {32, 33}) EXPECT_EQ(At(1 + k, 1 + level), before[level * 256 + k]) << what;
       }
       EXPECT_EQ(Sounds(), "confirm confirm") << what;
     }

@@ -118,7 +118,6 @@ TEST_F(TintorTest, ArgumentsSetTheFlagsAndNames) {
   EXPECT_STREQ(lower.vector()[1], "-PS");  // upper-cased in place
 }
 
-// A usage text is a failure: the editor never ran.
 // The count starts right after the N, digits required, and the scan
 // resumes 21 characters after the N.
 TEST_F(TintorTest, TheRampCountIsANumberAfterTheLetter) {
@@ -135,7 +134,7 @@ TEST_F(TintorTest, TheRampCountIsANumberAfterTheLetter) {
       {"-N-3", 0, -3, 0},
       {"-N12x", 0, 12, 0},
       {"-N5" + std::string(19, 'x') + "H", 0, 5, 1},  // 21 on
-      {"-HN5", 0, std::nullopt, 1},  // N passed over with H's 21
+      {"-HN5", 0, std::nullopt, 1},                   // N passed over with H's 21
       {"-SN5", 0, std::nullopt, 0},
       {"-N5" + std::string(18, 'x') + "H", 0, 5, 0},  // passed over
       {"-N5" + std::string(19, 'x') + "X", -1, 5, 0},
@@ -147,8 +146,8 @@ TEST_F(TintorTest, TheRampCountIsANumberAfterTheLetter) {
     ResetEditorState();
     Arguments arguments({c.flag, "pal", "map", "font"});
     int result = 0;
-    Outcome outcome = RunCatchingExit(
-        [&] { result = ParseArguments(arguments.count(), arguments.vector()); });
+    Outcome outcome =
+        RunCatchingExit([&] { result = ParseArguments(arguments.count(), arguments.vector()); });
     EXPECT_EQ(result, c.result) << c.flag;
     EXPECT_EQ(outcome.output, c.result ? kUsage : "") << c.flag;
     EXPECT_EQ(editor.rampLevels, c.levels) << c.flag;
@@ -156,6 +155,7 @@ TEST_F(TintorTest, TheRampCountIsANumberAfterTheLetter) {
   }
 }
 
+// A usage text is a failure: the editor never ran.
 TEST_F(TintorTest, AUsageErrorEndsCleanlyWithStatusOne) {
   for (const auto& words :
        {std::vector<std::string>{"-Q", "a", "b", "c"}, {"-N", "a", "b", "c"}, {"a", "b"}, {}}) {
@@ -271,8 +271,7 @@ TEST_F(TintorTest, ARampCountMustFitTheColormap) {
     EditorFiles files;
     SetHeadlessScript("down esc\n");
     Arguments arguments({c.flag, files.palette, files.colormap, files.font});
-    Outcome outcome =
-        RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
+    Outcome outcome = RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
     std::string expected = c.message;
     if (size_t at = expected.find("DIR"); at != std::string::npos) {
       expected.replace(at, 3, files.dir.path);
