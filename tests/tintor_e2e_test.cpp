@@ -264,6 +264,19 @@ TEST_F(TintorRun, GAndHUnderEveryRampSetting) {
   }
 }
 
+// Every level flagged on a 34-level colormap with ramps over 32: the first
+// 32 get a 32-level colormap's ramps, the last two stay.
+TEST_F(TintorRun, GAndHOverTheFirstLevelsOnly) {
+  for (bool hsv : {false, true}) {
+    Run({"-N32"}, 34,
+        Key("m") + Click(View(17)) + Move(Level(0)) + Key("i") + Move(Palette(0)) + Key("i") +
+            Key(hsv ? "h" : "g") + Key("s") + kEnd);
+    EXPECT_TRUE(SameColormap(
+        Saved(), Recomputed(original, {0, 17}, Span(0, 31), Span(0, 255), {32, true, true}, hsv)))
+        << hsv;
+  }
+}
+
 TEST_F(TintorRun, TheRightButtonOnALevelInMapModeTogglesItAndPaints) {
   Run({}, 32,
       Click(View(6)) + Click(Palette(77)) + Key("m") + Click(Level(5), "right") + Click(View(6)) +
