@@ -27,6 +27,10 @@ struct GeneratorSettings {
   int32_t customGreen = -1;
   int32_t customBlue = -1;
   bool makeCustom = false;
+  // The colour the levels toward black fade toward: black unless all three
+  // terms are given.
+  std::array<int32_t, 3> fade{};
+  std::array<bool, 3> fadeGiven{};
   int32_t numLevels = 0;
   std::string pictureName;
   std::array<uint8_t, 768> palette{};
@@ -49,6 +53,8 @@ void PrintUsage();
 int ParseArguments(int argc, char** argv);
 
 int FindDarkestInRange(const uint8_t* palette, int low, int high);
+// Whether every term of the fade colour lies within 0..255.
+bool FadeInRange();
 int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette& palette, int low,
                    int high, int fallback);
 // Copies a 256-byte table into columns 0 to 255 of a screen line.

@@ -21,19 +21,6 @@ MatchPalette PrepareMatchPalette(const uint8_t* palette) {
   return columns;
 }
 
-int DarkestEntry(const MatchPalette& palette, int low, int high, int none) {
-  int darkest = none;
-  int32_t darkestMeasure = 270000;  // above any entry's 3 x 255 x 255
-  for (int i = low; i <= high; i++) {
-    int32_t measure = BoundFromBlack(1, palette.red[i], palette.green[i], palette.blue[i]);
-    if (measure < darkestMeasure) {
-      darkestMeasure = measure;
-      darkest = palette.entry[i];
-    }
-  }
-  return darkest;
-}
-
 SumOrder OrderBySum(const uint8_t* palette, int low, int high) {
   SumOrder order = {};
   std::memcpy(order.colors, palette, sizeof order.colors);
@@ -94,6 +81,16 @@ static int32_t NearestKeyIn(const MatchPalette& palette, int32_t red, int32_t gr
   if (haveAvx2) return NearestKeyAvx2(palette, red, green, blue, low, high);
 #endif
   return NearestKey(palette, red, green, blue, low, high);
+}
+
+int NearestEntry(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue, int low,
+                 int high, int none) {
+  if (low > high) return none;
+  return NearestKeyIn(palette, red, green, blue, low, high) & 0xFF;
+}
+
+int DarkestEntry(const MatchPalette& palette, int low, int high, int none) {
+  return NearestEntry(palette, 0, 0, 0, low, high, none);
 }
 
 int NearestEntryInRange(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue,

@@ -20,13 +20,24 @@ struct MatchPalette {
 MatchPalette PrepareMatchPalette(const uint8_t* palette);
 
 // The bound a match must lie under: factor times the target's squared
-// distance from black, so a black target finds none.
-constexpr int32_t BoundFromBlack(int32_t factor, int32_t red, int32_t green, int32_t blue) {
-  return factor * (red * red + green * green + blue * blue);
+// distance from an origin colour, so a target at the origin finds none.
+constexpr int32_t BoundFrom(int32_t factor, int32_t red, int32_t green, int32_t blue,
+                            int32_t originRed, int32_t originGreen, int32_t originBlue) {
+  int32_t dr = red - originRed, dg = green - originGreen, db = blue - originBlue;
+  return factor * (dr * dr + dg * dg + db * db);
 }
 
-// The palette index of the slot nearest to black among the slots low to high
-// (the first on ties); none when there are no slots.
+// The bound with black as the origin.
+constexpr int32_t BoundFromBlack(int32_t factor, int32_t red, int32_t green, int32_t blue) {
+  return BoundFrom(factor, red, green, blue, 0, 0, 0);
+}
+
+// The palette index of the slot nearest to a colour among the slots low to
+// high (the first on ties); none when there are no slots.
+int NearestEntry(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue, int low,
+                 int high, int none);
+
+// The slot nearest to black.
 int DarkestEntry(const MatchPalette& palette, int low, int high, int none);
 
 // Candidates are the slots low to high. Target components lie within

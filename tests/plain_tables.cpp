@@ -3,12 +3,14 @@
 
 #include <cmath>
 
-static int PlainDarkest(const uint8_t* palette, int low, int high) {
+// The entry of the range nearest to a colour, the first on ties.
+static int PlainNearestTo(const uint8_t* palette, int low, int high, PlainColor color) {
   int best = low;
   int32_t bestMeasure = 270000;
   for (int i = low; i <= high; i++) {
     const uint8_t* p = palette + 3 * i;
-    int32_t measure = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
+    int32_t measure = (p[0] - color[0]) * (p[0] - color[0]) +
+                      (p[1] - color[1]) * (p[1] - color[1]) + (p[2] - color[2]) * (p[2] - color[2]);
     if (measure < bestMeasure) {
       bestMeasure = measure;
       best = i;
@@ -18,8 +20,10 @@ static int PlainDarkest(const uint8_t* palette, int low, int high) {
 }
 
 int PlainNearestInRange(int32_t red, int32_t green, int32_t blue, const uint8_t* palette, int low,
-                        int high, int fallback) {
-  int32_t bound = 2 * (red * red + green * green + blue * blue);
+                        int high, int fallback, PlainColor origin) {
+  int32_t bound =
+      2 * ((red - origin[0]) * (red - origin[0]) + (green - origin[1]) * (green - origin[1]) +
+           (blue - origin[2]) * (blue - origin[2]));
   int result = fallback;
   for (int i = low; i <= high; i++) {
     const uint8_t* p = palette + 3 * i;
@@ -35,18 +39,20 @@ int PlainNearestInRange(int32_t red, int32_t green, int32_t blue, const uint8_t*
 }
 
 std::vector<uint8_t> PlainColormap(const uint8_t* palette, int n, int low, int high,
-                                   bool saturation, bool intensity) {
+                                   bool saturation, bool intensity, PlainColor fade) {
   std::vector<uint8_t> white(256 * n), black(256 * n);
-  int darkest = PlainDarkest(palette, low, high);
+  int darkest = PlainNearestTo(palette, low, high, {0, 0, 0});
+  int nearFade = PlainNearestTo(palette, low, high, fade);
   for (int step = 0; step < n; step++) {
     for (int c = 0; c < 256; c++) {
       const uint8_t* p = palette + 3 * c;
       int32_t d[3], w[3];
       for (int k = 0; k < 3; k++) {
-        d[k] = ((n - step) * p[k] + n / 2) / n;
+        d[k] = ((n - step) * p[k] + step * fade[k] + n / 2) / n;
         w[k] = p[k] + ((255 - p[k]) * step + n / 2) / n;
       }
-      black[256 * step + c] = PlainNearestInRange(d[0], d[1], d[2], palette, low, high, darkest);
+      black[256 * step + c] =
+          PlainNearestInRange(d[0], d[1], d[2], palette, low, high, nearFade, fade);
       white[256 * (n - 1 - step) + c] =
           PlainNearestInRange(w[0], w[1], w[2], palette, low, high, darkest);
     }
@@ -59,7 +65,7 @@ std::vector<uint8_t> PlainColormap(const uint8_t* palette, int n, int low, int h
 
 std::vector<uint8_t> PlainAltmap(const uint8_t* palette, int low, int high,
                                  const PlainTints& tints) {
-  int darkest = PlainDarkest(palette, low, high);
+  int darkest = PlainNearestTo(palette, low, high, {0, 0, 0});
   std::vector<uint8_t> tables[6];
   for (int c = 0; c < 256; c++) {
     const uint8_t* p = palette + 3 * c;
