@@ -33,6 +33,7 @@ void PrintUsage() {
   std::printf("                -FBnum - Blue  term of the fade colour\n");
   std::printf("                NOTE:    The levels toward black fade toward this colour;\n");
   std::printf("                         give all three terms or none (black)\n");
+  std::printf("                -Q     - match by perceived colour, keeping saturation\n");
   std::printf("\n                         default operation is both saturation and intensity");
 }
 
@@ -60,6 +61,7 @@ static bool ScanFlags(const char* argument) {
       case 'X': generator.makeInverseGray = true; break;
       case 'S': generator.doIntensity = false; break;
       case 'I': generator.doSaturation = false; break;
+      case 'Q': generator.perceived = true; break;
       case 'L':
       case 'H':
         if (j + 1 < length) {

@@ -3,6 +3,7 @@
 // matched to the nearest palette entry of the range lowColor..highColor and
 // drawn as soon as it is done.
 #include <algorithm>
+#include <memory>
 
 #include "generator/generator.h"
 #include "platform/platform.h"
@@ -33,34 +34,44 @@ void DrawTableLine(const uint8_t* table, int line) {
   for (int x = 0; x < 256; x++) PutScreenByte(line * kScreenWidth + x, table[x]);
 }
 
+RangeMatch::RangeMatch(const std::array<int32_t, 3>& origin)
+    : origin_(origin),
+      labOrigin_(ToLab(origin[0], origin[1], origin[2])),
+      order_(OrderBySum(generator.palette.data(), generator.lowColor, generator.highColor)),
+      lab_(PrepareLabPalette(generator.palette.data())) {
+  const int low = generator.lowColor, high = generator.highColor;
+  fallback_ = generator.perceived ? NearestLabEntry(lab_, labOrigin_, low, high)
+                                  : NearestEntry(PrepareMatchPalette(generator.palette.data()),
+                                                 origin[0], origin[1], origin[2], low, high, low);
+}
+
+int RangeMatch::operator()(int32_t red, int32_t green, int32_t blue, int near) const {
+  if (generator.perceived) {
+    LabColor target = ToLab(red, green, blue);
+    return NearestLabEntry(lab_, target, generator.lowColor, generator.highColor,
+                           kBoundFactor * LabMeasure(target, labOrigin_), fallback_);
+  }
+  int32_t bound = BoundFrom(kBoundFactor, red, green, blue, origin_[0], origin_[1], origin_[2]);
+  return NearestEntryNear(order_, red, green, blue, near, bound, fallback_);
+}
+
 // Each shaded colour is near the one of the step before, so that step's
 // answer (at first the colour's own entry, or the fallback) narrows the
-// search. Toward black the fade colour stands in black's place: the bound is
-// measured from it and the fallback is the entry nearest it.
+// search. Toward black the fade colour stands in black's place.
 void BuildShadeLevels() {
   const int n = generator.numLevels;
   const int low = generator.lowColor;
   const int high = generator.highColor;
   const uint8_t* palette = generator.palette.data();
   const std::array<int32_t, 3>& fade = generator.fade;
-  const SumOrder order = OrderBySum(palette, low, high);
-  const int darkest = FindDarkestInRange(palette, low, high);
-  const int nearFade =
-      NearestEntry(PrepareMatchPalette(palette), fade[0], fade[1], fade[2], low, high, low);
+  const auto towardWhiteEntry = std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0});
+  const auto towardFadeEntry = std::make_unique<RangeMatch>(fade);
   int nearBlack[256], nearWhite[256];
   for (int c = 0; c < 256; c++) {
     bool inRange = c >= low && c <= high;
-    nearBlack[c] = inRange ? c : nearFade;
-    nearWhite[c] = inRange ? c : darkest;
+    nearBlack[c] = inRange ? c : towardFadeEntry->Fallback();
+    nearWhite[c] = inRange ? c : towardWhiteEntry->Fallback();
   }
-  auto towardWhiteEntry = [&](int32_t red, int32_t green, int32_t blue, int near) {
-    int32_t bound = BoundFromBlack(kBoundFactor, red, green, blue);
-    return NearestEntryNear(order, red, green, blue, near, bound, darkest);
-  };
-  auto towardFadeEntry = [&](int32_t red, int32_t green, int32_t blue, int near) {
-    int32_t bound = BoundFrom(kBoundFactor, red, green, blue, fade[0], fade[1], fade[2]);
-    return NearestEntryNear(order, red, green, blue, near, bound, nearFade);
-  };
   int upperLine = n - 1;
   int lowerLine = n;
   for (int step = 0; step < n; step++) {
@@ -77,13 +88,13 @@ void BuildShadeLevels() {
     for (int c = 0; c < 256; c++) {
       const uint8_t* color = palette + 3 * c;
       if (generator.doIntensity) {
-        nearBlack[c] = towardFadeEntry(darker[0][color[0]], darker[1][color[1]],
-                                       darker[2][color[2]], nearBlack[c]);
+        nearBlack[c] = (*towardFadeEntry)(darker[0][color[0]], darker[1][color[1]],
+                                          darker[2][color[2]], nearBlack[c]);
         towardBlack[c] = static_cast<uint8_t>(nearBlack[c]);
       }
       if (generator.doSaturation) {
         nearWhite[c] =
-            towardWhiteEntry(paler[color[0]], paler[color[1]], paler[color[2]], nearWhite[c]);
+            (*towardWhiteEntry)(paler[color[0]], paler[color[1]], paler[color[2]], nearWhite[c]);
         towardWhite[c] = static_cast<uint8_t>(nearWhite[c]);
       }
     }

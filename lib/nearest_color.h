@@ -61,3 +61,26 @@ SumOrder OrderBySum(const uint8_t* palette, int low, int high);
 // one of them: only the slots whose sums lie close enough are measured.
 int NearestEntryNear(const SumOrder& order, int32_t red, int32_t green, int32_t blue, int near,
                      int32_t bound, int fallback);
+
+// The same search by perceived colour: a colour in OKLab with its lightness
+// halved, so that the squared distance between two of them is
+// (dL / 2)^2 + da^2 + db^2, lightness counting half.
+struct LabColor {
+  double halfLightness, a, b;
+};
+LabColor ToLab(int32_t red, int32_t green, int32_t blue);
+double LabMeasure(const LabColor& x, const LabColor& y);
+
+// A palette converted once, one column per coordinate, slot i entry i.
+struct LabPalette {
+  alignas(64) double halfLightness[256];
+  alignas(64) double a[256];
+  alignas(64) double b[256];
+};
+LabPalette PrepareLabPalette(const uint8_t* palette);
+
+// The first entry of low..high at the smallest measure from target when that
+// is below bound, else fallback; with no bound, the entry nearest target.
+int NearestLabEntry(const LabPalette& palette, const LabColor& target, int low, int high,
+                    double bound, int fallback);
+int NearestLabEntry(const LabPalette& palette, const LabColor& target, int low, int high);

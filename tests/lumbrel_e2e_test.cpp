@@ -190,6 +190,63 @@ TEST(LumbrelRun, FadesTowardAColourByteForByte) {
   }
 }
 
+TEST(LumbrelRun, PerceivedMatchingByteForByte) {
+  TempDir pictures;
+  WriteFileBytes(pictures.File("lattice.lbm"), SmallPicture(LatticePalette()));
+  WriteFileBytes(pictures.File("blacks.lbm"), SmallPicture(BlacksAndDuplicatesPalette()));
+  const std::string pictureFiles[] = {kSamplePicture, pictures.File("lattice.lbm"),
+                                      pictures.File("blacks.lbm")};
+  struct Case {
+    std::vector<std::string> flags;
+    int n, low, high;
+    bool saturation, intensity;
+    PlainColor fade;
+    bool tints;
+  };
+  const Case cases[] = {
+      {{"-Q"}, 8, 0, 255, true, true, {0, 0, 0}, false},
+      {{"-Q", "-RGBYX", "-CR300", "-CG200", "-CB100"}, 64, 0, 255, true, true, {0, 0, 0}, true},
+      {{"-qI", "-FR0", "-FG0", "-FB64", "-L16", "-H200"},
+       16,
+       16,
+       200,
+       false,
+       true,
+       {0, 0, 64},
+       false},
+      {{"-SQ", "-L255", "-RGBYX", "-CR300", "-CG200", "-CB100"},
+       3,
+       255,
+       255,
+       true,
+       false,
+       {0, 0, 0},
+       true},
+  };
+  for (const auto& picture : pictureFiles) {
+    const std::string paletteBytes = ReadFileBytes(picture).substr(48, 768);
+    const auto* palette = reinterpret_cast<const uint8_t*>(paletteBytes.data());
+    for (const auto& c : cases) {
+      std::vector<std::string> arguments = c.flags;
+      arguments.push_back(std::to_string(c.n));
+      arguments.push_back(picture);
+      SCOPED_TRACE(Joined(arguments));
+      TempDir dir;
+      ProgramRun run = Lumbrel(arguments, dir.path);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.output, "");
+      EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")),
+                AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, c.intensity, c.fade,
+                                     true)));
+      if (c.tints) {
+        const PlainTints all = {true, true, true, true, true, true, 300, 200, 100, true};
+        EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")),
+                  AsText(PlainAltmap(palette, c.low, c.high, all)));
+      }
+    }
+  }
+}
+
 TEST(LumbrelRun, FailuresPrintTheirMessageAndWriteNothing) {
   const std::string colorRange = ": it must lie within 0 to 255, low not above high\n";
   const std::string fadeColor = ": each term must lie within 0 to 255\n";
@@ -199,7 +256,6 @@ TEST(LumbrelRun, FailuresPrintTheirMessageAndWriteNothing) {
   };
   const Case cases[] = {
       {{}, kUsage + "\n\n"},
-      {{"-Q", "4", kSamplePicture}, kUsage + "\n\n"},
       {{"-R", "4"}, kUsage + "\n\n"},
       {{"-CR1", "-CG2", "4", kSamplePicture}, kUsage + "\n\n"},
       {{"65", kSamplePicture}, "The maximum levels that can be specified is 64\n\n\n"},

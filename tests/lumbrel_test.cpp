@@ -134,6 +134,9 @@ TEST(LumbrelParse, ArgumentListsAndTheSettingsTheyGive) {
       {{"-L-2147483648", "4", "pic.lbm"}, [](auto& s) { s.lowColor = INT32_MIN; }},
       // A lone letter is ignored, so is "L" with nothing more.
       {{"-L", "4", "pic.lbm"}, [](auto&) {}},
+      {{"-Q", "4", "pic.lbm"}, [](auto& s) { s.perceived = true; }},
+      {{"-sqR", "4", "pic.lbm"},
+       [](auto& s) { s.doIntensity = false, s.perceived = true, s.makeRed = true; }},
       // The fade colour: three terms read like the custom ones, any order.
       {{"-FR10", "-fg20", "-FB30", "4", "pic.lbm"},
        [](auto& s) {
@@ -180,7 +183,6 @@ TEST(LumbrelParse, FailingListsPrintTheUsageOrTheLevelMessage) {
   };
   const Case cases[] = {
       {{}, kUsage},
-      {{"-Q", "4", "pic.lbm"}, kUsage},
       {{"-S5", "4", "pic.lbm"}, kUsage},  // a digit where a flag letter belongs
       {{"-S-", "4", "pic.lbm"}, kUsage},
       {{"-5", "pic.lbm"}, kUsage},  // a flag argument, not a number of levels

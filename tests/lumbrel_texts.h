@@ -28,5 +28,6 @@ inline const std::string kUsage =
     "                -FBnum - Blue  term of the fade colour\n"
     "                NOTE:    The levels toward black fade toward this colour;\n"
     "                         give all three terms or none (black)\n"
+    "                -Q     - match by perceived colour, keeping saturation\n"
     "\n                         default operation is both saturation and intensity";
 inline const std::string kLevelMessage = "The maximum levels that can be specified is 64\n";

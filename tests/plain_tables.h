@@ -13,14 +13,20 @@ using PlainColor = std::array<int32_t, 3>;
 int PlainNearestInRange(int32_t red, int32_t green, int32_t blue, const uint8_t* palette, int low,
                         int high, int fallback, PlainColor origin = {0, 0, 0});
 
+// The same by perceived colour: OKLab in double precision, lightness halved.
+int PlainPerceivedNearest(int32_t red, int32_t green, int32_t blue, const uint8_t* palette, int low,
+                          int high, int fallback, PlainColor origin = {0, 0, 0});
+
 // The bytes of "colormap.lmp" for n levels per ramp (empty when neither ramp),
-// the levels toward black fading toward fade.
+// the levels toward black fading toward fade; perceived: matched by OKLab.
 std::vector<uint8_t> PlainColormap(const uint8_t* palette, int n, int low, int high,
-                                   bool saturation, bool intensity, PlainColor fade = {0, 0, 0});
+                                   bool saturation, bool intensity, PlainColor fade = {0, 0, 0},
+                                   bool perceived = false);
 
 struct PlainTints {
   bool red, green, blue, gray, inverseGray, custom;
   int32_t customRed, customGreen, customBlue;
+  bool perceived = false;
 };
 
 // The bytes of "altmap.lmp": the selected tables, red to custom.
