@@ -6,6 +6,7 @@
 #include "lib/nearest_color.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -125,8 +126,16 @@ static double LinearLight(int32_t component) {
   return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
+// Every component's linear light, worked out once: the powers are the
+// costly part of a conversion.
+static const std::array<double, 256> linearLight = [] {
+  std::array<double, 256> table;
+  for (int c = 0; c < 256; c++) table[c] = LinearLight(c);
+  return table;
+}();
+
 LabColor ToLab(int32_t red, int32_t green, int32_t blue) {
-  double r = LinearLight(red), g = LinearLight(green), b = LinearLight(blue);
+  double r = linearLight[red], g = linearLight[green], b = linearLight[blue];
   double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
   double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
   double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
@@ -155,7 +164,7 @@ LabPalette PrepareLabPalette(const uint8_t* palette) {
 // lanes keeps its own first minimum (the index held as a double, so every
 // lane is of one width), in branch-free selects the compiler vectorises;
 // the lanes are then merged, ties to the lower index.
-constexpr int kLanes = 8;
+constexpr int kLanes = 32;
 __attribute__((always_inline)) static inline int NearestLab(const LabPalette& palette,
                                                             const LabColor& target, int low,
                                                             int high, double* measure) {

@@ -68,6 +68,7 @@ int NearestEntryNear(const SumOrder& order, int32_t red, int32_t green, int32_t 
 struct LabColor {
   double halfLightness, a, b;
 };
+// Components within 0..255.
 LabColor ToLab(int32_t red, int32_t green, int32_t blue);
 double LabMeasure(const LabColor& x, const LabColor& y);
 
