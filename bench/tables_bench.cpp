@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "generator/generator.h"
 #include "tests/plain_tables.h"
@@ -64,6 +65,73 @@ void TintTablesPlainLoop(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(PlainAltmap(SamplePalette(), 0, 255, all));
 }
 BENCHMARK(TintTablesPlainLoop)->Unit(benchmark::kMicrosecond);
+
+void PerceivedShadeLevels(benchmark::State& state) {
+  UseSettings(false);
+  generator.perceived = true;
+  for (auto _ : state) {
+    BuildShadeLevels();
+    benchmark::DoNotOptimize(generator.shadeLevels);
+  }
+}
+BENCHMARK(PerceivedShadeLevels)->Unit(benchmark::kMillisecond);
+
+void PerceivedShadeLevelsPlainLoop(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        PlainColormap(SamplePalette(), 64, 0, 255, true, true, {0, 0, 0}, true));
+  }
+}
+BENCHMARK(PerceivedShadeLevelsPlainLoop)->Unit(benchmark::kMillisecond);
+
+// The perceived search alone over the converted palette, for every colour of
+// the sample at half brightness: the vectorised lanes, then the plain scalar
+// loop that keeps a strictly smaller measure and stops at 0.
+std::vector<LabColor> HalfBrightTargets() {
+  std::vector<LabColor> targets;
+  for (int c = 0; c < 256; c++) {
+    const uint8_t* p = SamplePalette() + 3 * c;
+    targets.push_back(ToLab(p[0] / 2, p[1] / 2, p[2] / 2));
+  }
+  return targets;
+}
+
+void PerceivedSearch(benchmark::State& state) {
+  const LabPalette lab = PrepareLabPalette(SamplePalette());
+  const std::vector<LabColor> targets = HalfBrightTargets();
+  const LabColor black = ToLab(0, 0, 0);
+  for (auto _ : state) {
+    for (const LabColor& t : targets) {
+      benchmark::DoNotOptimize(NearestLabEntry(lab, t, 0, 255, 2 * LabMeasure(t, black), 0));
+    }
+  }
+}
+BENCHMARK(PerceivedSearch)->Unit(benchmark::kMicrosecond);
+
+void PerceivedSearchPlainLoop(benchmark::State& state) {
+  const LabPalette lab = PrepareLabPalette(SamplePalette());
+  const std::vector<LabColor> targets = HalfBrightTargets();
+  const LabColor black = ToLab(0, 0, 0);
+  for (auto _ : state) {
+    for (const LabColor& t : targets) {
+      double bound = 2 * LabMeasure(t, black);
+      int result = 0;
+      for (int i = 0; i < 256; i++) {
+        double dl = t.halfLightness - lab.halfLightness[i];
+        double da = t.a - lab.a[i];
+        double db = t.b - lab.b[i];
+        double measure = dl * dl + da * da + db * db;
+        if (measure < bound) {
+          result = i;
+          bound = measure;
+          if (measure == 0) break;
+        }
+      }
+      benchmark::DoNotOptimize(result);
+    }
+  }
+}
+BENCHMARK(PerceivedSearchPlainLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lumbrel

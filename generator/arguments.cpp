@@ -28,6 +28,12 @@ void PrintUsage() {
   std::printf("                -CBnum - Blue  term of custom map\n");
   std::printf("                NOTE:    You must specify all three custom terms\n");
   std::printf("                         or omit all of them\n");
+  std::printf("                -FRnum - Red   term of the fade colour (0 to 255)\n");
+  std::printf("                -FGnum - Green term of the fade colour\n");
+  std::printf("                -FBnum - Blue  term of the fade colour\n");
+  std::printf("                NOTE:    The levels toward black fade toward this colour;\n");
+  std::printf("                         give all three terms or none (black)\n");
+  std::printf("                -Q     - match by perceived colour, keeping saturation\n");
   std::printf("\n                         default operation is both saturation and intensity");
 }
 
@@ -55,6 +61,7 @@ static bool ScanFlags(const char* argument) {
       case 'X': generator.makeInverseGray = true; break;
       case 'S': generator.doIntensity = false; break;
       case 'I': generator.doSaturation = false; break;
+      case 'Q': generator.perceived = true; break;
       case 'L':
       case 'H':
         if (j + 1 < length) {
@@ -75,6 +82,17 @@ static bool ScanFlags(const char* argument) {
           continue;
         }
         break;  // the "C" alone is skipped; the next character is a flag of its own
+      }
+      case 'F': {
+        // Unlike "C", an "F" must be followed by a term letter and its number.
+        const char* terms = "RGB";
+        const char* term = j + 1 < length ? std::strchr(terms, argument[j + 1]) : nullptr;
+        if (term == nullptr || j + 2 >= length) return false;
+        size_t k = static_cast<size_t>(term - terms);
+        if (!FlagNumber(argument + j + 2, &generator.fade[k])) return false;
+        generator.fadeGiven[k] = true;
+        j += kNumberSkip;
+        continue;
       }
       default: return false;
     }
@@ -105,6 +123,11 @@ int ParseArguments(int argc, char** argv) {
     return -1;
   }
   generator.makeCustom = given == 3;
+  int fadeTerms = generator.fadeGiven[0] + generator.fadeGiven[1] + generator.fadeGiven[2];
+  if (fadeTerms != 0 && fadeTerms != 3) {
+    PrintUsage();
+    return -1;
+  }
   if (argc - next < 2) {
     PrintUsage();
     return -1;

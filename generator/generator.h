@@ -27,6 +27,11 @@ struct GeneratorSettings {
   int32_t customGreen = -1;
   int32_t customBlue = -1;
   bool makeCustom = false;
+  // The colour the levels toward black fade toward: black unless all three
+  // terms are given.
+  std::array<int32_t, 3> fade{};
+  std::array<bool, 3> fadeGiven{};
+  bool perceived = false;  // match by OKLab measure instead of RGB distance
   int32_t numLevels = 0;
   std::string pictureName;
   std::array<uint8_t, 768> palette{};
@@ -49,8 +54,30 @@ void PrintUsage();
 int ParseArguments(int argc, char** argv);
 
 int FindDarkestInRange(const uint8_t* palette, int low, int high);
+// Whether every term of the fade colour lies within 0..255.
+bool FadeInRange();
 int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette& palette, int low,
                    int high, int fallback);
+
+// The matching of one run: targets to the entries of lowColor..highColor,
+// by RGB distance or by perceived colour, an entry taken only when nearer
+// than twice the target's distance from an origin colour, else the entry
+// nearest the origin.
+class RangeMatch {
+ public:
+  RangeMatch(const std::array<int32_t, 3>& origin);
+  int Fallback() const { return fallback_; }
+  // near: an entry of the range near the target, which narrows the RGB search.
+  int operator()(int32_t red, int32_t green, int32_t blue, int near) const;
+
+ private:
+  std::array<int32_t, 3> origin_;
+  LabColor labOrigin_;
+  SumOrder order_;
+  LabPalette lab_;
+  int fallback_;
+};
+
 // Copies a 256-byte table into columns 0 to 255 of a screen line.
 void DrawTableLine(const uint8_t* table, int line);
 void BuildShadeLevels();

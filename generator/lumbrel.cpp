@@ -70,9 +70,14 @@ static void RefusePictureAsOutput(const char* output) {
 int LumbrelMain(int argc, char** argv) {
   if (ParseArguments(argc, argv) != 0) FatalError("\n");
   if (generator.numLevels < 0) generator.numLevels = 0;
-  if (generator.lowColor < 0 || generator.highColor > 255 || generator.lowColor > generator.highColor) {
+  if (generator.lowColor < 0 || generator.highColor > 255 ||
+      generator.lowColor > generator.highColor) {
     FatalError("Bad colour range %d to %d: it must lie within 0 to 255, low not above high",
                generator.lowColor, generator.highColor);
+  }
+  if (!FadeInRange()) {
+    FatalError("Bad fade colour %d, %d, %d: each term must lie within 0 to 255", generator.fade[0],
+               generator.fade[1], generator.fade[2]);
   }
 
   const bool tints = generator.makeRed || generator.makeGreen || generator.makeBlue ||

@@ -1,6 +1,10 @@
-// The shade levels: every palette colour darkened toward black and washed
-// out toward white in numLevels steps, each matched to the nearest palette
-// entry of the range lowColor..highColor and drawn as soon as it is done.
+// The shade levels: every palette colour darkened toward black (or toward
+// the fade colour) and washed out toward white in numLevels steps, each
+// matched to the nearest palette entry of the range lowColor..highColor and
+// drawn as soon as it is done.
+#include <algorithm>
+#include <memory>
+
 #include "generator/generator.h"
 #include "platform/platform.h"
 
@@ -11,8 +15,14 @@ int FindDarkestInRange(const uint8_t* palette, int low, int high) {
 }
 
 // An entry must be nearer than the square root of 2 times the target's
-// distance from black; a black target never finds one.
+// distance from black (toward black, from the fade colour); a target at that
+// colour never finds one.
 static constexpr int32_t kBoundFactor = 2;
+
+bool FadeInRange() {
+  return std::all_of(generator.fade.begin(), generator.fade.end(),
+                     [](int32_t term) { return term >= 0 && term <= 255; });
+}
 
 int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette& palette, int low,
                    int high, int fallback) {
@@ -24,29 +34,53 @@ void DrawTableLine(const uint8_t* table, int line) {
   for (int x = 0; x < 256; x++) PutScreenByte(line * kScreenWidth + x, table[x]);
 }
 
+RangeMatch::RangeMatch(const std::array<int32_t, 3>& origin)
+    : origin_(origin),
+      labOrigin_(ToLab(origin[0], origin[1], origin[2])),
+      order_(OrderBySum(generator.palette.data(), generator.lowColor, generator.highColor)),
+      lab_(PrepareLabPalette(generator.palette.data())) {
+  const int low = generator.lowColor, high = generator.highColor;
+  fallback_ = generator.perceived ? NearestLabEntry(lab_, labOrigin_, low, high)
+                                  : NearestEntry(PrepareMatchPalette(generator.palette.data()),
+                                                 origin[0], origin[1], origin[2], low, high, low);
+}
+
+int RangeMatch::operator()(int32_t red, int32_t green, int32_t blue, int near) const {
+  if (generator.perceived) {
+    LabColor target = ToLab(red, green, blue);
+    return NearestLabEntry(lab_, target, generator.lowColor, generator.highColor,
+                           kBoundFactor * LabMeasure(target, labOrigin_), fallback_);
+  }
+  int32_t bound = BoundFrom(kBoundFactor, red, green, blue, origin_[0], origin_[1], origin_[2]);
+  return NearestEntryNear(order_, red, green, blue, near, bound, fallback_);
+}
+
 // Each shaded colour is near the one of the step before, so that step's
-// answer (at first the colour's own entry, or the darkest) narrows the search.
+// answer (at first the colour's own entry, or the fallback) narrows the
+// search. Toward black the fade colour stands in black's place.
 void BuildShadeLevels() {
   const int n = generator.numLevels;
   const int low = generator.lowColor;
   const int high = generator.highColor;
   const uint8_t* palette = generator.palette.data();
-  const SumOrder order = OrderBySum(palette, low, high);
-  const int darkest = FindDarkestInRange(palette, low, high);
+  const std::array<int32_t, 3>& fade = generator.fade;
+  const auto towardWhiteEntry = std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0});
+  const auto towardFadeEntry = std::make_unique<RangeMatch>(fade);
   int nearBlack[256], nearWhite[256];
-  for (int c = 0; c < 256; c++) nearBlack[c] = nearWhite[c] = c >= low && c <= high ? c : darkest;
-  auto nearest = [&](int32_t red, int32_t green, int32_t blue, int near) {
-    int32_t bound = BoundFromBlack(kBoundFactor, red, green, blue);
-    return NearestEntryNear(order, red, green, blue, near, bound, darkest);
-  };
+  for (int c = 0; c < 256; c++) {
+    bool inRange = c >= low && c <= high;
+    nearBlack[c] = inRange ? c : towardFadeEntry->Fallback();
+    nearWhite[c] = inRange ? c : towardWhiteEntry->Fallback();
+  }
   int upperLine = n - 1;
   int lowerLine = n;
   for (int step = 0; step < n; step++) {
-    // The shaded value of every component value at this step.
-    int32_t darker[256];
+    // The shaded value of every component value at this step, per component
+    // toward the fade colour's term.
+    int32_t darker[3][256];
     int32_t paler[256];
     for (int x = 0; x < 256; x++) {
-      darker[x] = ((n - step) * x + n / 2) / n;
+      for (int k = 0; k < 3; k++) darker[k][x] = ((n - step) * x + step * fade[k] + n / 2) / n;
       paler[x] = x + ((255 - x) * step + n / 2) / n;
     }
     uint8_t* towardWhite = generator.shadeLevels[n - 1 - step];
@@ -54,11 +88,13 @@ void BuildShadeLevels() {
     for (int c = 0; c < 256; c++) {
       const uint8_t* color = palette + 3 * c;
       if (generator.doIntensity) {
-        nearBlack[c] = nearest(darker[color[0]], darker[color[1]], darker[color[2]], nearBlack[c]);
+        nearBlack[c] = (*towardFadeEntry)(darker[0][color[0]], darker[1][color[1]],
+                                          darker[2][color[2]], nearBlack[c]);
         towardBlack[c] = static_cast<uint8_t>(nearBlack[c]);
       }
       if (generator.doSaturation) {
-        nearWhite[c] = nearest(paler[color[0]], paler[color[1]], paler[color[2]], nearWhite[c]);
+        nearWhite[c] =
+            (*towardWhiteEntry)(paler[color[0]], paler[color[1]], paler[color[2]], nearWhite[c]);
         towardWhite[c] = static_cast<uint8_t>(nearWhite[c]);
       }
     }

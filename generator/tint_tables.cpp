@@ -2,6 +2,7 @@
 // in red, green, blue, gray, inverted gray or a custom tint, matched in the
 // colour range like the shade levels, and drawn below them.
 #include <cmath>
+#include <memory>
 
 #include "generator/generator.h"
 
@@ -26,13 +27,10 @@ static int32_t Component(double value) {
 static int TableLines(int start, int lastLine) { return start <= 183 ? 16 : lastLine - start; }
 
 void BuildTintTables() {
-  const int low = generator.lowColor;
-  const int high = generator.highColor;
   const uint8_t* palette = generator.palette.data();
-  const MatchPalette columns = PrepareMatchPalette(palette);
-  const int darkest = FindDarkestInRange(palette, low, high);
+  const auto nearest = std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0});
   auto match = [&](int32_t red, int32_t green, int32_t blue) {
-    return static_cast<uint8_t>(NearestInRange(red, green, blue, columns, low, high, darkest));
+    return static_cast<uint8_t>((*nearest)(red, green, blue, nearest->Fallback()));
   };
   for (int c = 0; c < 256; c++) {
     const double luminance = TintLuminance(palette[3 * c], palette[3 * c + 1], palette[3 * c + 2]);
@@ -48,7 +46,7 @@ void BuildTintTables() {
     if (generator.makeCustom) {
       auto tinted = [&](int32_t term) { return Component(term * (1.0 / 256) * luminance * 255); };
       generator.customMap[c] = match(tinted(generator.customRed), tinted(generator.customGreen),
-                                    tinted(generator.customBlue));
+                                     tinted(generator.customBlue));
     }
   }
 

@@ -6,6 +6,7 @@
 #include "lib/nearest_color.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -19,19 +20,6 @@ MatchPalette PrepareMatchPalette(const uint8_t* palette) {
     columns.entry[i] = i;
   }
   return columns;
-}
-
-int DarkestEntry(const MatchPalette& palette, int low, int high, int none) {
-  int darkest = none;
-  int32_t darkestMeasure = 270000;  // above any entry's 3 x 255 x 255
-  for (int i = low; i <= high; i++) {
-    int32_t measure = BoundFromBlack(1, palette.red[i], palette.green[i], palette.blue[i]);
-    if (measure < darkestMeasure) {
-      darkestMeasure = measure;
-      darkest = palette.entry[i];
-    }
-  }
-  return darkest;
 }
 
 SumOrder OrderBySum(const uint8_t* palette, int low, int high) {
@@ -96,6 +84,16 @@ static int32_t NearestKeyIn(const MatchPalette& palette, int32_t red, int32_t gr
   return NearestKey(palette, red, green, blue, low, high);
 }
 
+int NearestEntry(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue, int low,
+                 int high, int none) {
+  if (low > high) return none;
+  return NearestKeyIn(palette, red, green, blue, low, high) & 0xFF;
+}
+
+int DarkestEntry(const MatchPalette& palette, int low, int high, int none) {
+  return NearestEntry(palette, 0, 0, 0, low, high, none);
+}
+
 int NearestEntryInRange(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue,
                         int low, int high, int32_t bound, int fallback) {
   int32_t nearest = NearestKeyIn(palette, red, green, blue, low, high);
@@ -120,4 +118,100 @@ int NearestEntryNear(const SumOrder& order, int32_t red, int32_t green, int32_t 
   int32_t nearest = NearestKeyIn(order.slots, red, green, blue, first, last);
   if ((nearest >> 8) >= bound) return fallback;
   return nearest & 0xFF;
+}
+
+// sRGB to linear light to OKLab, with the published matrices.
+static double LinearLight(int32_t component) {
+  double v = component / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+// Every component's linear light, worked out once: the powers are the
+// costly part of a conversion.
+static const std::array<double, 256> linearLight = [] {
+  std::array<double, 256> table;
+  for (int c = 0; c < 256; c++) table[c] = LinearLight(c);
+  return table;
+}();
+
+LabColor ToLab(int32_t red, int32_t green, int32_t blue) {
+  double r = linearLight[red], g = linearLight[green], b = linearLight[blue];
+  double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+  double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+  double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+  return {(0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s) / 2,
+          1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+          0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+double LabMeasure(const LabColor& x, const LabColor& y) {
+  double dl = x.halfLightness - y.halfLightness, da = x.a - y.a, db = x.b - y.b;
+  return dl * dl + da * da + db * db;
+}
+
+LabPalette PrepareLabPalette(const uint8_t* palette) {
+  LabPalette columns;
+  for (int i = 0; i < 256; i++) {
+    LabColor lab = ToLab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    columns.halfLightness[i] = lab.halfLightness;
+    columns.a[i] = lab.a;
+    columns.b[i] = lab.b;
+  }
+  return columns;
+}
+
+// The first slot at the smallest measure among low to high. Each of kLanes
+// lanes keeps its own first minimum (the index held as a double, so every
+// lane is of one width), in branch-free selects the compiler vectorises;
+// the lanes are then merged, ties to the lower index.
+constexpr int kLanes = 32;
+__attribute__((always_inline)) static inline int NearestLab(const LabPalette& palette,
+                                                            const LabColor& target, int low,
+                                                            int high, double* measure) {
+  double best[kLanes], where[kLanes];
+  for (int k = 0; k < kLanes; k++) best[k] = HUGE_VAL, where[k] = 256;
+  auto visit = [&](int k, int i) {
+    double dl = target.halfLightness - palette.halfLightness[i];
+    double da = target.a - palette.a[i];
+    double db = target.b - palette.b[i];
+    double m = dl * dl + da * da + db * db;
+    bool nearer = m < best[k];
+    best[k] = nearer ? m : best[k];
+    where[k] = nearer ? i : where[k];
+  };
+  int i = low;
+  for (; i + kLanes - 1 <= high; i += kLanes) {
+    for (int k = 0; k < kLanes; k++) visit(k, i + k);
+  }
+  for (int k = 0; i <= high; i++, k++) visit(k, i);
+  int lane = 0;
+  for (int k = 1; k < kLanes; k++) {
+    if (best[k] < best[lane] || (best[k] == best[lane] && where[k] < where[lane])) lane = k;
+  }
+  *measure = best[lane];
+  return static_cast<int>(where[lane]);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) static int NearestLabAvx2(const LabPalette& palette,
+                                                          const LabColor& target, int low, int high,
+                                                          double* measure) {
+  return NearestLab(palette, target, low, high, measure);
+}
+#endif
+
+int NearestLabEntry(const LabPalette& palette, const LabColor& target, int low, int high,
+                    double bound, int fallback) {
+  double measure;
+#if defined(__x86_64__)
+  int nearest = haveAvx2 ? NearestLabAvx2(palette, target, low, high, &measure)
+                         : NearestLab(palette, target, low, high, &measure);
+#else
+  int nearest = NearestLab(palette, target, low, high, &measure);
+#endif
+  return measure < bound ? nearest : fallback;
+}
+
+int NearestLabEntry(const LabPalette& palette, const LabColor& target, int low, int high) {
+  return NearestLabEntry(palette, target, low, high, HUGE_VAL, low);
 }

@@ -20,13 +20,24 @@ struct MatchPalette {
 MatchPalette PrepareMatchPalette(const uint8_t* palette);
 
 // The bound a match must lie under: factor times the target's squared
-// distance from black, so a black target finds none.
-constexpr int32_t BoundFromBlack(int32_t factor, int32_t red, int32_t green, int32_t blue) {
-  return factor * (red * red + green * green + blue * blue);
+// distance from an origin colour, so a target at the origin finds none.
+constexpr int32_t BoundFrom(int32_t factor, int32_t red, int32_t green, int32_t blue,
+                            int32_t originRed, int32_t originGreen, int32_t originBlue) {
+  int32_t dr = red - originRed, dg = green - originGreen, db = blue - originBlue;
+  return factor * (dr * dr + dg * dg + db * db);
 }
 
-// The palette index of the slot nearest to black among the slots low to high
-// (the first on ties); none when there are no slots.
+// The bound with black as the origin.
+constexpr int32_t BoundFromBlack(int32_t factor, int32_t red, int32_t green, int32_t blue) {
+  return BoundFrom(factor, red, green, blue, 0, 0, 0);
+}
+
+// The palette index of the slot nearest to a colour among the slots low to
+// high (the first on ties); none when there are no slots.
+int NearestEntry(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue, int low,
+                 int high, int none);
+
+// The slot nearest to black.
 int DarkestEntry(const MatchPalette& palette, int low, int high, int none);
 
 // Candidates are the slots low to high. Target components lie within
@@ -50,3 +61,27 @@ SumOrder OrderBySum(const uint8_t* palette, int low, int high);
 // one of them: only the slots whose sums lie close enough are measured.
 int NearestEntryNear(const SumOrder& order, int32_t red, int32_t green, int32_t blue, int near,
                      int32_t bound, int fallback);
+
+// The same search by perceived colour: a colour in OKLab with its lightness
+// halved, so that the squared distance between two of them is
+// (dL / 2)^2 + da^2 + db^2, lightness counting half.
+struct LabColor {
+  double halfLightness, a, b;
+};
+// Components within 0..255.
+LabColor ToLab(int32_t red, int32_t green, int32_t blue);
+double LabMeasure(const LabColor& x, const LabColor& y);
+
+// A palette converted once, one column per coordinate, slot i entry i.
+struct LabPalette {
+  alignas(64) double halfLightness[256];
+  alignas(64) double a[256];
+  alignas(64) double b[256];
+};
+LabPalette PrepareLabPalette(const uint8_t* palette);
+
+// The first entry of low..high at the smallest measure from target when that
+// is below bound, else fallback; with no bound, the entry nearest target.
+int NearestLabEntry(const LabPalette& palette, const LabColor& target, int low, int high,
+                    double bound, int fallback);
+int NearestLabEntry(const LabPalette& palette, const LabColor& target, int low, int high);

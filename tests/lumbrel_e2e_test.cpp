@@ -116,47 +116,146 @@ TEST(LumbrelRun, WritesBothFilesByteForByte) {
       {{"-R"}, "0", 0, 0, 255, true, true, tints(true, false, false, false, false)},
       {{}, " -3", 0, 0, 255, true, true, kNoTints},
   };
+  // A fade toward black is the same as none.
+  const std::vector<std::string> fades[] = {{}, {"-FR0", "-FG0", "-FB0"}, {"-fr0", "-Fg0", "-fB0"}};
   for (const auto& picture : pictureFiles) {
     const std::string paletteBytes = ReadFileBytes(picture).substr(48, 768);  // the CMAP data
     const auto* palette = reinterpret_cast<const uint8_t*>(paletteBytes.data());
     for (const auto& c : cases) {
+      for (const auto& fade : fades) {
+        std::vector<std::string> arguments = fade;
+        arguments.insert(arguments.end(), c.flags.begin(), c.flags.end());
+        arguments.push_back(c.levels);
+        arguments.push_back(picture);
+        SCOPED_TRACE(Joined(arguments));
+        // No levels asked for: no colormap, not even an empty one.
+        const bool colormap = c.n > 0 && (c.saturation || c.intensity);
+        const auto& t = c.tints;
+        const bool altmap = t.red || t.green || t.blue || t.gray || t.inverseGray || t.custom;
+        TempDir dir;
+        // Files of these names are replaced whole, or kept as they were when
+        // the run does not write them.
+        const std::string earlier(70000, 'x');
+        WriteFileBytes(dir.File("colormap.lmp"), earlier);
+        WriteFileBytes(dir.File("altmap.lmp"), earlier);
+
+        ProgramRun run = Lumbrel(arguments, dir.path);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(
+            ReadFileBytes(dir.File("colormap.lmp")),
+            colormap ? AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, c.intensity))
+                     : earlier);
+        EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")),
+                  altmap ? AsText(PlainAltmap(palette, c.low, c.high, c.tints)) : earlier);
+      }
+    }
+  }
+}
+
+TEST(LumbrelRun, FadesTowardAColourByteForByte) {
+  TempDir pictures;
+  WriteFileBytes(pictures.File("lattice.lbm"), SmallPicture(LatticePalette()));
+  WriteFileBytes(pictures.File("blacks.lbm"), SmallPicture(BlacksAndDuplicatesPalette()));
+  const std::string pictureFiles[] = {kSamplePicture, pictures.File("lattice.lbm"),
+                                      pictures.File("blacks.lbm")};
+  struct Case {
+    std::vector<std::string> flags;
+    int n, low, high;
+    bool saturation;
+    PlainColor fade;
+  };
+  const Case cases[] = {
+      {{"-FR128", "-FG128", "-FB128"}, 8, 0, 255, true, {128, 128, 128}},  // fog
+      {{"-FR0", "-FG0", "-FB64", "-I"}, 16, 0, 255, false, {0, 0, 64}},    // water
+      {{"-FB64", "-FG0", "-FR0", "-L16", "-H200"}, 64, 16, 200, true, {0, 0, 64}},
+      {{"-FR255", "-FG255", "-FB255", "-I"}, 5, 0, 255, false, {255, 255, 255}},
+      {{"-FR200", "-FG20", "-FB10", "-L255"}, 3, 255, 255, true, {200, 20, 10}},
+  };
+  for (const auto& picture : pictureFiles) {
+    const std::string paletteBytes = ReadFileBytes(picture).substr(48, 768);
+    const auto* palette = reinterpret_cast<const uint8_t*>(paletteBytes.data());
+    for (const auto& c : cases) {
       std::vector<std::string> arguments = c.flags;
-      arguments.push_back(c.levels);
+      arguments.push_back(std::to_string(c.n));
       arguments.push_back(picture);
       SCOPED_TRACE(Joined(arguments));
-      // No levels asked for: no colormap, not even an empty one.
-      const bool colormap = c.n > 0 && (c.saturation || c.intensity);
-      const auto& t = c.tints;
-      const bool altmap = t.red || t.green || t.blue || t.gray || t.inverseGray || t.custom;
       TempDir dir;
-      // Files of these names are replaced whole, or kept as they were when
-      // the run does not write them.
-      const std::string earlier(70000, 'x');
-      WriteFileBytes(dir.File("colormap.lmp"), earlier);
-      WriteFileBytes(dir.File("altmap.lmp"), earlier);
-
       ProgramRun run = Lumbrel(arguments, dir.path);
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.output, "");
       EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")),
-                colormap
-                    ? AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, c.intensity))
-                    : earlier);
-      EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")),
-                altmap ? AsText(PlainAltmap(palette, c.low, c.high, c.tints)) : earlier);
+                AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, true, c.fade)));
+    }
+  }
+}
+
+TEST(LumbrelRun, PerceivedMatchingByteForByte) {
+  TempDir pictures;
+  WriteFileBytes(pictures.File("lattice.lbm"), SmallPicture(LatticePalette()));
+  WriteFileBytes(pictures.File("blacks.lbm"), SmallPicture(BlacksAndDuplicatesPalette()));
+  const std::string pictureFiles[] = {kSamplePicture, pictures.File("lattice.lbm"),
+                                      pictures.File("blacks.lbm")};
+  struct Case {
+    std::vector<std::string> flags;
+    int n, low, high;
+    bool saturation, intensity;
+    PlainColor fade;
+    bool tints;
+  };
+  const Case cases[] = {
+      {{"-Q"}, 8, 0, 255, true, true, {0, 0, 0}, false},
+      {{"-Q", "-RGBYX", "-CR300", "-CG200", "-CB100"}, 64, 0, 255, true, true, {0, 0, 0}, true},
+      {{"-qI", "-FR0", "-FG0", "-FB64", "-L16", "-H200"},
+       16,
+       16,
+       200,
+       false,
+       true,
+       {0, 0, 64},
+       false},
+      {{"-SQ", "-L255", "-RGBYX", "-CR300", "-CG200", "-CB100"},
+       3,
+       255,
+       255,
+       true,
+       false,
+       {0, 0, 0},
+       true},
+  };
+  for (const auto& picture : pictureFiles) {
+    const std::string paletteBytes = ReadFileBytes(picture).substr(48, 768);
+    const auto* palette = reinterpret_cast<const uint8_t*>(paletteBytes.data());
+    for (const auto& c : cases) {
+      std::vector<std::string> arguments = c.flags;
+      arguments.push_back(std::to_string(c.n));
+      arguments.push_back(picture);
+      SCOPED_TRACE(Joined(arguments));
+      TempDir dir;
+      ProgramRun run = Lumbrel(arguments, dir.path);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.output, "");
+      EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")),
+                AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, c.intensity, c.fade,
+                                     true)));
+      if (c.tints) {
+        const PlainTints all = {true, true, true, true, true, true, 300, 200, 100, true};
+        EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")),
+                  AsText(PlainAltmap(palette, c.low, c.high, all)));
+      }
     }
   }
 }
 
 TEST(LumbrelRun, FailuresPrintTheirMessageAndWriteNothing) {
   const std::string colorRange = ": it must lie within 0 to 255, low not above high\n";
+  const std::string fadeColor = ": each term must lie within 0 to 255\n";
   struct Case {
     std::vector<std::string> arguments;
     std::string output;
   };
   const Case cases[] = {
       {{}, kUsage + "\n\n"},
-      {{"-Q", "4", kSamplePicture}, kUsage + "\n\n"},
       {{"-R", "4"}, kUsage + "\n\n"},
       {{"-CR1", "-CG2", "4", kSamplePicture}, kUsage + "\n\n"},
       {{"65", kSamplePicture}, "The maximum levels that can be specified is 64\n\n\n"},
@@ -164,6 +263,12 @@ TEST(LumbrelRun, FailuresPrintTheirMessageAndWriteNothing) {
       {{"-L-1", "4", "missing.lbm"}, "Bad colour range -1 to 255" + colorRange},
       {{"-H256", "4", "missing.lbm"}, "Bad colour range 0 to 256" + colorRange},
       {{"-L10", "-H9", "4", "missing.lbm"}, "Bad colour range 10 to 9" + colorRange},
+      {{"-FR256", "-FG0", "-FB0", "4", "missing.lbm"}, "Bad fade colour 256, 0, 0" + fadeColor},
+      {{"-FR0", "-FG-1", "-FB9", "4", "missing.lbm"}, "Bad fade colour 0, -1, 9" + fadeColor},
+      {{"-FR1", "-FG2", "-FB2147483647", "4", "missing.lbm"},
+       "Bad fade colour 1, 2, 2147483647" + fadeColor},
+      {{"-FR1", "-FG2", "4", kSamplePicture}, kUsage + "\n\n"},
+      {{"-F", "4", kSamplePicture}, kUsage + "\n\n"},
       {{"4", "missing.lbm"}, "Error opening missing.lbm: No such file or directory\n"},
       // Mistyped numbers are refused, not read as 0.
       {{"l6", kSamplePicture}, kUsage + "\n\n"},

@@ -74,8 +74,9 @@ std::string Options(const GeneratorSettings& s) {
   out << "low " << s.lowColor << " high " << s.highColor << " intensity " << s.doIntensity
       << " saturation " << s.doSaturation << " R" << s.makeRed << " G" << s.makeGreen << " B"
       << s.makeBlue << " Y" << s.makeGray << " X" << s.makeInverseGray << " custom " << s.customRed
-      << "," << s.customGreen << "," << s.customBlue << " " << s.makeCustom << " levels "
-      << s.numLevels << " name " << s.pictureName;
+      << "," << s.customGreen << "," << s.customBlue << " " << s.makeCustom << " fade " << s.fade[0]
+      << s.fadeGiven[0] << "," << s.fade[1] << s.fadeGiven[1] << "," << s.fade[2] << s.fadeGiven[2]
+      << " levels " << s.numLevels << " name " << s.pictureName;
   return out.str();
 }
 
@@ -87,6 +88,7 @@ TEST(LumbrelParse, ArgumentListsAndTheSettingsTheyGive) {
     Change change;  // from the defaults with 4 levels and "pic.lbm"
   };
   const std::string zeros18(18, '0');
+  const std::string zeros17(17, '0');
   const Case cases[] = {
       {{"4", "pic.lbm"}, [](auto&) {}},
       {{"-SRY", "4", "pic.lbm"},
@@ -132,6 +134,35 @@ TEST(LumbrelParse, ArgumentListsAndTheSettingsTheyGive) {
       {{"-L-2147483648", "4", "pic.lbm"}, [](auto& s) { s.lowColor = INT32_MIN; }},
       // A lone letter is ignored, so is "L" with nothing more.
       {{"-L", "4", "pic.lbm"}, [](auto&) {}},
+      {{"-Q", "4", "pic.lbm"}, [](auto& s) { s.perceived = true; }},
+      {{"-sqR", "4", "pic.lbm"},
+       [](auto& s) { s.doIntensity = false, s.perceived = true, s.makeRed = true; }},
+      // The fade colour: three terms read like the custom ones, any order.
+      {{"-FR10", "-fg20", "-FB30", "4", "pic.lbm"},
+       [](auto& s) {
+         s.fade = {10, 20, 30}, s.fadeGiven = {true, true, true};
+       }},
+      {{"-FB3", "-FR1X", "-FG+2", "4", "pic.lbm"},
+       [](auto& s) {
+         s.fade = {1, 2, 3}, s.fadeGiven = {true, true, true};
+       }},
+      {{"-FR0", "-FG0", "-FB0S", "4", "pic.lbm"},
+       [](auto& s) {
+         s.fadeGiven = {true, true, true};
+       }},
+      // Terms out of range are read; the run refuses them.
+      {{"-FR-1", "-FG256", "-FB0", "4", "pic.lbm"},
+       [](auto& s) {
+         s.fade = {-1, 256, 0}, s.fadeGiven = {true, true, true};
+       }},
+      {{"-FR" + zeros17 + "05R", "-FG0", "-FB0", "4", "pic.lbm"},
+       [](auto& s) {
+         s.fade = {5, 0, 0}, s.fadeGiven = {true, true, true}, s.makeRed = true;
+       }},
+      {{"-FR" + zeros17 + "5R", "-FG0", "-FB0", "4", "pic.lbm"},
+       [](auto& s) {
+         s.fade = {5, 0, 0}, s.fadeGiven = {true, true, true};
+       }},
   };
   for (const auto& c : cases) {
     auto expected = std::make_unique<GeneratorSettings>();
@@ -152,7 +183,6 @@ TEST(LumbrelParse, FailingListsPrintTheUsageOrTheLevelMessage) {
   };
   const Case cases[] = {
       {{}, kUsage},
-      {{"-Q", "4", "pic.lbm"}, kUsage},
       {{"-S5", "4", "pic.lbm"}, kUsage},  // a digit where a flag letter belongs
       {{"-S-", "4", "pic.lbm"}, kUsage},
       {{"-5", "pic.lbm"}, kUsage},  // a flag argument, not a number of levels
@@ -184,6 +214,18 @@ TEST(LumbrelParse, FailingListsPrintTheUsageOrTheLevelMessage) {
       {{"-H2147483648", "4", "pic.lbm"}, kUsage},
       {{"-CRX", "-CG1", "-CB1", "4", "pic.lbm"}, kUsage},
       {{"-CR1", "-CG1", "-CB99999999999", "4", "pic.lbm"}, kUsage},
+      // An "F" needs a term letter and a number; all three terms or none.
+      {{"-F", "4", "pic.lbm"}, kUsage},
+      {{"-FX", "4", "pic.lbm"}, kUsage},
+      {{"-FS", "4", "pic.lbm"}, kUsage},
+      {{"-FR", "4", "pic.lbm"}, kUsage},
+      {{"-SF", "4", "pic.lbm"}, kUsage},
+      {{"-FRX", "-FG1", "-FB1", "4", "pic.lbm"}, kUsage},
+      {{"-FR1", "-FG1", "-FB4294967296", "4", "pic.lbm"}, kUsage},
+      {{"-FR1", "-FG1", "4", "pic.lbm"}, kUsage},
+      {{"-FB1", "4", "pic.lbm"}, kUsage},
+      {{"-FR1", "-FR2", "-FG3", "4", "pic.lbm"}, kUsage},
+      {{"-FR0FG0", "-FB0", "4", "pic.lbm"}, kUsage},  // the first number ends the argument
   };
   for (const auto& c : cases) {
     Parsed parsed = Parse(c.arguments);
@@ -332,18 +374,18 @@ TEST(LumbrelShadeLevels, FourLevelsOfAGreyAndOfBlack) {
 TEST(LumbrelShadeLevels, OneLevelMatchesEachColorInTheRange) {
   generator = GeneratorSettings{};
   generator.palette = PaletteOf({{0, {0, 0, 0}},
-                                {5, {40, 40, 40}},
-                                {9, {200, 0, 200}},
-                                {10, {200, 200, 200}},
-                                {11, {40, 40, 40}},
-                                {12, {40, 40, 40}},
-                                {13, {100, 0, 0}},
-                                {15, {0, 60, 0}},
-                                {20, {0, 200, 0}},
-                                {21, {0, 201, 0}},
-                                {30, {105, 0, 0}},
-                                {31, {0, 0, 30}}},
-                               {250, 250, 250});
+                                 {5, {40, 40, 40}},
+                                 {9, {200, 0, 200}},
+                                 {10, {200, 200, 200}},
+                                 {11, {40, 40, 40}},
+                                 {12, {40, 40, 40}},
+                                 {13, {100, 0, 0}},
+                                 {15, {0, 60, 0}},
+                                 {20, {0, 200, 0}},
+                                 {21, {0, 201, 0}},
+                                 {30, {105, 0, 0}},
+                                 {31, {0, 0, 30}}},
+                                {250, 250, 250});
   generator.numLevels = 1;
   generator.lowColor = 10;
   generator.highColor = 20;
@@ -462,7 +504,8 @@ TEST(LumbrelTintTables, CustomTermsOf256AreTheGrayAndRedTables) {
       generator.customRed = 256;
       generator.customGreen = generator.customBlue = gray ? 256 : 0;
       BuildTintTables();
-      EXPECT_EQ(Bytes256(generator.customMap), Bytes256(gray ? generator.grayMap : generator.redMap))
+      EXPECT_EQ(Bytes256(generator.customMap),
+                Bytes256(gray ? generator.grayMap : generator.redMap))
           << "seed " << seed << (gray ? " gray" : " red");
     }
   }

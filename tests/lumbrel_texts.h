@@ -23,5 +23,11 @@ inline const std::string kUsage =
     "                -CBnum - Blue  term of custom map\n"
     "                NOTE:    You must specify all three custom terms\n"
     "                         or omit all of them\n"
+    "                -FRnum - Red   term of the fade colour (0 to 255)\n"
+    "                -FGnum - Green term of the fade colour\n"
+    "                -FBnum - Blue  term of the fade colour\n"
+    "                NOTE:    The levels toward black fade toward this colour;\n"
+    "                         give all three terms or none (black)\n"
+    "                -Q     - match by perceived colour, keeping saturation\n"
     "\n                         default operation is both saturation and intensity";
 inline const std::string kLevelMessage = "The maximum levels that can be specified is 64\n";

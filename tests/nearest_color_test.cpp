@@ -49,6 +49,38 @@ TEST(NearestColorSearch, AgreesWithThePlainLoop) {
   }
 }
 
+// By perceived colour, targets within 0..255 and the bound from an origin.
+TEST(NearestColorSearch, PerceivedAgreesWithThePlainLoop) {
+  std::mt19937 random(5678);
+  auto below = [&](int n) { return static_cast<int>(random() % n); };
+  uint8_t palette[768];
+  for (int round = 0; round < 100; round++) {
+    int levels = round % 4 == 0 ? 4 : 256;
+    for (auto& component : palette)
+      component = static_cast<uint8_t>(below(levels) * (255 / (levels - 1)));
+    LabPalette lab = PrepareLabPalette(palette);
+    for (int query = 0; query < 50; query++) {
+      int low = below(256);
+      int high = low + below(256 - low);
+      int fallback = below(256);
+      PlainColor target, origin;
+      for (auto& t : target) t = below(256);
+      for (auto& o : origin) o = query % 3 == 0 ? 0 : below(256);
+      if (query % 10 == 0) {  // an entry's own colour, an exact match
+        int entry = below(256);
+        for (int k = 0; k < 3; k++) target[k] = palette[3 * entry + k];
+      }
+      LabColor labTarget = ToLab(target[0], target[1], target[2]);
+      double bound = 2 * LabMeasure(labTarget, ToLab(origin[0], origin[1], origin[2]));
+      ASSERT_EQ(NearestLabEntry(lab, labTarget, low, high, bound, fallback),
+                PlainPerceivedNearest(target[0], target[1], target[2], palette, low, high, fallback,
+                                      origin))
+          << "round " << round << " target " << target[0] << "," << target[1] << "," << target[2]
+          << " range " << low << ".." << high;
+    }
+  }
+}
+
 TEST(NearestColorSearch, BlackTargetsAndEmptyBoundsGiveTheFallback) {
   uint8_t palette[768] = {};  // all black: every entry is at distance 0 from black
   MatchPalette columns = PrepareMatchPalette(palette);

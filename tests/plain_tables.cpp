@@ -3,12 +3,72 @@
 
 #include <cmath>
 
-static int PlainDarkest(const uint8_t* palette, int low, int high) {
+struct PlainLab {
+  double L, a, b;
+};
+
+static PlainLab PlainOklab(int32_t red, int32_t green, int32_t blue) {
+  double linear[3];
+  const int32_t rgb[3] = {red, green, blue};
+  for (int k = 0; k < 3; k++) {
+    double v = rgb[k] / 255.0;
+    linear[k] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  }
+  double r = linear[0], g = linear[1], b = linear[2];
+  double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+  double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+  double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+  return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+          1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+          0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+static double PlainMeasure(const PlainLab& x, const PlainLab& y) {
+  double dl = (x.L - y.L) / 2;
+  return dl * dl + (x.a - y.a) * (x.a - y.a) + (x.b - y.b) * (x.b - y.b);
+}
+
+int PlainPerceivedNearest(int32_t red, int32_t green, int32_t blue, const uint8_t* palette, int low,
+                          int high, int fallback, PlainColor origin) {
+  PlainLab target = PlainOklab(red, green, blue);
+  double bound = 2 * PlainMeasure(target, PlainOklab(origin[0], origin[1], origin[2]));
+  int result = fallback;
+  for (int i = low; i <= high; i++) {
+    const uint8_t* p = palette + 3 * i;
+    double measure = PlainMeasure(target, PlainOklab(p[0], p[1], p[2]));
+    if (measure < bound) {
+      if (measure == 0) return i;
+      result = i;
+      bound = measure;
+    }
+  }
+  return result;
+}
+
+// The entry of the range nearest to a colour by perceived colour, the first on ties.
+static int PlainPerceivedNearestTo(const uint8_t* palette, int low, int high, PlainColor color) {
+  PlainLab target = PlainOklab(color[0], color[1], color[2]);
+  int best = low;
+  double bestMeasure = HUGE_VAL;
+  for (int i = low; i <= high; i++) {
+    const uint8_t* p = palette + 3 * i;
+    double measure = PlainMeasure(target, PlainOklab(p[0], p[1], p[2]));
+    if (measure < bestMeasure) {
+      bestMeasure = measure;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// The entry of the range nearest to a colour, the first on ties.
+static int PlainNearestTo(const uint8_t* palette, int low, int high, PlainColor color) {
   int best = low;
   int32_t bestMeasure = 270000;
   for (int i = low; i <= high; i++) {
     const uint8_t* p = palette + 3 * i;
-    int32_t measure = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
+    int32_t measure = (p[0] - color[0]) * (p[0] - color[0]) +
+                      (p[1] - color[1]) * (p[1] - color[1]) + (p[2] - color[2]) * (p[2] - color[2]);
     if (measure < bestMeasure) {
       bestMeasure = measure;
       best = i;
@@ -18,8 +78,10 @@ static int PlainDarkest(const uint8_t* palette, int low, int high) {
 }
 
 int PlainNearestInRange(int32_t red, int32_t green, int32_t blue, const uint8_t* palette, int low,
-                        int high, int fallback) {
-  int32_t bound = 2 * (red * red + green * green + blue * blue);
+                        int high, int fallback, PlainColor origin) {
+  int32_t bound =
+      2 * ((red - origin[0]) * (red - origin[0]) + (green - origin[1]) * (green - origin[1]) +
+           (blue - origin[2]) * (blue - origin[2]));
   int result = fallback;
   for (int i = low; i <= high; i++) {
     const uint8_t* p = palette + 3 * i;
@@ -35,20 +97,24 @@ int PlainNearestInRange(int32_t red, int32_t green, int32_t blue, const uint8_t*
 }
 
 std::vector<uint8_t> PlainColormap(const uint8_t* palette, int n, int low, int high,
-                                   bool saturation, bool intensity) {
+                                   bool saturation, bool intensity, PlainColor fade,
+                                   bool perceived) {
   std::vector<uint8_t> white(256 * n), black(256 * n);
-  int darkest = PlainDarkest(palette, low, high);
+  auto nearestTo = perceived ? PlainPerceivedNearestTo : PlainNearestTo;
+  auto nearest = perceived ? PlainPerceivedNearest : PlainNearestInRange;
+  int darkest = nearestTo(palette, low, high, {0, 0, 0});
+  int nearFade = nearestTo(palette, low, high, fade);
   for (int step = 0; step < n; step++) {
     for (int c = 0; c < 256; c++) {
       const uint8_t* p = palette + 3 * c;
       int32_t d[3], w[3];
       for (int k = 0; k < 3; k++) {
-        d[k] = ((n - step) * p[k] + n / 2) / n;
+        d[k] = ((n - step) * p[k] + step * fade[k] + n / 2) / n;
         w[k] = p[k] + ((255 - p[k]) * step + n / 2) / n;
       }
-      black[256 * step + c] = PlainNearestInRange(d[0], d[1], d[2], palette, low, high, darkest);
+      black[256 * step + c] = nearest(d[0], d[1], d[2], palette, low, high, nearFade, fade);
       white[256 * (n - 1 - step) + c] =
-          PlainNearestInRange(w[0], w[1], w[2], palette, low, high, darkest);
+          nearest(w[0], w[1], w[2], palette, low, high, darkest, {0, 0, 0});
     }
   }
   std::vector<uint8_t> file;
@@ -59,7 +125,9 @@ std::vector<uint8_t> PlainColormap(const uint8_t* palette, int n, int low, int h
 
 std::vector<uint8_t> PlainAltmap(const uint8_t* palette, int low, int high,
                                  const PlainTints& tints) {
-  int darkest = PlainDarkest(palette, low, high);
+  auto nearest = tints.perceived ? PlainPerceivedNearest : PlainNearestInRange;
+  int darkest =
+      (tints.perceived ? PlainPerceivedNearestTo : PlainNearestTo)(palette, low, high, {0, 0, 0});
   std::vector<uint8_t> tables[6];
   for (int c = 0; c < 256; c++) {
     const uint8_t* p = palette + 3 * c;
@@ -73,7 +141,7 @@ std::vector<uint8_t> PlainAltmap(const uint8_t* palette, int low, int high,
     auto tinted = [&](int32_t term) { return wrap(term / 256.0 * luminance * 255.0); };
     auto match = [&](int32_t red, int32_t green, int32_t blue) {
       return static_cast<uint8_t>(
-          PlainNearestInRange(red, green, blue, palette, low, high, darkest));
+          nearest(red, green, blue, palette, low, high, darkest, {0, 0, 0}));
     };
     tables[0].push_back(match(v, 0, 0));
     tables[1].push_back(match(0, v, 0));

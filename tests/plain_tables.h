@@ -3,19 +3,30 @@
 // the fast search and the built binary are checked and measured against.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
-int PlainNearestInRange(int32_t red, int32_t green, int32_t blue, const uint8_t* palette, int low,
-                        int high, int fallback);
+using PlainColor = std::array<int32_t, 3>;
 
-// The bytes of "colormap.lmp" for n levels per ramp (empty when neither ramp).
+// The bound starts at twice the target's squared distance from origin.
+int PlainNearestInRange(int32_t red, int32_t green, int32_t blue, const uint8_t* palette, int low,
+                        int high, int fallback, PlainColor origin = {0, 0, 0});
+
+// The same by perceived colour: OKLab in double precision, lightness halved.
+int PlainPerceivedNearest(int32_t red, int32_t green, int32_t blue, const uint8_t* palette, int low,
+                          int high, int fallback, PlainColor origin = {0, 0, 0});
+
+// The bytes of "colormap.lmp" for n levels per ramp (empty when neither ramp),
+// the levels toward black fading toward fade; perceived: matched by OKLab.
 std::vector<uint8_t> PlainColormap(const uint8_t* palette, int n, int low, int high,
-                                   bool saturation, bool intensity);
+                                   bool saturation, bool intensity, PlainColor fade = {0, 0, 0},
+                                   bool perceived = false);
 
 struct PlainTints {
   bool red, green, blue, gray, inverseGray, custom;
   int32_t customRed, customGreen, customBlue;
+  bool perceived = false;
 };
 
 // The bytes of "altmap.lmp": the selected tables, red to custom.
