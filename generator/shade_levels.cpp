@@ -34,15 +34,20 @@ void DrawTableLine(const uint8_t* table, int line) {
   for (int x = 0; x < 256; x++) PutScreenByte(line * kScreenWidth + x, table[x]);
 }
 
-RangeMatch::RangeMatch(const std::array<int32_t, 3>& origin)
-    : origin_(origin),
-      labOrigin_(ToLab(origin[0], origin[1], origin[2])),
-      order_(OrderBySum(generator.palette.data(), generator.lowColor, generator.highColor)),
-      lab_(PrepareLabPalette(generator.palette.data())) {
+// Only the measure of the run is prepared: a plain run converts nothing to
+// OKLab, a perceived one orders nothing by sums.
+RangeMatch::RangeMatch(const std::array<int32_t, 3>& origin) : origin_(origin) {
   const int low = generator.lowColor, high = generator.highColor;
-  fallback_ = generator.perceived ? NearestLabEntry(lab_, labOrigin_, low, high)
-                                  : NearestEntry(PrepareMatchPalette(generator.palette.data()),
-                                                 origin[0], origin[1], origin[2], low, high, low);
+  const uint8_t* palette = generator.palette.data();
+  if (generator.perceived) {
+    labOrigin_ = ToLab(origin[0], origin[1], origin[2]);
+    lab_ = PrepareLabPalette(palette);
+    fallback_ = NearestLabEntry(lab_, labOrigin_, low, high);
+  } else {
+    order_ = OrderBySum(palette, low, high);
+    fallback_ = NearestEntry(PrepareMatchPalette(palette), origin[0], origin[1], origin[2], low,
+                             high, low);
+  }
 }
 
 int RangeMatch::operator()(int32_t red, int32_t green, int32_t blue, int near) const {

@@ -153,12 +153,24 @@ TEST(LumbrelRun, WritesBothFilesByteForByte) {
   }
 }
 
+// The sample and two small pictures, written into dir, whose palettes
+// make equal distances and black entries common.
+std::vector<std::string> MatchingPictures(const TempDir& dir) {
+  WriteFileBytes(dir.File("lattice.lbm"), SmallPicture(LatticePalette()));
+  WriteFileBytes(dir.File("blacks.lbm"), SmallPicture(BlacksAndDuplicatesPalette()));
+  return {kSamplePicture, dir.File("lattice.lbm"), dir.File("blacks.lbm")};
+}
+
+// lumbrel in dir, which must end with status 0 and print nothing.
+void ExpectQuietRun(const std::vector<std::string>& arguments, const TempDir& dir) {
+  ProgramRun run = Lumbrel(arguments, dir.path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+}
+
 TEST(LumbrelRun, FadesTowardAColourByteForByte) {
   TempDir pictures;
-  WriteFileBytes(pictures.File("lattice.lbm"), SmallPicture(LatticePalette()));
-  WriteFileBytes(pictures.File("blacks.lbm"), SmallPicture(BlacksAndDuplicatesPalette()));
-  const std::string pictureFiles[] = {kSamplePicture, pictures.File("lattice.lbm"),
-                                      pictures.File("blacks.lbm")};
+  const std::vector<std::string> pictureFiles = MatchingPictures(pictures);
   struct Case {
     std::vector<std::string> flags;
     int n, low, high;
@@ -181,9 +193,7 @@ TEST(LumbrelRun, FadesTowardAColourByteForByte) {
       arguments.push_back(picture);
       SCOPED_TRACE(Joined(arguments));
       TempDir dir;
-      ProgramRun run = Lumbrel(arguments, dir.path);
-      EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.output, "");
+      ExpectQuietRun(arguments, dir);
       EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")),
                 AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, true, c.fade)));
     }
@@ -192,10 +202,7 @@ TEST(LumbrelRun, FadesTowardAColourByteForByte) {
 
 TEST(LumbrelRun, PerceivedMatchingByteForByte) {
   TempDir pictures;
-  WriteFileBytes(pictures.File("lattice.lbm"), SmallPicture(LatticePalette()));
-  WriteFileBytes(pictures.File("blacks.lbm"), SmallPicture(BlacksAndDuplicatesPalette()));
-  const std::string pictureFiles[] = {kSamplePicture, pictures.File("lattice.lbm"),
-                                      pictures.File("blacks.lbm")};
+  const std::vector<std::string> pictureFiles = MatchingPictures(pictures);
   struct Case {
     std::vector<std::string> flags;
     int n, low, high;
@@ -232,9 +239,7 @@ TEST(LumbrelRun, PerceivedMatchingByteForByte) {
       arguments.push_back(picture);
       SCOPED_TRACE(Joined(arguments));
       TempDir dir;
-      ProgramRun run = Lumbrel(arguments, dir.path);
-      EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.output, "");
+      ExpectQuietRun(arguments, dir);
       EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")),
                 AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, c.intensity, c.fade,
                                      true)));

@@ -12,15 +12,21 @@
 namespace lumbrel {
 namespace {
 
+// A random palette of the round; every fourth has only 4 levels a
+// component, so equal distances are common.
+void FillRandomPalette(std::mt19937& random, int round, uint8_t* palette) {
+  const int levels = round % 4 == 0 ? 4 : 256;
+  for (int i = 0; i < 768; i++) {
+    palette[i] = static_cast<uint8_t>(static_cast<int>(random() % levels) * (255 / (levels - 1)));
+  }
+}
+
 TEST(NearestColorSearch, AgreesWithThePlainLoop) {
   std::mt19937 random(1234);
   auto below = [&](int n) { return static_cast<int>(random() % n); };
   uint8_t palette[768];
   for (int round = 0; round < 400; round++) {
-    // Few distinct levels in some palettes, so equal distances are common.
-    int levels = round % 4 == 0 ? 4 : 256;
-    for (auto& component : palette)
-      component = static_cast<uint8_t>(below(levels) * (255 / (levels - 1)));
+    FillRandomPalette(random, round, palette);
     if (round % 5 == 0) palette[3 * below(256)] = palette[3 * below(256) + 1] = 0;
     MatchPalette columns = PrepareMatchPalette(palette);
     for (int query = 0; query < 100; query++) {
@@ -55,9 +61,7 @@ TEST(NearestColorSearch, PerceivedAgreesWithThePlainLoop) {
   auto below = [&](int n) { return static_cast<int>(random() % n); };
   uint8_t palette[768];
   for (int round = 0; round < 100; round++) {
-    int levels = round % 4 == 0 ? 4 : 256;
-    for (auto& component : palette)
-      component = static_cast<uint8_t>(below(levels) * (255 / (levels - 1)));
+    FillRandomPalette(random, round, palette);
     LabPalette lab = PrepareLabPalette(palette);
     for (int query = 0; query < 50; query++) {
       int low = below(256);
