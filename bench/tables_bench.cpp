@@ -97,19 +97,23 @@ std::vector<LabColor> HalfBrightTargets() {
 }
 
 void PerceivedSearch(benchmark::State& state) {
-  const LabPalette lab = PrepareLabPalette(SamplePalette());
+  const LabOrder lab = OrderByLightness(SamplePalette(), 0, 255);
   const std::vector<LabColor> targets = HalfBrightTargets();
   const LabColor black = ToLab(0, 0, 0);
   for (auto _ : state) {
     for (const LabColor& t : targets) {
-      benchmark::DoNotOptimize(NearestLabEntry(lab, t, 0, 255, 2 * LabMeasure(t, black), 0));
+      benchmark::DoNotOptimize(NearestLabEntry(lab, t, 2 * LabMeasure(t, black), 0));
     }
   }
 }
 BENCHMARK(PerceivedSearch)->Unit(benchmark::kMicrosecond);
 
 void PerceivedSearchPlainLoop(benchmark::State& state) {
-  const LabPalette lab = PrepareLabPalette(SamplePalette());
+  LabColor lab[256];
+  for (int i = 0; i < 256; i++) {
+    const uint8_t* p = SamplePalette() + 3 * i;
+    lab[i] = ToLab(p[0], p[1], p[2]);
+  }
   const std::vector<LabColor> targets = HalfBrightTargets();
   const LabColor black = ToLab(0, 0, 0);
   for (auto _ : state) {
@@ -117,9 +121,9 @@ void PerceivedSearchPlainLoop(benchmark::State& state) {
       double bound = 2 * LabMeasure(t, black);
       int result = 0;
       for (int i = 0; i < 256; i++) {
-        double dl = t.halfLightness - lab.halfLightness[i];
-        double da = t.a - lab.a[i];
-        double db = t.b - lab.b[i];
+        double dl = t.halfLightness - lab[i].halfLightness;
+        double da = t.a - lab[i].a;
+        double db = t.b - lab[i].b;
         double measure = dl * dl + da * da + db * db;
         if (measure < bound) {
           result = i;

@@ -74,7 +74,7 @@ class RangeMatch {
   std::array<int32_t, 3> origin_;
   LabColor labOrigin_;
   SumOrder order_;
-  LabPalette lab_;
+  LabOrder lab_;
   int fallback_;
 };
 

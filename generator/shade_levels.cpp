@@ -41,8 +41,8 @@ RangeMatch::RangeMatch(const std::array<int32_t, 3>& origin) : origin_(origin) {
   const uint8_t* palette = generator.palette.data();
   if (generator.perceived) {
     labOrigin_ = ToLab(origin[0], origin[1], origin[2]);
-    lab_ = PrepareLabPalette(palette);
-    fallback_ = NearestLabEntry(lab_, labOrigin_, low, high);
+    lab_ = OrderByLightness(palette, low, high);
+    fallback_ = NearestLabEntry(lab_, labOrigin_, low);
   } else {
     order_ = OrderBySum(palette, low, high);
     fallback_ = NearestEntry(PrepareMatchPalette(palette), origin[0], origin[1], origin[2], low,
@@ -53,8 +53,7 @@ RangeMatch::RangeMatch(const std::array<int32_t, 3>& origin) : origin_(origin) {
 int RangeMatch::operator()(int32_t red, int32_t green, int32_t blue, int near) const {
   if (generator.perceived) {
     LabColor target = ToLab(red, green, blue);
-    return NearestLabEntry(lab_, target, generator.lowColor, generator.highColor,
-                           kBoundFactor * LabMeasure(target, labOrigin_), fallback_);
+    return NearestLabEntry(lab_, target, kBoundFactor * LabMeasure(target, labOrigin_), fallback_);
   }
   int32_t bound = BoundFrom(kBoundFactor, red, green, blue, origin_[0], origin_[1], origin_[2]);
   return NearestEntryNear(order_, red, green, blue, near, bound, fallback_);

@@ -2,7 +2,8 @@
 // entry only when it is strictly nearer than the best so far and stops at
 // an exact match is the first entry at the smallest distance, when that is
 // below the bound: found here with all candidates measured in one pass, or
-// only those that a known near candidate leaves in question.
+// only those that a known near candidate, or the lightness of the best so
+// far, leaves in question.
 #include "lib/nearest_color.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 MatchPalette PrepareMatchPalette(const uint8_t* palette) {
   MatchPalette columns;
@@ -149,69 +151,60 @@ double LabMeasure(const LabColor& x, const LabColor& y) {
   return dl * dl + da * da + db * db;
 }
 
-LabPalette PrepareLabPalette(const uint8_t* palette) {
-  LabPalette columns;
-  for (int i = 0; i < 256; i++) {
-    LabColor lab = ToLab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
-    columns.halfLightness[i] = lab.halfLightness;
-    columns.a[i] = lab.a;
-    columns.b[i] = lab.b;
-  }
-  return columns;
-}
-
-// The first slot at the smallest measure among low to high. Each of kLanes
-// lanes keeps its own first minimum (the index held as a double, so every
-// lane is of one width), in branch-free selects the compiler vectorises;
-// the lanes are then merged, ties to the lower index.
-constexpr int kLanes = 32;
-__attribute__((always_inline)) static inline int NearestLab(const LabPalette& palette,
-                                                            const LabColor& target, int low,
-                                                            int high, double* measure) {
-  double best[kLanes], where[kLanes];
-  for (int k = 0; k < kLanes; k++) best[k] = HUGE_VAL, where[k] = 256;
-  auto visit = [&](int k, int i) {
-    double dl = target.halfLightness - palette.halfLightness[i];
-    double da = target.a - palette.a[i];
-    double db = target.b - palette.b[i];
-    double m = dl * dl + da * da + db * db;
-    bool nearer = m < best[k];
-    best[k] = nearer ? m : best[k];
-    where[k] = nearer ? i : where[k];
+LabOrder OrderByLightness(const uint8_t* palette, int low, int high) {
+  struct Slot {
+    LabColor lab;
+    int entry;
   };
-  int i = low;
-  for (; i + kLanes - 1 <= high; i += kLanes) {
-    for (int k = 0; k < kLanes; k++) visit(k, i + k);
+  std::vector<Slot> slots;
+  for (int i = low; i <= high; i++) {
+    slots.push_back({ToLab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]), i});
   }
-  for (int k = 0; i <= high; i++, k++) visit(k, i);
-  int lane = 0;
-  for (int k = 1; k < kLanes; k++) {
-    if (best[k] < best[lane] || (best[k] == best[lane] && where[k] < where[lane])) lane = k;
+  std::sort(slots.begin(), slots.end(), [](const Slot& x, const Slot& y) {
+    return x.lab.halfLightness != y.lab.halfLightness ? x.lab.halfLightness < y.lab.halfLightness
+                                                      : x.entry < y.entry;
+  });
+  LabOrder order = {};
+  order.count = static_cast<int>(slots.size());
+  for (int k = 0; k < order.count; k++) {
+    order.halfLightness[k] = slots[k].lab.halfLightness;
+    order.a[k] = slots[k].lab.a;
+    order.b[k] = slots[k].lab.b;
+    order.entry[k] = slots[k].entry;
   }
-  *measure = best[lane];
-  return static_cast<int>(where[lane]);
+  return order;
 }
 
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) static int NearestLabAvx2(const LabPalette& palette,
-                                                          const LabColor& target, int low, int high,
-                                                          double* measure) {
-  return NearestLab(palette, target, low, high, measure);
+// The slots are visited outward from the target's lightness, up and then
+// down, each way until the square of the lightness difference alone passes
+// the best measure so far: that square is a part of the measure, a sum of
+// squares rounds to no less than any of its parts, and the difference only
+// grows further on. A measure equal to the best is still visited, for an
+// entry of lower index at the same measure.
+int NearestLabEntry(const LabOrder& order, const LabColor& target, double bound, int fallback) {
+  const double* lightness = order.halfLightness;
+  const int at = static_cast<int>(
+      std::lower_bound(lightness, lightness + order.count, target.halfLightness) - lightness);
+  double best = bound;
+  int where = -1;
+  auto visit = [&](int i) {
+    double dl = target.halfLightness - lightness[i];
+    double part = dl * dl;
+    if (part > best) return false;
+    double da = target.a - order.a[i];
+    double db = target.b - order.b[i];
+    double m = part + da * da + db * db;
+    int entry = order.entry[i];
+    if (m < best || (m == best && where >= 0 && entry < where)) best = m, where = entry;
+    return true;
+  };
+  for (int i = at; i < order.count && visit(i); i++) {
+  }
+  for (int i = at - 1; i >= 0 && visit(i); i--) {
+  }
+  return where >= 0 ? where : fallback;
 }
-#endif
 
-int NearestLabEntry(const LabPalette& palette, const LabColor& target, int low, int high,
-                    double bound, int fallback) {
-  double measure;
-#if defined(__x86_64__)
-  int nearest = haveAvx2 ? NearestLabAvx2(palette, target, low, high, &measure)
-                         : NearestLab(palette, target, low, high, &measure);
-#else
-  int nearest = NearestLab(palette, target, low, high, &measure);
-#endif
-  return measure < bound ? nearest : fallback;
-}
-
-int NearestLabEntry(const LabPalette& palette, const LabColor& target, int low, int high) {
-  return NearestLabEntry(palette, target, low, high, HUGE_VAL, low);
+int NearestLabEntry(const LabOrder& order, const LabColor& target, int none) {
+  return NearestLabEntry(order, target, HUGE_VAL, none);
 }

@@ -72,16 +72,20 @@ struct LabColor {
 LabColor ToLab(int32_t red, int32_t green, int32_t blue);
 double LabMeasure(const LabColor& x, const LabColor& y);
 
-// A palette converted once, one column per coordinate, slot i entry i.
-struct LabPalette {
+// The entries low..high converted once and ordered by lightness, ties by
+// index, one column per coordinate: a search then measures only the entries
+// whose lightness alone does not already put them too far.
+struct LabOrder {
   alignas(64) double halfLightness[256];
   alignas(64) double a[256];
   alignas(64) double b[256];
+  int16_t entry[256];  // the palette index of each slot
+  int count;
 };
-LabPalette PrepareLabPalette(const uint8_t* palette);
+LabOrder OrderByLightness(const uint8_t* palette, int low, int high);
 
-// The first entry of low..high at the smallest measure from target when that
-// is below bound, else fallback; with no bound, the entry nearest target.
-int NearestLabEntry(const LabPalette& palette, const LabColor& target, int low, int high,
-                    double bound, int fallback);
-int NearestLabEntry(const LabPalette& palette, const LabColor& target, int low, int high);
+// The first entry at the smallest measure from target when that is below
+// bound, else fallback; with no bound, the entry nearest target (fallback
+// only when there are no entries).
+int NearestLabEntry(const LabOrder& order, const LabColor& target, double bound, int fallback);
+int NearestLabEntry(const LabOrder& order, const LabColor& target, int none);

@@ -62,10 +62,10 @@ TEST(NearestColorSearch, PerceivedAgreesWithThePlainLoop) {
   uint8_t palette[768];
   for (int round = 0; round < 100; round++) {
     FillRandomPalette(random, round, palette);
-    LabPalette lab = PrepareLabPalette(palette);
     for (int query = 0; query < 50; query++) {
       int low = below(256);
       int high = low + below(256 - low);
+      LabOrder lab = OrderByLightness(palette, low, high);
       int fallback = below(256);
       PlainColor target, origin;
       for (auto& t : target) t = below(256);
@@ -76,7 +76,7 @@ TEST(NearestColorSearch, PerceivedAgreesWithThePlainLoop) {
       }
       LabColor labTarget = ToLab(target[0], target[1], target[2]);
       double bound = 2 * LabMeasure(labTarget, ToLab(origin[0], origin[1], origin[2]));
-      ASSERT_EQ(NearestLabEntry(lab, labTarget, low, high, bound, fallback),
+      ASSERT_EQ(NearestLabEntry(lab, labTarget, bound, fallback),
                 PlainPerceivedNearest(target[0], target[1], target[2], palette, low, high, fallback,
                                       origin))
           << "round " << round << " target " << target[0] << "," << target[1] << "," << target[2]
