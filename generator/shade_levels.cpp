@@ -53,7 +53,8 @@ RangeMatch::RangeMatch(const std::array<int32_t, 3>& origin) : origin_(origin) {
 int RangeMatch::operator()(int32_t red, int32_t green, int32_t blue, int near) const {
   if (generator.perceived) {
     LabColor target = ToLab(red, green, blue);
-    return NearestLabEntry(lab_, target, kBoundFactor * LabMeasure(target, labOrigin_), fallback_);
+    return NearestLabEntry(lab_, target, kBoundFactor * LabMeasure(target, labOrigin_), fallback_,
+                           near);
   }
   int32_t bound = BoundFrom(kBoundFactor, red, green, blue, origin_[0], origin_[1], origin_[2]);
   return NearestEntryNear(order_, red, green, blue, near, bound, fallback_);

@@ -171,6 +171,13 @@ LabOrder OrderByLightness(const uint8_t* palette, int low, int high) {
     order.a[k] = slots[k].lab.a;
     order.b[k] = slots[k].lab.b;
     order.entry[k] = slots[k].entry;
+    order.slot[slots[k].entry] = static_cast<int16_t>(k);
+  }
+  int k = 0;
+  for (int bucket = 0; bucket <= kLightnessBuckets; bucket++) {
+    double start = bucket / (2.0 * kLightnessBuckets);
+    while (k < order.count && order.halfLightness[k] < start) k++;
+    order.firstInBucket[bucket] = static_cast<int16_t>(k);
   }
   return order;
 }
@@ -179,25 +186,38 @@ LabOrder OrderByLightness(const uint8_t* palette, int low, int high) {
 // down, each way until the square of the lightness difference alone passes
 // the best measure so far: that square is a part of the measure, a sum of
 // squares rounds to no less than any of its parts, and the difference only
-// grows further on. A measure equal to the best is still visited, for an
-// entry of lower index at the same measure.
-int NearestLabEntry(const LabOrder& order, const LabColor& target, double bound, int fallback) {
+// grows further on. A measure equal to the best is still taken from an
+// entry of lower index. A near entry measured first makes the best small
+// from the start.
+int NearestLabEntry(const LabOrder& order, const LabColor& target, double bound, int fallback,
+                    int near) {
   const double* lightness = order.halfLightness;
-  const int at = static_cast<int>(
-      std::lower_bound(lightness, lightness + order.count, target.halfLightness) - lightness);
   double best = bound;
   int where = -1;
-  auto visit = [&](int i) {
-    double dl = target.halfLightness - lightness[i];
-    double part = dl * dl;
-    if (part > best) return false;
+  auto measure = [&](int i, double part) {
     double da = target.a - order.a[i];
     double db = target.b - order.b[i];
     double m = part + da * da + db * db;
     int entry = order.entry[i];
     if (m < best || (m == best && where >= 0 && entry < where)) best = m, where = entry;
+  };
+  auto visit = [&](int i) {
+    double dl = target.halfLightness - lightness[i];
+    double part = dl * dl;
+    if (part > best) return false;
+    measure(i, part);
     return true;
   };
+  if (near >= 0) {
+    int i = order.slot[near];
+    double dl = target.halfLightness - lightness[i];
+    measure(i, dl * dl);
+  }
+  // The first slot at or above the target's lightness, found from its bucket.
+  double scaled = target.halfLightness * (2 * kLightnessBuckets);
+  int at = order.firstInBucket[std::clamp(static_cast<int>(scaled), 0, kLightnessBuckets)];
+  while (at > 0 && lightness[at - 1] >= target.halfLightness) at--;
+  while (at < order.count && lightness[at] < target.halfLightness) at++;
   for (int i = at; i < order.count && visit(i); i++) {
   }
   for (int i = at - 1; i >= 0 && visit(i); i--) {

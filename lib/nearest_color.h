@@ -75,17 +75,24 @@ double LabMeasure(const LabColor& x, const LabColor& y);
 // The entries low..high converted once and ordered by lightness, ties by
 // index, one column per coordinate: a search then measures only the entries
 // whose lightness alone does not already put them too far.
+constexpr int kLightnessBuckets = 256;
 struct LabOrder {
   alignas(64) double halfLightness[256];
   alignas(64) double a[256];
   alignas(64) double b[256];
   int16_t entry[256];  // the palette index of each slot
+  int16_t slot[256];   // the slot of each palette index of the range
+  // The first slot of a half lightness of at least k / (2 kLightnessBuckets)
+  // (lightness k / kLightnessBuckets), where a search starts looking.
+  int16_t firstInBucket[kLightnessBuckets + 1];
   int count;
 };
 LabOrder OrderByLightness(const uint8_t* palette, int low, int high);
 
 // The first entry at the smallest measure from target when that is below
-// bound, else fallback; with no bound, the entry nearest target (fallback
-// only when there are no entries).
-int NearestLabEntry(const LabOrder& order, const LabColor& target, double bound, int fallback);
+// bound, else fallback; near, an entry of the range (or -1 for none), makes
+// a first candidate. With no bound, the entry nearest target (none only when
+// there are no entries).
+int NearestLabEntry(const LabOrder& order, const LabColor& target, double bound, int fallback,
+                    int near = -1);
 int NearestLabEntry(const LabOrder& order, const LabColor& target, int none);
