@@ -76,11 +76,12 @@ TEST(NearestColorSearch, PerceivedAgreesWithThePlainLoop) {
       }
       LabColor labTarget = ToLab(target[0], target[1], target[2]);
       double bound = 2 * LabMeasure(labTarget, ToLab(origin[0], origin[1], origin[2]));
-      ASSERT_EQ(NearestLabEntry(lab, labTarget, bound, fallback),
+      int near = query % 2 == 0 ? -1 : low + below(high - low + 1);
+      ASSERT_EQ(NearestLabEntry(lab, labTarget, bound, fallback, near),
                 PlainPerceivedNearest(target[0], target[1], target[2], palette, low, high, fallback,
                                       origin))
           << "round " << round << " target " << target[0] << "," << target[1] << "," << target[2]
-          << " range " << low << ".." << high;
+          << " range " << low << ".." << high << " near " << near;
     }
   }
 }
