@@ -65,6 +65,24 @@ TEST(ChromoScreen, ShowsThePictureWhileThePaletteIsWritten) {
   }
 }
 
+// A palette alone is shown as its 256 colours in 16 x 16 swatches of 20 x 12
+// pixels over the top 320 x 192 of the screen.
+TEST(ChromoScreen, ShowsAPaletteAloneAsSwatches) {
+  TempDir dir;
+  Picture swatches = MakePicture(320, 192);
+  for (int y = 0; y < 192; y++) {
+    for (int x = 0; x < 320; x++) swatches.pixels[y * 320 + x] = static_cast<uint8_t>(y / 12 * 16 + x / 20);
+  }
+  std::string raw(swatches.palette.begin(), swatches.palette.end());
+  WriteFileBytes(dir.File("lump"), raw + raw + raw);
+  Outcome outcome = Chromo({dir.File("lump"), dir.File("p.pal")});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("p.pal")), raw);
+  ShownFrame frame;
+  ASSERT_TRUE(LastShownFrame(&frame));
+  ExpectShown(swatches, frame);
+}
+
 TEST(ChromoScreen, ShowsABitPlanePictureAsItsBytes) {
   TempDir dir;
   for (auto [width, nPlanes] : {std::pair{320, 8}, {333, 5}, {17, 1}}) {
