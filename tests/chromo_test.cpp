@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/lbm_write.h"
+#include "lib/picture_read.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
@@ -70,9 +71,9 @@ TEST(ChromoScreen, ShowsThePictureWhileThePaletteIsWritten) {
 TEST(ChromoScreen, ShowsAPaletteAloneAsSwatches) {
   TempDir dir;
   Picture swatches = MakePicture(320, 192);
-  for (int y = 0; y < 192; y++) {
-    for (int x = 0; x < 320; x++) swatches.pixels[y * 320 + x] = static_cast<uint8_t>(y / 12 * 16 + x / 20);
-  }
+  PictureOrPalette palette;
+  GiveSwatchesToPalette(&palette);
+  swatches.pixels = palette.pixels;
   std::string raw(swatches.palette.begin(), swatches.palette.end());
   WriteFileBytes(dir.File("lump"), raw + raw + raw);
   Outcome outcome = Chromo({dir.File("lump"), dir.File("p.pal")});

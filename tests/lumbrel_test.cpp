@@ -14,6 +14,7 @@
 
 #include "generator/generator.h"
 #include "lib/lbm_write.h"
+#include "lib/picture_read.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
@@ -698,9 +699,9 @@ TEST_F(LumbrelScreen, LevelsAndTintTablesOverThePicture) {
 // 20 x 12 pixels each, colour row * 16 + column, over the top 320 x 192.
 TEST_F(LumbrelScreen, APaletteAloneShowsAsItsSwatches) {
   Picture swatches = MakePicture(320, 192);
-  for (int y = 0; y < 192; y++) {
-    for (int x = 0; x < 320; x++) swatches.pixels[y * 320 + x] = static_cast<uint8_t>(y / 12 * 16 + x / 20);
-  }
+  PictureOrPalette palette;
+  GiveSwatchesToPalette(&palette);
+  swatches.pixels = palette.pixels;
   WriteLbm("p.lbm", swatches.pixels.data(), 320, 192, swatches.palette.data());
   WriteFileBytes("p.pal", std::string(swatches.palette.begin(), swatches.palette.end()));
   ShownFrame frames[2];
@@ -710,9 +711,10 @@ TEST_F(LumbrelScreen, APaletteAloneShowsAsItsSwatches) {
     EXPECT_EQ(outcome.status, 0) << input;
     ASSERT_TRUE(LastShownFrame(&frames[run])) << input;
   }
-  EXPECT_EQ(FirstDifference(frames[1].pixels,
-                            std::vector<uint8_t>(frames[0].pixels, frames[0].pixels + kScreenBytes)),
-            "");
+  EXPECT_EQ(
+      FirstDifference(frames[1].pixels,
+                      std::vector<uint8_t>(frames[0].pixels, frames[0].pixels + kScreenBytes)),
+      "");
   EXPECT_EQ(std::vector<uint8_t>(frames[1].dac, frames[1].dac + kDacBytes),
             std::vector<uint8_t>(frames[0].dac, frames[0].dac + kDacBytes));
 }

@@ -14,9 +14,9 @@
 namespace {
 
 const std::string kSample = SAMPLE_DIR "/sample.lbm";
-const std::string kInputs[] = {
-    FIXTURE_DIR "/sample.png", FIXTURE_DIR "/sample.gpl", FIXTURE_DIR "/sample_jasc.pal",
-    FIXTURE_DIR "/sample.hex", SAMPLE_DIR "/sample.pal"};
+const std::string kInputs[] = {FIXTURE_DIR "/sample.png", FIXTURE_DIR "/sample.gpl",
+                               FIXTURE_DIR "/sample_jasc.pal", FIXTURE_DIR "/sample.hex",
+                               SAMPLE_DIR "/sample.pal"};
 
 TEST(PictureInputRun, ChromoWritesTheSamePaletteFromEveryKind) {
   TempDir dir;
@@ -89,8 +89,9 @@ TEST(PictureInputRun, AHugeHeaderOverATinyBodyAllocatesNothingLarge) {
     for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
   }
   crc ^= 0xffffffff;
-  png.replace(16, 17, header.substr(4) + std::string{char(crc >> 24), char(crc >> 16),
-                                                     char(crc >> 8), char(crc)});
+  png.replace(
+      16, 17,
+      header.substr(4) + std::string{char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)});
   WriteFileBytes(dir.File("huge.png"), png);
   const char* old = getenv("ASAN_OPTIONS");
   std::string saved = old ? old : "";

@@ -1,9 +1,10 @@
 // Reading a picture or a palette: each kind told by its content, text
 // palettes as editors and palette sites write them (line ends, a byte order
 // mark, names and comments), GIMP's own palettes, and the one-line refusals.
-#include <gtest/gtest.h>
+#include "lib/picture_read.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "lib/picture_read.h"
 #include "lib/vga.h"
 #include "tests/harness.h"
 
@@ -48,10 +48,12 @@ struct PaletteCase {
 
 TEST(PictureRead, TextPalettesGiveTheirColours) {
   const PaletteCase cases[] = {
-      {"GIMP", "GIMP Palette\nName: Test\nColumns: 4\n#\n# a comment\n  1   2   3\tDark\n"
-               "255 128 0 Orange and red\n\n10 20 30\n",
+      {"GIMP",
+       "GIMP Palette\nName: Test\nColumns: 4\n#\n# a comment\n  1   2   3\tDark\n"
+       "255 128 0 Orange and red\n\n10 20 30\n",
        {1, 2, 3, 255, 128, 0, 10, 20, 30}},
-      {"GIMP, CRLF, BOM, no last line end", "\xEF\xBB\xBFGIMP Palette\r\nName: x\r\n4 5 6\r\n7 8 9",
+      {"GIMP, CRLF, BOM, no last line end",
+       "\xEF\xBB\xBFGIMP Palette\r\nName: x\r\n4 5 6\r\n7 8 9",
        {4, 5, 6, 7, 8, 9}},
       {"GIMP without colours", "GIMP Palette\nName: Empty\n", {}},
       {"JASC", "JASC-PAL\n0100\n2\n1 2 3\n4 5 6\n", {1, 2, 3, 4, 5, 6}},
@@ -110,7 +112,8 @@ TEST(PictureRead, BadTextPalettesAreRefusedNamingTheLine) {
 
 TEST(PictureRead, RawPalettesAreWholeNumbersOf768Bytes) {
   Bytes lump;
-  for (int i = 0; i < 14 * kPaletteBytes; i++) lump.push_back(static_cast<uint8_t>(i * 7 + i / 768));
+  for (int i = 0; i < 14 * kPaletteBytes; i++)
+    lump.push_back(static_cast<uint8_t>(i * 7 + i / 768));
   PictureOrPalette input;
   ASSERT_FALSE(Decode(lump, &input).exited);
   EXPECT_EQ(input.palette, Bytes(lump.begin(), lump.begin() + kPaletteBytes));
