@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -116,9 +117,11 @@ TEST(PictureInputRun, TintorShowsTheScreenOfTheRawPalette) {
   std::string raw;
   for (const std::string& input : {std::string(SAMPLE_DIR "/sample.pal"), kInputs[0], kInputs[1],
                                    kInputs[2], kInputs[3], kSample}) {
+    std::remove(dir.File("screen.png").c_str());
     ProgramRun run = RunProgram(TINTOR_BINARY, {input, "map.lmp", FONT_FILE}, dir.path);
     EXPECT_EQ(run.status, 0) << input << ": " << run.output;
     std::string screen = ReadFileBytes(dir.File("screen.png"));
+    ASSERT_FALSE(screen.empty()) << input;
     if (raw.empty()) raw = screen;
     EXPECT_EQ(screen, raw) << input;
   }
