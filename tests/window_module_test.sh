@@ -13,12 +13,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-# The libraries each tool links, sanitizer runtimes aside: libpng and what it
-# needs, and the C and C++ runtimes.
-expected="libc.so.6 libgcc_s.so.1 libm.so.6 libpng16.so.16 libstdc++.so.6 libz.so.1"
+# The libraries each tool links: libpng and the C and C++ runtimes, besides
+# libm (lumbrel's and tintor's arithmetic, and libpng's) and libz (libpng's)
+# where the linker keeps them, and the sanitizer runtimes.
+expected="libc.so.6 libgcc_s.so.1 libpng16.so.16 libstdc++.so.6"
 for tool in "$chromo" "$lumbrel" "$tintor"; do
   needed=$(readelf -d "$tool" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
-    grep -Ev '^lib(asan|ubsan|tsan)\.' | sort | tr '\n' ' ' | sed 's/ $//')
+    grep -Ev '^lib(asan|ubsan|tsan|m|z)\.' | sort | tr '\n' ' ' | sed 's/ $//')
   [ "$needed" = "$expected" ] || fail "$(basename "$tool") links $needed, not $expected"
 done
 
