@@ -1,10 +1,11 @@
 // Reading text palettes. Lines end in "\n" or "\r\n", the last one maybe in
-// neither; a UTF-8 byte order mark before the first line is dropped.
+// neither; a UTF-8 byte order mark before the first line is dropped. Lines
+// are taken one at a time, so a large file that is no palette costs no
+// memory and is passed over at its first line that is not a colour.
 #include "lib/text_palette.h"
 
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "lib/fatal_error.h"
 #include "lib/vga.h"
@@ -14,18 +15,25 @@ static constexpr const char* kNotAColor = "not a colour (three numbers 0 to 255)
 
 enum class TextKind { kNone, kGimp, kJasc, kHex };
 
-static std::vector<std::string_view> Lines(const uint8_t* image, size_t length) {
-  std::string_view text(reinterpret_cast<const char*>(image), length);
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
+// The lines of a file image, and the number of the last one taken.
+struct TextLines {
+  std::string_view rest;
+  size_t number = 0;
+
+  bool Next(std::string_view* line) {
+    if (rest.empty()) return false;
+    size_t end = rest.find('\n');
+    *line = rest.substr(0, end);
+    if (line->ends_with('\r')) line->remove_suffix(1);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    number++;
+    return true;
   }
+};
+
+static TextLines LinesOf(const uint8_t* image, size_t length) {
+  TextLines lines{std::string_view(reinterpret_cast<const char*>(image), length)};
+  if (lines.rest.starts_with("\xEF\xBB\xBF")) lines.rest.remove_prefix(3);
   return lines;
 }
 
@@ -58,39 +66,40 @@ static bool ReadHexColor(std::string_view line, uint8_t* rgb) {
   return true;
 }
 
-static TextKind KindOf(const std::vector<std::string_view>& lines) {
-  if (lines.empty()) return TextKind::kNone;
-  if (Trimmed(lines[0]) == "GIMP Palette") return TextKind::kGimp;
-  if (Trimmed(lines[0]) == "JASC-PAL") return TextKind::kJasc;
+static TextKind KindOf(TextLines lines) {
+  std::string_view line;
+  if (!lines.Next(&line)) return TextKind::kNone;
+  if (Trimmed(line) == "GIMP Palette") return TextKind::kGimp;
+  if (Trimmed(line) == "JASC-PAL") return TextKind::kJasc;
   bool anyColor = false;
-  for (std::string_view line : lines) {
+  do {
     uint8_t rgb[3];
     if (ReadHexColor(line, rgb)) {
       anyColor = true;
     } else if (!Trimmed(line).empty()) {
       return TextKind::kNone;
     }
-  }
+  } while (lines.Next(&line));
   return anyColor ? TextKind::kHex : TextKind::kNone;
 }
 
 bool IsTextPalette(const uint8_t* image, size_t length) {
-  return KindOf(Lines(image, length)) != TextKind::kNone;
+  return KindOf(LinesOf(image, length)) != TextKind::kNone;
 }
 
-// The palette being filled, and where its lines come from for messages.
+// The palette being filled, and the file's name for messages.
 struct PaletteText {
   const char* fileName;
   uint8_t* palette;
   int count;
 };
 
-[[noreturn]] static void RefuseLine(const PaletteText& text, size_t index, const char* what) {
-  FatalError("%s, line %zu: %s", text.fileName, index + 1, what);
+[[noreturn]] static void RefuseLine(const PaletteText& text, size_t number, const char* what) {
+  FatalError("%s, line %zu: %s", text.fileName, number, what);
 }
 
-static void AddColor(PaletteText* text, size_t index, const uint8_t* rgb) {
-  if (text->count == kMaxColors) RefuseLine(*text, index, "more than 256 colours");
+static void AddColor(PaletteText* text, size_t number, const uint8_t* rgb) {
+  if (text->count == kMaxColors) RefuseLine(*text, number, "more than 256 colours");
   std::memcpy(text->palette + 3 * text->count, rgb, 3);
   text->count++;
 }
@@ -107,63 +116,74 @@ static bool ReadNumber(std::string_view* rest, long* value) {
 }
 
 // A line of three decimal numbers, then (with names) anything after a blank.
-static void AddDecimalColor(PaletteText* text, size_t index, std::string_view line, bool names) {
+static void AddDecimalColor(PaletteText* text, size_t number, std::string_view line, bool names) {
   std::string_view rest = Trimmed(line);
   uint8_t rgb[3];
   for (int i = 0; i < 3; i++) {
     long value;
     if (i > 0) {
-      if (rest.empty() || !IsBlank(rest.front())) RefuseLine(*text, index, kNotAColor);
+      if (rest.empty() || !IsBlank(rest.front())) RefuseLine(*text, number, kNotAColor);
       rest = Trimmed(rest);
     }
-    if (!ReadNumber(&rest, &value)) RefuseLine(*text, index, kNotAColor);
-    if (value > 255) RefuseLine(*text, index, "a number out of range (0 to 255)");
+    if (!ReadNumber(&rest, &value)) RefuseLine(*text, number, kNotAColor);
+    if (value > 255) RefuseLine(*text, number, "a number out of range (0 to 255)");
     rgb[i] = static_cast<uint8_t>(value);
   }
-  if (!rest.empty() && (!names || !IsBlank(rest.front()))) RefuseLine(*text, index, kNotAColor);
-  AddColor(text, index, rgb);
+  if (!rest.empty() && (!names || !IsBlank(rest.front()))) RefuseLine(*text, number, kNotAColor);
+  AddColor(text, number, rgb);
 }
 
-static void ReadGimp(PaletteText* text, const std::vector<std::string_view>& lines) {
-  for (size_t i = 1; i < lines.size(); i++) {
-    std::string_view line = Trimmed(lines[i]);
+// "GIMP Palette", then colours among names, column counts and comments.
+static void ReadGimp(PaletteText* text, TextLines lines) {
+  std::string_view line;
+  lines.Next(&line);
+  while (lines.Next(&line)) {
+    line = Trimmed(line);
     if (line.empty() || line.starts_with('#') || line.starts_with("Name:") ||
         line.starts_with("Columns:")) {
       continue;
     }
-    AddDecimalColor(text, i, line, true);
+    AddDecimalColor(text, lines.number, line, true);
   }
 }
 
 // "JASC-PAL", a version line, the count, then that many colours.
-static void ReadJasc(PaletteText* text, const std::vector<std::string_view>& lines) {
-  if (lines.size() < 3) RefuseLine(*text, lines.size(), "the file ends before its colour count");
-  std::string_view countText = Trimmed(lines[2]);
-  long count;
-  if (!ReadNumber(&countText, &count) || !countText.empty()) {
-    RefuseLine(*text, 2, "not a colour count");
-  }
-  if (count > kMaxColors) RefuseLine(*text, 2, "more than 256 colours");
-  for (size_t i = 3; i < lines.size(); i++) {
-    if (text->count < count) {
-      AddDecimalColor(text, i, lines[i], false);
-    } else if (!Trimmed(lines[i]).empty()) {
-      RefuseLine(*text, i, "a line past the colours that the count gives");
+static void ReadJasc(PaletteText* text, TextLines lines) {
+  std::string_view line;
+  for (int header = 0; header < 3; header++) {
+    if (!lines.Next(&line)) {
+      RefuseLine(*text, lines.number + 1, "the file ends before its colour count");
     }
   }
-  if (text->count < count) RefuseLine(*text, lines.size(), "the file ends before its last colour");
+  std::string_view countText = Trimmed(line);
+  long count;
+  if (!ReadNumber(&countText, &count) || !countText.empty()) {
+    RefuseLine(*text, lines.number, "not a colour count");
+  }
+  if (count > kMaxColors) RefuseLine(*text, lines.number, "more than 256 colours");
+  while (lines.Next(&line)) {
+    if (text->count < count) {
+      AddDecimalColor(text, lines.number, line, false);
+    } else if (!Trimmed(line).empty()) {
+      RefuseLine(*text, lines.number, "a line past the colours that the count gives");
+    }
+  }
+  if (text->count < count) {
+    RefuseLine(*text, lines.number + 1, "the file ends before its last colour");
+  }
 }
 
-static void ReadHex(PaletteText* text, const std::vector<std::string_view>& lines) {
-  for (size_t i = 0; i < lines.size(); i++) {
+static void ReadHex(PaletteText* text, TextLines lines) {
+  std::string_view line;
+  while (lines.Next(&line)) {
     uint8_t rgb[3];
-    if (ReadHexColor(lines[i], rgb)) AddColor(text, i, rgb);
+    if (ReadHexColor(line, rgb)) AddColor(text, lines.number, rgb);
   }
 }
 
 void DecodeTextPalette(const char* fileName, const uint8_t* image, size_t length,
                        uint8_t* palette) {
-  std::vector<std::string_view> lines = Lines(image, length);
+  TextLines lines = LinesOf(image, length);
   PaletteText text{fileName, palette, 0};
   std::memset(palette, 0, kPaletteBytes);
   switch (KindOf(lines)) {

@@ -118,6 +118,10 @@ TEST(PictureRead, RawPalettesAreWholeNumbersOf768Bytes) {
   ASSERT_FALSE(Decode(lump, &input).exited);
   EXPECT_EQ(input.palette, Bytes(lump.begin(), lump.begin() + kPaletteBytes));
   EXPECT_TRUE(input.pixels.empty());
+  // Blank lines alone are no hex list.
+  Bytes blank(2 * kPaletteBytes, '\n');
+  ASSERT_FALSE(Decode(blank, &input).exited);
+  EXPECT_EQ(input.palette, Bytes(kPaletteBytes, '\n'));
   for (size_t length : {size_t{0}, size_t{767}, size_t{769}, size_t{2 * 768 - 1}}) {
     Outcome outcome = Decode(Bytes(lump.begin(), lump.begin() + length), &input);
     EXPECT_EQ(outcome.output, "No FORM ID at start of file!\n\n") << length;
