@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the kit needs: to build it; with "test" also
-# to test it (GoogleTest, Google Benchmark to build the benchmarks, clang
-# with its sanitizer and fuzzer runtimes, strace to stop a run at a chosen
-# system call, what cpack needs for the Debian package and lintian to check
-# it, mandoc to lint the manual pages, Xvfb and xdotool for an X server of
-# the tests' own and the editor's window); with "bench" also to measure it
-# (Google Benchmark, Python, GNU time, Xvfb). Only missing packages are
-# installed, as root or via sudo.
+# Installs the Debian packages the kit needs: to build it (SDL2, X11,
+# libpng); with "test" also to test it (GoogleTest, Google Benchmark to
+# build the benchmarks, clang with its sanitizer and fuzzer runtimes,
+# strace to stop a run at a chosen system call, what cpack needs for the
+# Debian package and lintian to check it, mandoc to lint the manual pages,
+# Xvfb and xdotool for an X server of the tests' own and the editor's
+# window, GIMP's palettes, and Pillow and netpbm that make the reader's
+# fixtures); with "bench" also to measure it (Google Benchmark, Python, GNU
+# time, Xvfb). Only missing packages are installed, as root or via sudo.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev)
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev)
 case "${1:-}" in
-  test) packages+=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev strace dpkg-dev file mandoc lintian xvfb xdotool) ;;
+  test) packages+=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev strace dpkg-dev file mandoc lintian xvfb xdotool gimp-data python3-pil netpbm) ;;
   bench) packages+=(libbenchmark-dev python3 time xvfb xauth) ;;
 esac
 

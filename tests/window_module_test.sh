@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The window module as the tools find it: the tools link no SDL, X, Wayland
-# or sound library; with a display named they load the module from beside
-# themselves (a display that does not answer then gives a headless run with
-# nothing said); a missing or broken module gives one line naming the file
+# or sound library (only libpng, zlib and the C and C++ runtimes); with a
+# display named they load the module from beside themselves (a display that
+# does not answer then gives a headless run with nothing said); a missing or broken module gives one line naming the file
 # and the reason, then the headless run; COLORMAP_KIT_HEADLESS keeps the
 # module unloaded.
 #   window_module_test.sh CHROMO LUMBREL TINTOR SAMPLE_DIR
@@ -13,11 +13,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
+# The libraries each tool links: libpng and the C and C++ runtimes, besides
+# libm (lumbrel's and tintor's arithmetic, and libpng's) and libz (libpng's)
+# where the linker keeps them, and the sanitizer runtimes.
+expected="libc.so.6 libgcc_s.so.1 libpng16.so.16 libstdc++.so.6"
 for tool in "$chromo" "$lumbrel" "$tintor"; do
-  needed=$(readelf -d "$tool" | grep NEEDED || true)
-  if grep -Eiq 'sdl|x11|xcb|wayland|pulse|asound|dbus' <<<"$needed"; then
-    fail "$(basename "$tool") links a display or sound library: $needed"
-  fi
+  needed=$(readelf -d "$tool" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+    grep -Ev '^lib(asan|ubsan|tsan|m|z)\.' | sort | tr '\n' ' ' | sed 's/ $//')
+  [ "$needed" = "$expected" ] || fail "$(basename "$tool") links $needed, not $expected"
 done
 
 # chromo in DIR with a display named that does not answer; its standard

@@ -1,0 +1,32 @@
+// "A picture or a palette": the input of chromo, lumbrel and lumpic, and of
+// tintor's palette, recognised by its content, never by its name: an LBM
+// or indexed PNG picture, a GIMP, JASC or hex text palette, or a raw
+// palette (a whole number of 768-byte palettes, of which the first is used).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct PictureOrPalette {
+  std::vector<uint8_t> palette;  // 768 bytes
+  std::vector<uint8_t> pixels;   // width x height, rows from the top; empty for a palette alone
+  int width = 0;
+  int height = 0;
+};
+
+// Reads the file; anything it cannot read ends the program through FatalError.
+PictureOrPalette ReadPictureOrPalette(const char* fileName);
+
+// The same on a file image in memory; the name is only used in messages.
+PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* image, size_t length);
+
+// Whether the file image is one of the kinds above other than a raw palette:
+// an LBM, a PNG or a text palette.
+bool IsPictureOrTextPalette(const uint8_t* image, size_t length);
+
+// What chromo and lumbrel show for a palette alone, which has no picture:
+// gives it one of 320 x 192 pixels, its 256 colours as a 16 x 16 grid of
+// swatches of 20 x 12 pixels, colour row * 16 + column. A picture is left
+// as it is.
+void GiveSwatchesToPalette(PictureOrPalette* input);

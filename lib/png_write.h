@@ -1,0 +1,12 @@
+// Indexed PNG pictures, written through libpng.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Encodes width x height indices, rows from the top, as an indexed 8-bit
+// PNG with the 768-byte palette as its PLTE. False, with *reason, when
+// libpng refuses.
+bool EncodeIndexedPng(const uint8_t* pixels, int width, int height, const uint8_t* palette,
+                      std::vector<uint8_t>* png, std::string* reason);
