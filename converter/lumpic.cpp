@@ -31,8 +31,8 @@ std::vector<uint8_t> TablesToPicture(const char* tablesName, const std::vector<u
   }
   std::vector<uint8_t> png;
   std::string reason;
-  if (!EncodeIndexedPng(tables.data(), kTableBytes, static_cast<int>(length / kTableBytes),
-                        palette, &png, &reason)) {
+  if (!EncodeIndexedPng(tables.data(), kTableBytes, static_cast<int>(length / kTableBytes), palette,
+                        &png, &reason)) {
     FatalError("%s cannot be made a picture: %s", tablesName, reason.c_str());
   }
   return png;
@@ -61,8 +61,7 @@ std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& 
                                      const char* paletteName, const uint8_t* palette,
                                      const std::vector<uint8_t>& existing) {
   if (picture.width != kTableBytes) {
-    FatalError("%s is %d pixels wide: a picture of tables is 256 wide", pictureName,
-               picture.width);
+    FatalError("%s is %d pixels wide: a picture of tables is 256 wide", pictureName, picture.width);
   }
   const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
   if (picture.indexed) return std::vector<uint8_t>(picture.pixels.begin(), picture.pixels.end());
@@ -90,9 +89,10 @@ std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& 
   }
   if (offPalette > 0) {
     const uint8_t* rgb = &picture.pixels[3 * firstOff];
-    FatalError("%s: pixel (%zu, %zu) is #%02X%02X%02X, not in the palette %s; %zu %s off the palette",
-               pictureName, firstOff % kTableBytes, firstOff / kTableBytes, rgb[0], rgb[1], rgb[2],
-               paletteName, offPalette, offPalette == 1 ? "pixel is" : "pixels are");
+    FatalError(
+        "%s: pixel (%zu, %zu) is #%02X%02X%02X, not in the palette %s; %zu %s off the palette",
+        pictureName, firstOff % kTableBytes, firstOff / kTableBytes, rgb[0], rgb[1], rgb[2],
+        paletteName, offPalette, offPalette == 1 ? "pixel is" : "pixels are");
   }
   return tables;
 }
