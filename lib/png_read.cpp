@@ -1,9 +1,134 @@
+// Reading PNG pictures through libpng, from a file image in memory. libpng
+// reports an error by a long jump; the jump lands in a routine that holds no
+// C++ objects, and the program ends through FatalError only after libpng's
+// structures are given back.
 #include "lib/png_read.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "lib/fatal_error.h"
 
-bool IsPng(const uint8_t*, size_t) { return false; }
+static constexpr uint32_t kMaxSide = 16384;
+// Deflate encodes at most 1032 bytes in one: image data larger than that many
+// times the file cannot be there, so its buffer is never allocated.
+static constexpr uint64_t kMaxInflation = 1032;
+static constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
 
-PngPicture DecodePng(const char* fileName, const uint8_t*, size_t) {
-  FatalError("%s: PNG reading is not built yet", fileName);
+static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool IsPng(const uint8_t* image, size_t length) {
+  return length >= sizeof kSignature && std::memcmp(image, kSignature, sizeof kSignature) == 0;
+}
+
+// The file image as libpng reads it, and the reason of a refusal.
+struct PngSource {
+  const uint8_t* image;
+  size_t length;
+  size_t offset;
+  char reason[200];
+};
+
+static void ReadFromImage(png_structp png, png_bytep data, size_t count) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (count > source->length - source->offset) png_error(png, "the file ends too early");
+  std::memcpy(data, source->image + source->offset, count);
+  source->offset += count;
+}
+
+static void KeepError(png_structp png, png_const_charp message) {
+  auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
+  std::snprintf(source->reason, sizeof source->reason, "damaged PNG: %s", message);
+  png_longjmp(png, 1);
+}
+
+static void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Decodes into the picture and its row pointers; false, with the reason
+// kept in the source, when libpng or a limit refuses the file.
+static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPicture* picture,
+                       std::vector<png_bytep>* rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, source, ReadFromImage);
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  // Every ancillary chunk but tRNS is skipped unread; tRNS is read and unused.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  // Extra image data is an error; an index past a short PLTE is not.
+  png_set_benign_errors(png, 0);
+  png_set_check_for_invalid_index(png, 0);
+  png_read_info(png, info);
+
+  uint32_t width = png_get_image_width(png, info);
+  uint32_t height = png_get_image_height(png, info);
+  int colorType = png_get_color_type(png, info);
+  int bitDepth = png_get_bit_depth(png, info);
+  int channels = png_get_channels(png, info);
+  uint64_t bits = uint64_t{width} * height * channels * bitDepth;
+  if (bits / 8 > kMaxInflation * source->length) {
+    std::snprintf(source->reason, sizeof source->reason,
+                  "damaged PNG: too little image data for %u x %u pixels", width, height);
+    return false;
+  }
+
+  picture->width = static_cast<int>(width);
+  picture->height = static_cast<int>(height);
+  picture->indexed = colorType == PNG_COLOR_TYPE_PALETTE;
+  if (picture->indexed) {
+    png_set_packing(png);
+    png_colorp entries = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &entries, &count);
+    picture->palette.assign(768, 0);
+    for (int i = 0; i < count; i++) {
+      picture->palette[3 * i] = entries[i].red;
+      picture->palette[3 * i + 1] = entries[i].green;
+      picture->palette[3 * i + 2] = entries[i].blue;
+    }
+  } else {
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_expand_gray_1_2_4_to_8(png);
+    png_set_gray_to_rgb(png);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  size_t rowBytes = size_t{width} * (picture->indexed ? 1 : 3);
+  if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected row size");
+  picture->pixels.resize(rowBytes * height);
+  rows->resize(height);
+  for (uint32_t y = 0; y < height; y++) (*rows)[y] = picture->pixels.data() + y * rowBytes;
+  png_read_image(png, rows->data());
+  png_read_end(png, nullptr);
+  return true;
+}
+
+PngPicture DecodePng(const char* fileName, const uint8_t* image, size_t length) {
+  PngSource source{image, length, 0, "damaged PNG: not a PNG file"};
+  if (length >= 24 && IsPng(image, length) && std::memcmp(image + 12, "IHDR", 4) == 0) {
+    uint32_t width = png_get_uint_32(image + 16);
+    uint32_t height = png_get_uint_32(image + 20);
+    if (width > kMaxSide || height > kMaxSide) {
+      FatalError("%s: picture of %u x %u pixels is too large (at most %u x %u)", fileName, width,
+                 height, kMaxSide, kMaxSide);
+    }
+  }
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, KeepError, IgnoreWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    FatalError("%s: out of memory for PNG reading", fileName);
+  }
+  PngPicture picture;
+  std::vector<png_bytep> rows;
+  bool decoded = DecodeInto(png, info, &source, &picture, &rows);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!decoded) FatalError("%s: %s", fileName, source.reason);
+  return picture;
 }
