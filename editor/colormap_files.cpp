@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@
 #include "lib/alloc.h"
 #include "lib/fatal_error.h"
 #include "lib/file_io.h"
+#include "lib/picture_read.h"
 #include "lib/save_file.h"
 #include "lib/vga.h"
 
@@ -54,8 +56,22 @@ static std::vector<uint8_t> ReadWhole(int handle, int32_t length) {
   return std::vector<uint8_t>(buffer.get(), buffer.get() + length);
 }
 
+// A picture or a text palette gives its palette; any other file (a raw
+// palette, a device) its first 768 bytes.
 void LoadPalette() {
-  int handle = OpenInput(editor.paletteFileName.c_str());
+  const char* name = editor.paletteFileName.c_str();
+  int handle = OpenInput(name);
+  off_t length = OpenLength(handle);
+  if (length > 0 && length <= INT32_MAX) {
+    std::vector<uint8_t> image = ReadWhole(handle, static_cast<int32_t>(length));
+    if (IsPictureOrTextPalette(image.data(), image.size())) {
+      close(handle);
+      PictureOrPalette input = DecodePictureOrPalette(name, image.data(), image.size());
+      std::memcpy(editor.palette, input.palette.data(), kPaletteBytes);
+      return;
+    }
+    if (lseek(handle, 0, SEEK_SET) != 0) FatalError("File read failure");
+  }
   ReadExact(handle, editor.palette, kPaletteBytes);
   close(handle);
 }

@@ -1,14 +1,14 @@
-// chromo: takes the palette out of an LBM picture and writes it as a raw
-// palette file of 256 red, green, blue triples, 8 bits each.
+// chromo: takes the palette out of a picture or a palette file (any kind the
+// library reads) and writes it as a raw palette file of 256 red, green, blue
+// triples, 8 bits each.
 #include "extractor/chromo.h"
 
 #include <cstdio>
 #include <string>
 
-#include "lib/alloc.h"
 #include "lib/fatal_error.h"
 #include "lib/file_io.h"
-#include "lib/lbm_read.h"
+#include "lib/picture_read.h"
 #include "lib/save_file.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
@@ -42,23 +42,17 @@ int ChromoMain(int argc, char** argv) {
     FatalError("Output %s is the picture %s itself", paletteName.c_str(), pictureName.c_str());
   }
 
-  uint8_t* pixelBuffer;
-  uint8_t* paletteBuffer;
-  int width;
-  int height;
-  ReadLbm(pictureName.c_str(), &pixelBuffer, &paletteBuffer, &width, &height);
-  OwnedBytes pixels(pixelBuffer);
-  OwnedBytes palette(paletteBuffer);
+  PictureOrPalette input = ReadPictureOrPalette(pictureName.c_str());
+  GiveSwatchesToPalette(&input);
 
   SetWindowTitle("chromo");
   EnterGraphicsMode();
-  WriteVgaPalette(palette.get());
-  ShowPicture(pixels.get(), width, height);
-  SaveWholeFile(paletteName.c_str(), palette.get(), kPaletteBytes);
+  WriteVgaPalette(input.palette.data());
+  ShowPicture(input.pixels.data(), input.width, input.height);
+  SaveWholeFile(paletteName.c_str(), input.palette.data(), kPaletteBytes);
   EnterTextMode();
 
-  palette.reset();
-  pixels.reset();
+  input = PictureOrPalette();
   std::printf("Done!\n");
   return 0;
 }

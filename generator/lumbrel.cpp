@@ -6,7 +6,7 @@
 #include "lib/alloc.h"
 #include "lib/fatal_error.h"
 #include "lib/file_io.h"
-#include "lib/lbm_read.h"
+#include "lib/picture_read.h"
 #include "lib/save_file.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
@@ -85,20 +85,15 @@ int LumbrelMain(int argc, char** argv) {
   if (WritesColormap()) RefusePictureAsOutput("colormap.lmp");
   if (tints) RefusePictureAsOutput("altmap.lmp");
 
-  uint8_t* pixelBuffer;
-  uint8_t* paletteBuffer;
-  int width;
-  int height;
-  ReadLbm(generator.pictureName.c_str(), &pixelBuffer, &paletteBuffer, &width, &height);
-  OwnedBytes pixels(pixelBuffer);
-  OwnedBytes palette(paletteBuffer);
-  std::memcpy(generator.palette.data(), palette.get(), kPaletteBytes);
+  PictureOrPalette input = ReadPictureOrPalette(generator.pictureName.c_str());
+  GiveSwatchesToPalette(&input);
+  std::memcpy(generator.palette.data(), input.palette.data(), kPaletteBytes);
 
   SetWindowTitle("lumbrel - press a key to close");
   EnterGraphicsMode();
-  WriteVgaPalette(palette.get());
-  ShowPicture(pixels.get(), width, height);
-  pixels.reset();
+  WriteVgaPalette(input.palette.data());
+  ShowPicture(input.pixels.data(), input.width, input.height);
+  input = PictureOrPalette();
 
   BuildShadeLevels();
   SaveColormap();

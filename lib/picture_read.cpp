@@ -1,11 +1,94 @@
+// Reading "a picture or a palette", the kind told by the content: "FORM" is
+// an LBM, the PNG signature a PNG, then the text palettes, then a raw
+// palette; anything else is refused as the LBM reader refuses it.
 #include "lib/picture_read.h"
 
-#include "lib/fatal_error.h"
+#include <cstring>
+#include <utility>
 
-PictureOrPalette ReadPictureOrPalette(const char* fileName) {
-  FatalError("%s: not built yet", fileName);
+#include "lib/alloc.h"
+#include "lib/fatal_error.h"
+#include "lib/file_io.h"
+#include "lib/lbm_read.h"
+#include "lib/png_read.h"
+#include "lib/text_palette.h"
+#include "lib/vga.h"
+
+static bool IsLbm(const uint8_t* image, size_t length) {
+  return length >= 4 && std::memcmp(image, "FORM", 4) == 0;
 }
 
-PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t*, size_t) {
-  FatalError("%s: not built yet", fileName);
+bool IsPictureOrTextPalette(const uint8_t* image, size_t length) {
+  return IsLbm(image, length) || IsPng(image, length) || IsTextPalette(image, length);
+}
+
+// The colour type of a PNG whose first chunk is its IHDR, read before
+// decoding so that a picture without a palette is refused unread.
+static bool PngHasPalette(const uint8_t* image, size_t length) {
+  return length < 26 || std::memcmp(image + 12, "IHDR", 4) != 0 || image[25] == 3;
+}
+
+static PictureOrPalette FromLbm(const char* fileName, const uint8_t* image, size_t length) {
+  uint8_t* pixelBuffer;
+  uint8_t* paletteBuffer;
+  int width;
+  int height;
+  DecodeLbm(fileName, image, length, &pixelBuffer, &paletteBuffer, &width, &height);
+  OwnedBytes pixels(pixelBuffer);
+  OwnedBytes palette(paletteBuffer);
+  PictureOrPalette picture;
+  picture.palette.assign(palette.get(), palette.get() + kPaletteBytes);
+  picture.pixels.assign(pixels.get(), pixels.get() + static_cast<size_t>(width) * height);
+  picture.width = width;
+  picture.height = height;
+  return picture;
+}
+
+static PictureOrPalette FromPng(const char* fileName, const uint8_t* image, size_t length) {
+  PngPicture png;
+  if (PngHasPalette(image, length)) png = DecodePng(fileName, image, length);
+  if (!png.indexed) FatalError("%s has no palette: save it as an indexed (8-bit) PNG", fileName);
+  PictureOrPalette picture;
+  picture.palette = std::move(png.palette);
+  picture.pixels = std::move(png.pixels);
+  picture.width = png.width;
+  picture.height = png.height;
+  return picture;
+}
+
+PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* image, size_t length) {
+  if (IsLbm(image, length)) return FromLbm(fileName, image, length);
+  if (IsPng(image, length)) return FromPng(fileName, image, length);
+  PictureOrPalette palette;
+  palette.palette.resize(kPaletteBytes);
+  if (IsTextPalette(image, length)) {
+    DecodeTextPalette(fileName, image, length, palette.palette.data());
+  } else if (length > 0 && length % kPaletteBytes == 0) {
+    std::memcpy(palette.palette.data(), image, kPaletteBytes);
+  } else {
+    return FromLbm(fileName, image, length);  // refused there, as a file without "FORM"
+  }
+  return palette;
+}
+
+PictureOrPalette ReadPictureOrPalette(const char* fileName) {
+  uint8_t* image;
+  int32_t length = LoadWholeFile(fileName, &image);
+  OwnedBytes file(image);
+  return DecodePictureOrPalette(fileName, file.get(), static_cast<size_t>(length));
+}
+
+void GiveSwatchesToPalette(PictureOrPalette* input) {
+  if (!input->pixels.empty()) return;
+  constexpr int kSwatchWidth = 20;
+  constexpr int kSwatchHeight = 12;
+  input->width = 16 * kSwatchWidth;
+  input->height = 16 * kSwatchHeight;
+  input->pixels.resize(static_cast<size_t>(input->width) * input->height);
+  for (int y = 0; y < input->height; y++) {
+    for (int x = 0; x < input->width; x++) {
+      input->pixels[y * input->width + x] =
+          static_cast<uint8_t>(y / kSwatchHeight * 16 + x / kSwatchWidth);
+    }
+  }
 }

@@ -20,3 +20,13 @@ PictureOrPalette ReadPictureOrPalette(const char* fileName);
 
 // The same on a file image in memory; the name is only used in messages.
 PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* image, size_t length);
+
+// Whether the file image is one of the kinds above other than a raw palette:
+// an LBM, a PNG or a text palette.
+bool IsPictureOrTextPalette(const uint8_t* image, size_t length);
+
+// What chromo and lumbrel show for a palette alone, which has no picture:
+// gives it one of 320 x 192 pixels, its 256 colours as a 16 x 16 grid of
+// swatches of 20 x 12 pixels, colour row * 16 + column. A picture is left
+// as it is.
+void GiveSwatchesToPalette(PictureOrPalette* input);
