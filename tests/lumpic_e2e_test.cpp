@@ -64,6 +64,20 @@ TEST(LumpicRun, TablesBecomeAnIndexedPictureAndComeBackByteForByte) {
   }
 }
 
+// The palette is read as chromo reads a picture or a palette: by content.
+TEST(LumpicRun, ThePaletteMayBeAPictureOrATextPalette) {
+  TempDir dir;
+  MakeSampleTables(dir.path);
+  ASSERT_EQ(Lumpic({kSamplePalette, "altmap.lmp", "raw.png"}, dir.path).status, 0);
+  for (const std::string palette :
+       {SAMPLE_DIR "/sample.lbm", FIXTURE_DIR "/sample.gpl", FIXTURE_DIR "/sample.png"}) {
+    ProgramRun run = Lumpic({palette, "altmap.lmp", "other.png"}, dir.path);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(ReadFileBytes(dir.File("other.png")) == ReadFileBytes(dir.File("raw.png")))
+        << palette;
+  }
+}
+
 TEST(LumpicRun, ATruecolorCopyComesBackAsTheTables) {
   TempDir dir;
   MakeSampleTables(dir.path);
