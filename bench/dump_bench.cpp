@@ -1,7 +1,6 @@
 // The headless backend's screen dump: the time to write the sample picture's
 // screen as a PNG file, and the file's size (the "bytes" counter).
 #include <benchmark/benchmark.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -38,7 +37,8 @@ void DumpScreen(benchmark::State& state) {
     if (!WriteFramePng(path.c_str(), frame)) state.SkipWithError("the dump failed");
   }
   struct stat written;
-  if (stat(path.c_str(), &written) == 0) state.counters["bytes"] = static_cast<double>(written.st_size);
+  if (stat(path.c_str(), &written) == 0)
+    state.counters["bytes"] = static_cast<double>(written.st_size);
   std::remove(path.c_str());
 }
 BENCHMARK(DumpScreen)->Unit(benchmark::kMicrosecond);
