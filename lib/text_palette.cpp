@@ -10,6 +10,7 @@
 #include "lib/vga.h"
 
 static constexpr int kMaxColors = 256;
+static constexpr const char* kNotAColor = "not a colour (three numbers 0 to 255)";
 
 enum class TextKind { kNone, kGimp, kJasc, kHex };
 
@@ -51,7 +52,9 @@ static bool ReadHexColor(std::string_view line, uint8_t* rgb) {
   for (int i = 0; i < 6; i++) {
     if (HexDigit(line[i]) < 0) return false;
   }
-  for (int i = 0; i < 3; i++) rgb[i] = static_cast<uint8_t>(HexDigit(line[2 * i]) * 16 + HexDigit(line[2 * i + 1]));
+  for (int i = 0; i < 3; i++) {
+    rgb[i] = static_cast<uint8_t>(HexDigit(line[2 * i]) * 16 + HexDigit(line[2 * i + 1]));
+  }
   return true;
 }
 
@@ -110,16 +113,14 @@ static void AddDecimalColor(PaletteText* text, size_t index, std::string_view li
   for (int i = 0; i < 3; i++) {
     long value;
     if (i > 0) {
-      if (rest.empty() || !IsBlank(rest.front())) RefuseLine(*text, index, "not a colour (three numbers 0 to 255)");
+      if (rest.empty() || !IsBlank(rest.front())) RefuseLine(*text, index, kNotAColor);
       rest = Trimmed(rest);
     }
-    if (!ReadNumber(&rest, &value)) RefuseLine(*text, index, "not a colour (three numbers 0 to 255)");
+    if (!ReadNumber(&rest, &value)) RefuseLine(*text, index, kNotAColor);
     if (value > 255) RefuseLine(*text, index, "a number out of range (0 to 255)");
     rgb[i] = static_cast<uint8_t>(value);
   }
-  if (!rest.empty() && (!names || !IsBlank(rest.front()))) {
-    RefuseLine(*text, index, "not a colour (three numbers 0 to 255)");
-  }
+  if (!rest.empty() && (!names || !IsBlank(rest.front()))) RefuseLine(*text, index, kNotAColor);
   AddColor(text, index, rgb);
 }
 
@@ -160,7 +161,8 @@ static void ReadHex(PaletteText* text, const std::vector<std::string_view>& line
   }
 }
 
-void DecodeTextPalette(const char* fileName, const uint8_t* image, size_t length, uint8_t* palette) {
+void DecodeTextPalette(const char* fileName, const uint8_t* image, size_t length,
+                       uint8_t* palette) {
   std::vector<std::string_view> lines = Lines(image, length);
   PaletteText text{fileName, palette, 0};
   std::memset(palette, 0, kPaletteBytes);

@@ -2,7 +2,7 @@
 # Measures the kit: the generator's tables and the editor's recomputation
 # against the plain per-entry loops (Google Benchmark), whole headless runs of
 # chromo, lumbrel and tintor next to the start of the same binary, chromo on
-# the sample's bit-plane twins against the sample, the editor's layer in the
+# the sample's bit-plane twins and on its PNG against the sample, the editor's layer in the
 # SDL backend under Xvfb (CPU while idle, how soon the pointer follows the
 # mouse), lumbrel's windowed start and memory, the editor itself in its
 # window (CPU while it waits, how soon an arrow key shows its selection),
@@ -27,6 +27,10 @@ build/bench/bench/make_ilbm_twin -c samples/sample.lbm build/bench/sample-planes
 for twin in build/bench/sample-planes.lbm build/bench/sample-planes-c.lbm; do
   bench/whole_run.py --against "samples/sample.lbm out.pal" build/bench/chromo -- "$twin" out.pal
 done
+# chromo on the sample as an indexed PNG (Pillow's, in tests/fixtures)
+# against the sample itself in the same series.
+bench/whole_run.py --against "samples/sample.lbm out.pal" build/bench/chromo -- \
+  tests/fixtures/sample.png out.pal
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/idle_cpu 10
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/pointer_latency 300
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 bench/window_start.py \

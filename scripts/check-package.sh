@@ -4,11 +4,13 @@
 # in their places and equal to their sources; tools that link libpng and no
 # display or sound library, the window module that does; a Depends field
 # computed from the shared libraries, the module's included, that names SDL2
-# and libpng; the unpacked chromo run headless on the unpacked sample picture
-# writing the sample palette, and again with a display named, finding its
-# module in the unpacked tree; the unpacked lumpic making a picture of
-# tables and the tables again from it; the manual pages, gzipped, clean under mandoc's lint; the
-# changelog's version the package's; and lintian reporting no error.
+# and libpng (loaded by the tools, not carried inside them); the unpacked
+# chromo run headless on the unpacked sample picture writing the sample
+# palette, and again with a display named, finding its module in the
+# unpacked tree; the unpacked lumpic making a picture of tables and the
+# tables again from it; the manual pages, gzipped, clean under mandoc's
+# lint; the changelog's version the package's; and lintian reporting no
+# error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -92,7 +94,8 @@ readelf -d "$root/usr/lib/colormap-kit/colormap-kit-sdl.so" | grep NEEDED | grep
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ $depends == *libsdl2* ]] || fail "Depends does not name libsdl2"
-[[ $depends == *libpng16* ]] || fail "Depends does not name libpng16"
+# libpng is linked as a shared library, not carried inside the tools.
+[[ $depends == *libpng16-16* ]] || fail "Depends does not name libpng16-16"
 
 (cd "$unpacked" &&
   env -u DISPLAY -u WAYLAND_DISPLAY -u COLORMAP_KIT_SCRIPT \

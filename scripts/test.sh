@@ -4,7 +4,7 @@
 # a user builds it (Release, tests on), the SDL backend's tests under ThreadSanitizer,
 # the suite again built by clang (sanitizers on) with the benchmarks built so
 # they keep building, the Debian package made and checked, and a short
-# fuzzing run of the LBM reader.
+# fuzzing run of the LBM reader and of the picture-and-palette reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,5 +37,5 @@ ctest --test-dir build/clang --output-on-failure
 echo "== The Debian package"
 scripts/check-package.sh
 
-echo "== clang: the LBM reader fuzzed"
+echo "== clang: the readers fuzzed"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/lbm_write.h"
+#include "lib/picture_read.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
@@ -63,6 +64,24 @@ TEST(ChromoScreen, ShowsThePictureWhileThePaletteIsWritten) {
     ASSERT_TRUE(LastShownFrame(&frame)) << width << "x" << height;
     ExpectShown(picture, frame);
   }
+}
+
+// A palette alone is shown as its 256 colours in 16 x 16 swatches of 20 x 12
+// pixels over the top 320 x 192 of the screen.
+TEST(ChromoScreen, ShowsAPaletteAloneAsSwatches) {
+  TempDir dir;
+  Picture swatches = MakePicture(320, 192);
+  PictureOrPalette palette;
+  GiveSwatchesToPalette(&palette);
+  swatches.pixels = palette.pixels;
+  std::string raw(swatches.palette.begin(), swatches.palette.end());
+  WriteFileBytes(dir.File("lump"), raw + raw + raw);
+  Outcome outcome = Chromo({dir.File("lump"), dir.File("p.pal")});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("p.pal")), raw);
+  ShownFrame frame;
+  ASSERT_TRUE(LastShownFrame(&frame));
+  ExpectShown(swatches, frame);
 }
 
 TEST(ChromoScreen, ShowsABitPlanePictureAsItsBytes) {

@@ -14,6 +14,7 @@
 
 #include "generator/generator.h"
 #include "lib/lbm_write.h"
+#include "lib/picture_read.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
@@ -692,6 +693,30 @@ TEST_F(LumbrelScreen, LevelsAndTintTablesOverThePicture) {
     EXPECT_EQ(FirstDifference(frame.pixels, ExpectedScreen(c, picture)), "");
     for (int i = 0; i < kDacBytes; i++) ASSERT_EQ(frame.dac[i], picture.palette[i] >> 2) << i;
   }
+}
+
+// A palette alone shows as a picture of its swatches would: 16 x 16 of them,
+// 20 x 12 pixels each, colour row * 16 + column, over the top 320 x 192.
+TEST_F(LumbrelScreen, APaletteAloneShowsAsItsSwatches) {
+  Picture swatches = MakePicture(320, 192);
+  PictureOrPalette palette;
+  GiveSwatchesToPalette(&palette);
+  swatches.pixels = palette.pixels;
+  WriteLbm("p.lbm", swatches.pixels.data(), 320, 192, swatches.palette.data());
+  WriteFileBytes("p.pal", std::string(swatches.palette.begin(), swatches.palette.end()));
+  ShownFrame frames[2];
+  for (int run = 0; run < 2; run++) {
+    const char* input = run ? "p.pal" : "p.lbm";
+    Outcome outcome = Run({"-RX", "20", input});
+    EXPECT_EQ(outcome.status, 0) << input;
+    ASSERT_TRUE(LastShownFrame(&frames[run])) << input;
+  }
+  EXPECT_EQ(
+      FirstDifference(frames[1].pixels,
+                      std::vector<uint8_t>(frames[0].pixels, frames[0].pixels + kScreenBytes)),
+      "");
+  EXPECT_EQ(std::vector<uint8_t>(frames[1].dac, frames[1].dac + kDacBytes),
+            std::vector<uint8_t>(frames[0].dac, frames[0].dac + kDacBytes));
 }
 
 }  // namespace

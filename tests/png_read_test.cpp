@@ -1,6 +1,8 @@
 // Reading PNG pictures: files written by Pillow and netpbm (tests/fixtures),
 // and damaged or hostile files built here chunk by chunk, each of which must
 // end in one line naming the file, with nothing read past its end.
+#include "lib/png_read.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "lib/png_read.h"
 #include "tests/harness.h"
 
 namespace {
@@ -116,8 +117,8 @@ TEST(PngRead, OtherPicturesGiveRedGreenBlue) {
     for (int y = 0; y < 3; y++) {
       for (int x = 0; x < 5; x++) {
         uint8_t red = x * 40;
-        expected = expected + (grey ? Bytes{red, red, red}
-                                    : Bytes{red, static_cast<uint8_t>(y * 60), 100});
+        expected = expected +
+                   (grey ? Bytes{red, red, red} : Bytes{red, static_cast<uint8_t>(y * 60), 100});
       }
     }
     EXPECT_EQ(picture.pixels, expected);
@@ -175,7 +176,8 @@ TEST(PngRead, BuiltFileReadsAndIndicesPastAShortPlteAreKept) {
   Outcome outcome = Decode(IndexedPng(3, 2, raw), &picture);
   ASSERT_FALSE(outcome.exited) << outcome.output;
   EXPECT_EQ(picture.pixels, (Bytes{200, 1, 1, 1, 1, 1}));
-  EXPECT_EQ(Bytes(picture.palette.begin(), picture.palette.begin() + 7), (Bytes{7, 7, 7, 7, 7, 7, 0}));
+  EXPECT_EQ(Bytes(picture.palette.begin(), picture.palette.begin() + 7),
+            (Bytes{7, 7, 7, 7, 7, 7, 0}));
 }
 
 TEST(PngRead, EveryTruncationIsRefused) {

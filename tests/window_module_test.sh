@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window module as the tools find it: the tools link the C and C++
-# runtimes and libpng (with zlib and libm), and no SDL, X, Wayland or sound
-# library; with a display named they load the module from beside
+# runtimes and libpng (zlib and libm too where the linker keeps them), and
+# no SDL, X, Wayland or sound library; with a display named they load the module from beside
 # themselves (a display that does not answer then gives a headless run with
 # nothing said); a missing or broken module gives one line naming the file
 # and the reason, then the headless run; COLORMAP_KIT_HEADLESS keeps the
@@ -14,7 +14,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-# The libraries a tool may need; a sanitized build adds the sanitizers'.
+# The libraries a tool may need: a Release link drops zlib and libm, which
+# it does not call itself; a sanitized build adds the sanitizers'.
 allowed='libpng16\.so\.16|libz\.so\.1|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libc\.so\.6'
 sanitizers='libasan\.so\.[0-9]+|libubsan\.so\.[0-9]+|libtsan\.so\.[0-9]+'
 for tool in "$chromo" "$lumbrel" "$tintor" "$lumpic"; do

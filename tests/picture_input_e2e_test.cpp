@@ -1,0 +1,131 @@
+// The built tools on pictures and palettes other than LBM: chromo and lumbrel
+// write from a PNG or a text palette exactly what they write from the LBM of
+// the same palette, tintor's first screen is the one of the raw palette, and
+// a refused input writes nothing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+#include "tests/run_program.h"
+
+namespace {
+
+const std::string kSample = SAMPLE_DIR "/sample.lbm";
+const std::string kInputs[] = {FIXTURE_DIR "/sample.png", FIXTURE_DIR "/sample.gpl",
+                               FIXTURE_DIR "/sample_jasc.pal", FIXTURE_DIR "/sample.hex",
+                               SAMPLE_DIR "/sample.pal"};
+
+TEST(PictureInputRun, ChromoWritesTheSamePaletteFromEveryKind) {
+  TempDir dir;
+  std::string lump;
+  for (int i = 0; i < 14; i++) lump += ReadFileBytes(SAMPLE_DIR "/sample.pal");
+  WriteFileBytes(dir.File("lump"), lump);
+  std::vector<std::string> inputs(std::begin(kInputs), std::end(kInputs));
+  inputs.push_back(dir.File("lump"));
+  for (const std::string& input : inputs) {
+    ProgramRun run = RunProgram(CHROMO_BINARY, {input, "out.pal"}, dir.path);
+    EXPECT_EQ(run.status, 0) << input;
+    EXPECT_EQ(run.output, "Done!\n") << input;
+    EXPECT_EQ(ReadFileBytes(dir.File("out.pal")), ReadFileBytes(SAMPLE_DIR "/sample.pal")) << input;
+  }
+}
+
+TEST(PictureInputRun, LumbrelWritesTheTablesOfTheLbm) {
+  TempDir lbm;
+  std::vector<std::string> flags = {"-RGBYX", "34"};
+  std::vector<std::string> arguments = flags;
+  arguments.push_back(kSample);
+  ASSERT_EQ(RunProgram(LUMBREL_BINARY, arguments, lbm.path).status, 0);
+  for (const std::string& input : kInputs) {
+    TempDir dir;
+    arguments = flags;
+    arguments.push_back(input);
+    ProgramRun run = RunProgram(LUMBREL_BINARY, arguments, dir.path);
+    EXPECT_EQ(run.status, 0) << input << ": " << run.output;
+    EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")), ReadFileBytes(lbm.File("colormap.lmp")))
+        << input;
+    EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")), ReadFileBytes(lbm.File("altmap.lmp")))
+        << input;
+  }
+}
+
+TEST(PictureInputRun, ARefusedInputWritesNothing) {
+  TempDir dir;
+  WriteFileBytes(dir.File("bad.gpl"), "GIMP Palette\n1 2 3\n1 2 300\n");
+  struct Case {
+    std::string input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {FIXTURE_DIR "/png/rgb.png",
+       FIXTURE_DIR "/png/rgb.png has no palette: save it as an indexed (8-bit) PNG\n"},
+      {dir.File("bad.gpl"), dir.File("bad.gpl") + ", line 3: a number out of range (0 to 255)\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir out;
+    ProgramRun chromo = RunProgram(CHROMO_BINARY, {c.input, "out.pal"}, out.path);
+    EXPECT_EQ(chromo.status, 1);
+    EXPECT_EQ(chromo.output, c.message);
+    ProgramRun lumbrel = RunProgram(LUMBREL_BINARY, {"-R", "32", c.input}, out.path);
+    EXPECT_EQ(lumbrel.status, 1);
+    EXPECT_EQ(lumbrel.output, c.message);
+    EXPECT_TRUE(FileNames(out.path).empty()) << c.input;
+  }
+}
+
+// A header of 16384 x 16384 pixels over a few bytes is refused before its
+// buffer is asked for: a sanitized build stops at any allocation over 16 MB.
+TEST(PictureInputRun, AHugeHeaderOverATinyBodyAllocatesNothingLarge) {
+  TempDir dir;
+  std::string png = ReadFileBytes(FIXTURE_DIR "/png/indexed_8.png");
+  std::string header = png.substr(12, 17);  // "IHDR", its 13 bytes
+  header.replace(4, 8, std::string("\0\0\x40\0\0\0\x40\0", 8));
+  uint32_t crc = 0xffffffff;
+  for (unsigned char byte : header) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+  }
+  crc ^= 0xffffffff;
+  png.replace(
+      16, 17,
+      header.substr(4) + std::string{char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)});
+  WriteFileBytes(dir.File("huge.png"), png);
+  const char* old = getenv("ASAN_OPTIONS");
+  std::string saved = old ? old : "";
+  setenv("ASAN_OPTIONS", (saved + ":max_allocation_size_mb=16").c_str(), 1);
+  ProgramRun run = RunProgram(CHROMO_BINARY, {"huge.png", "out.pal"}, dir.path);
+  if (old) {
+    setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "huge.png: damaged PNG: too little image data for 16384 x 16384 pixels\n");
+  EXPECT_FALSE(FileExists(dir.File("out.pal")));
+}
+
+// tintor's first screen, dumped, with the sample palette in each kind.
+TEST(PictureInputRun, TintorShowsTheScreenOfTheRawPalette) {
+  TempDir dir;
+  WriteFileBytes(dir.File("map.lmp"), std::string(8 * 256, '\x07'));
+  WriteFileBytes(dir.File("script"), "dump screen.png\ndown esc\n");
+  setenv("COLORMAP_KIT_SCRIPT", dir.File("script").c_str(), 1);
+  std::string raw;
+  for (const std::string& input : {std::string(SAMPLE_DIR "/sample.pal"), kInputs[0], kInputs[1],
+                                   kInputs[2], kInputs[3], kSample}) {
+    std::remove(dir.File("screen.png").c_str());
+    ProgramRun run = RunProgram(TINTOR_BINARY, {input, "map.lmp", FONT_FILE}, dir.path);
+    EXPECT_EQ(run.status, 0) << input << ": " << run.output;
+    std::string screen = ReadFileBytes(dir.File("screen.png"));
+    ASSERT_FALSE(screen.empty()) << input;
+    if (raw.empty()) raw = screen;
+    EXPECT_EQ(screen, raw) << input;
+  }
+  unsetenv("COLORMAP_KIT_SCRIPT");
+}
+
+}  // namespace
