@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The window module as the tools find it: the tools link the C and C++
 # runtimes and libpng (zlib and libm too where the linker keeps them), and
-# no SDL, X, Wayland or sound library; with a display named they load the module from beside
-# themselves (a display that does not answer then gives a headless run with
-# nothing said); a missing or broken module gives one line naming the file
+# no SDL, X, Wayland or sound library; with a display named they load the
+# module from beside themselves (a display that does not answer then gives
+# a headless run with nothing said); a missing or broken module gives one line naming the file
 # and the reason, then the headless run; COLORMAP_KIT_HEADLESS keeps the
 # module unloaded; lumpic, which shows nothing, never looks for it.
 #   window_module_test.sh CHROMO LUMBREL TINTOR LUMPIC SAMPLE_DIR
@@ -14,15 +14,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
-# The libraries a tool may need: a Release link drops zlib and libm, which
-# it does not call itself; a sanitized build adds the sanitizers'.
-allowed='libpng16\.so\.16|libz\.so\.1|libm\.so\.6|libstdc\+\+\.so\.6|libgcc_s\.so\.1|libc\.so\.6'
-sanitizers='libasan\.so\.[0-9]+|libubsan\.so\.[0-9]+|libtsan\.so\.[0-9]+'
+# The libraries each tool links: libpng and the C and C++ runtimes, besides
+# libm (lumbrel's and tintor's arithmetic, and libpng's) and libz (libpng's)
+# where the linker keeps them, and the sanitizer runtimes.
+expected="libc.so.6 libgcc_s.so.1 libpng16.so.16 libstdc++.so.6"
 for tool in "$chromo" "$lumbrel" "$tintor" "$lumpic"; do
-  needed=$(readelf -d "$tool" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
-  others=$(grep -Ev "^($allowed|$sanitizers)$" <<<"$needed" || true)
-  [ -z "$others" ] || fail "$(basename "$tool") links other libraries: $others"
-  grep -q '^libpng16\.so\.16$' <<<"$needed" || fail "$(basename "$tool") does not link libpng: $needed"
+  needed=$(readelf -d "$tool" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+    grep -Ev '^lib(asan|ubsan|tsan|m|z)\.' | sort | tr '\n' ' ' | sed 's/ $//')
+  [ "$needed" = "$expected" ] || fail "$(basename "$tool") links $needed, not $expected"
 done
 
 # chromo in DIR with a display named that does not answer; its standard
