@@ -1,5 +1,5 @@
 # What `cmake --install` puts where, and the Debian package `cpack -G DEB`
-# makes of it. Only the three tools and what they need at run time are
+# makes of it. Only the four tools and what they need at run time are
 # installed, with the user's documentation: no tests, no probes, no
 # make_sample or make_font.
 
@@ -11,7 +11,7 @@ set(KIT_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/colormap-kit)
 # gives the same bytes); a plain install gets the same compressed pages.
 find_program(KIT_GZIP gzip REQUIRED)
 set(KIT_GZIPPED)
-foreach(source man/lumbrel.1 man/tintor.1 man/chromo.1 cmake/debian/changelog)
+foreach(source man/lumbrel.1 man/tintor.1 man/chromo.1 man/lumpic.1 cmake/debian/changelog)
   get_filename_component(name ${source} NAME)
   set(output ${CMAKE_BINARY_DIR}/gzipped/${name}.gz)
   add_custom_command(OUTPUT ${output}
@@ -24,7 +24,7 @@ foreach(source man/lumbrel.1 man/tintor.1 man/chromo.1 cmake/debian/changelog)
 endforeach()
 add_custom_target(gzipped_docs ALL DEPENDS ${KIT_GZIPPED})
 
-install(TARGETS lumbrel tintor chromo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lumbrel tintor chromo lumpic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS window_module LIBRARY DESTINATION ${KIT_MODULE_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/font.fnt samples/sample.lbm samples/sample.pal
   DESTINATION ${KIT_DATA_DIR})
@@ -33,18 +33,19 @@ install(FILES README.md cmake/debian/copyright ${CMAKE_BINARY_DIR}/gzipped/chang
 install(FILES doc/tools.md doc/fidelity.md doc/internals.md doc/figures.md doc/tintor-screen.png
   DESTINATION ${KIT_DOC_DIR}/doc)
 install(FILES ${CMAKE_BINARY_DIR}/gzipped/lumbrel.1.gz ${CMAKE_BINARY_DIR}/gzipped/tintor.1.gz
-  ${CMAKE_BINARY_DIR}/gzipped/chromo.1.gz
+  ${CMAKE_BINARY_DIR}/gzipped/chromo.1.gz ${CMAKE_BINARY_DIR}/gzipped/lumpic.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME colormap-kit)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make and edit the colormaps of 256-colour renderers")
 set(CPACK_PACKAGE_DESCRIPTION "\
-Three command-line tools for the colour lookup tables of a renderer that
+Four command-line tools for the colour lookup tables of a renderer that
 draws with 256 palette colours: lumbrel computes shade levels and tint
-tables from an LBM picture's palette, tintor is a full-screen mouse and
-keyboard editor for such a colormap, and chromo writes an LBM picture's
-palette as a raw 768-byte palette file. They show their 320x200 screen in
+tables from a picture's palette, tintor is a full-screen mouse and
+keyboard editor for such a colormap, chromo writes a picture's palette as
+a raw 768-byte palette file, and lumpic turns tables into a PNG picture
+and an edited picture back into tables. They show their 320x200 screen in
 an SDL2 window, or run headless where there is no display.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER
   "Colormap kit maintainers <maintainers@users.noreply.c-seed-f4a63276.example>")

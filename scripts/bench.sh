@@ -4,8 +4,9 @@
 # chromo, lumbrel and tintor next to the start of the same binary, chromo on
 # the sample's bit-plane twins and on its PNG against the sample, the editor's layer in the
 # SDL backend under Xvfb (CPU while idle, how soon the pointer follows the
-# mouse), lumbrel's windowed start and memory, and the editor itself in its
-# window (CPU while it waits, how soon an arrow key shows its selection).
+# mouse), lumbrel's windowed start and memory, the editor itself in its
+# window (CPU while it waits, how soon an arrow key shows its selection),
+# lumpic each way on a 34-level colormap, and the headless screen dump.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,3 +45,18 @@ printf 'down esc\n' >"$work/esc.txt"
 COLORMAP_KIT_SCRIPT="$work/esc.txt" bench/whole_run.py --bare "$bare" build/bench/tintor -- \
   samples/sample.pal "$work/colormap.lmp" build/bench/font.fnt
 xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/editor_window 10 200
+
+# lumpic on lumbrel's 34-level colormap of the sample: to a picture, the
+# picture back, and an RGB copy of it back onto the tables.
+work=$PWD/build/bench/lumpic-run
+mkdir -p "$work"
+(cd "$work" && COLORMAP_KIT_HEADLESS=1 ../lumbrel 34 ../../../samples/sample.lbm </dev/null >/dev/null &&
+  ../lumpic ../../../samples/sample.pal colormap.lmp colormap.png &&
+  /usr/bin/python3 -c "from PIL import Image; Image.open('colormap.png').convert('RGB').save('rgb.png')")
+bench/whole_run.py --bare "$bare" build/bench/lumpic -- samples/sample.pal "$work/colormap.lmp" map.png
+bench/whole_run.py --bare "$bare" build/bench/lumpic -- samples/sample.pal "$work/colormap.png" map.lmp
+cp "$work/colormap.lmp" "$work/onto.lmp"
+bench/whole_run.py --bare "$bare" build/bench/lumpic -- samples/sample.pal "$work/rgb.png" "$work/onto.lmp"
+
+# The headless screen dump of the sample picture: time and size.
+build/bench/bench/dump_bench

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds a Release tree in build/package, makes the Debian package with
 # cpack, unpacks it and checks it: exactly the files meant to be installed,
-# in their places and equal to their sources; tools that link no display or
-# sound library, the window module that does; a Depends field computed from
-# the shared libraries, the module's included, that names SDL2 and libpng
-# (loaded by the tools, not carried inside them); the unpacked chromo run
-# headless on the unpacked sample picture writing the sample palette, and
-# again with a display named, finding its module in the unpacked tree; the
-# manual pages, gzipped, clean under mandoc's lint; the changelog's version
-# the package's; and lintian reporting no error.
+# in their places and equal to their sources; tools that link libpng and no
+# display or sound library, the window module that does; a Depends field
+# computed from the shared libraries, the module's included, that names SDL2
+# and libpng (loaded by the tools, not carried inside them); the unpacked
+# chromo run headless on the unpacked sample picture writing the sample
+# palette, and again with a display named, finding its module in the
+# unpacked tree; the unpacked lumpic making a picture of tables and the
+# tables again from it; the manual pages, gzipped, clean under mandoc's
+# lint; the changelog's version the package's; and lintian reporting no
+# error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +33,7 @@ fail() { echo "$*" >&2; exit 1; }
 
 expected="./usr/bin/chromo
 ./usr/bin/lumbrel
+./usr/bin/lumpic
 ./usr/bin/tintor
 ./usr/lib/colormap-kit/colormap-kit-sdl.so
 ./usr/share/colormap-kit/font.fnt
@@ -46,6 +49,7 @@ expected="./usr/bin/chromo
 ./usr/share/doc/colormap-kit/doc/tools.md
 ./usr/share/man/man1/chromo.1.gz
 ./usr/share/man/man1/lumbrel.1.gz
+./usr/share/man/man1/lumpic.1.gz
 ./usr/share/man/man1/tintor.1.gz"
 found=$(cd "$root" && find . ! -type d | LC_ALL=C sort)
 [ "$found" = "$expected" ] || fail "The package holds other files than expected:
@@ -71,15 +75,17 @@ gunzipped() {
   same "$copy" "$2"
 }
 gunzipped "$root/usr/share/doc/colormap-kit/changelog.gz" cmake/debian/changelog
-for page in lumbrel tintor chromo; do
+for page in lumbrel tintor chromo lumpic; do
   gunzipped "$root/usr/share/man/man1/$page.1.gz" "man/$page.1"
   [ -x "$root/usr/bin/$page" ] || fail "usr/bin/$page is not executable"
 done
 
-for page in lumbrel tintor chromo; do
+for page in lumbrel tintor chromo lumpic; do
   if readelf -d "$root/usr/bin/$page" | grep NEEDED | grep -Eiq 'sdl|x11|xcb|wayland|pulse|asound'; then
     fail "usr/bin/$page links a display or sound library"
   fi
+  readelf -d "$root/usr/bin/$page" | grep NEEDED | grep -q libpng16 ||
+    fail "usr/bin/$page does not link libpng"
 done
 readelf -d "$root/usr/lib/colormap-kit/colormap-kit-sdl.so" | grep NEEDED | grep -q libSDL2 ||
   fail "the window module does not link SDL2"
@@ -90,8 +96,6 @@ echo "Depends: $depends"
 [[ $depends == *libsdl2* ]] || fail "Depends does not name libsdl2"
 # libpng is linked as a shared library, not carried inside the tools.
 [[ $depends == *libpng16-16* ]] || fail "Depends does not name libpng16-16"
-readelf -d "$root/usr/bin/chromo" | grep NEEDED | grep -q libpng16 ||
-  fail "chromo does not load libpng16 as a shared library"
 
 (cd "$unpacked" &&
   env -u DISPLAY -u WAYLAND_DISPLAY -u COLORMAP_KIT_SCRIPT \
@@ -104,6 +108,13 @@ rm "$unpacked/sample.pal"
 [ ! -s "$unpacked/errors" ] || fail "The unpacked chromo did not load its module: $(cat "$unpacked/errors")"
 same "$unpacked/sample.pal" samples/sample.pal
 echo "The unpacked chromo wrote the sample palette, with and without a display named"
+
+head -c 2048 /dev/urandom >"$unpacked/tables.lmp"
+(cd "$unpacked" &&
+  root/usr/bin/lumpic root/usr/share/colormap-kit/sample.pal tables.lmp tables.png >/dev/null &&
+  root/usr/bin/lumpic root/usr/share/colormap-kit/sample.pal tables.png back.lmp >/dev/null)
+same "$unpacked/back.lmp" "$unpacked/tables.lmp"
+echo "The unpacked lumpic made a picture of tables and the same tables from it"
 
 mandoc -Tlint "$unpacked"/gunzipped/*.1
 echo "Manual pages clean under mandoc -Tlint"

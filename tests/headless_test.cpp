@@ -3,6 +3,7 @@
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstring>
 
@@ -72,41 +73,37 @@ TEST(Frame, ConvertsEveryPixelThroughTheDac) {
   EnterTextMode();
 }
 
-// Reassembles the image data of a PNG made of stored deflate blocks.
-std::string StoredImageData(const std::string& png) {
-  std::string zlib;
-  for (size_t at = 8; at + 12 <= png.size();) {
-    uint32_t length = (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) |
-                      (uint8_t(png[at + 2]) << 8) | uint8_t(png[at + 3]);
-    if (png.compare(at + 4, 4, "IDAT") == 0) zlib += png.substr(at + 8, length);
-    at += 12 + length;
-  }
-  std::string raw;
-  for (size_t at = 2; at + 5 <= zlib.size();) {
-    size_t length = uint8_t(zlib[at + 1]) | (uint8_t(zlib[at + 2]) << 8);
-    bool last = zlib[at] & 1;
-    raw += zlib.substr(at + 5, length);
-    at += 5 + length;
-    if (last) break;
-  }
-  return raw;
+// A PNG's pixels as red, green, blue bytes, decoded by libpng.
+std::string DecodedColors(const std::string& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return image.message;
+  image.format = PNG_FORMAT_RGB;
+  std::string rgb(PNG_IMAGE_SIZE(image), '\0');
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return image.message;
+  return rgb;
 }
 
+// The frame's indices with the DAC's colours as their palette: small, and
+// decoded to exactly the colours the monitor shows.
 TEST(Frame, PngDumpHoldsThePixelsInTheirColors) {
   ShownFrame frame{};
   frame.pixels[0] = 1;
   frame.pixels[kScreenBytes - 1] = 2;
   frame.dac[3] = 63;  // entry 1: red
-  frame.dac[8] = 63;  // entry 2: blue
+  frame.dac[8] = 32;  // entry 2: a 6-bit blue, shown as 0x82
   TempDir dir;
   EXPECT_TRUE(WriteFramePng(dir.File("f.png").c_str(), frame));
   std::string png = ReadFileBytes(dir.File("f.png"));
   ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-  EXPECT_EQ(png.substr(12, 12), std::string("IHDR\0\0\x01\x40\0\0\0\xc8", 12));
-  std::string raw = StoredImageData(png);
-  ASSERT_EQ(raw.size(), 200u * (1 + 320 * 3));
-  EXPECT_EQ(raw.substr(0, 4), std::string("\0\xff\0\0", 4));          // filter, red
-  EXPECT_EQ(raw.substr(raw.size() - 3), std::string("\0\0\xff", 3));  // blue
+  // 320 x 200, 8 bits, indexed, then PLTE of 256 entries.
+  EXPECT_EQ(png.substr(12, 14), std::string("IHDR\0\0\x01\x40\0\0\0\xc8\x08\x03", 14));
+  EXPECT_EQ(png.substr(33, 8), std::string("\0\0\x03\0PLTE", 8));
+  EXPECT_LT(png.size(), 2000u);
+  std::string rgb = DecodedColors(png);
+  ASSERT_EQ(rgb.size(), 3u * kScreenBytes) << rgb;
+  EXPECT_EQ(rgb.substr(0, 6), std::string("\xff\0\0\0\0\0", 6));
+  EXPECT_EQ(rgb.substr(rgb.size() - 3), std::string("\0\0\x82", 3));
 }
 
 TEST(HeadlessBackend, WaitsAdvanceVirtualTime) {

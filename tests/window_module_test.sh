@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The window module as the tools find it: the tools link no SDL, X, Wayland
-# or sound library (only libpng, zlib and the C and C++ runtimes); with a
-# display named they load the module from beside themselves (a display that
-# does not answer then gives a headless run with nothing said); a missing or broken module gives one line naming the file
+# The window module as the tools find it: the tools link the C and C++
+# runtimes and libpng (zlib and libm too where the linker keeps them), and
+# no SDL, X, Wayland or sound library; with a display named they load the
+# module from beside themselves (a display that does not answer then gives
+# a headless run with nothing said); a missing or broken module gives one line naming the file
 # and the reason, then the headless run; COLORMAP_KIT_HEADLESS keeps the
-# module unloaded.
-#   window_module_test.sh CHROMO LUMBREL TINTOR SAMPLE_DIR
+# module unloaded; lumpic, which shows nothing, never looks for it.
+#   window_module_test.sh CHROMO LUMBREL TINTOR LUMPIC SAMPLE_DIR
 set -euo pipefail
-chromo=$1 lumbrel=$2 tintor=$3 samples=$4
+chromo=$1 lumbrel=$2 tintor=$3 lumpic=$4 samples=$5
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -17,7 +18,7 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 # libm (lumbrel's and tintor's arithmetic, and libpng's) and libz (libpng's)
 # where the linker keeps them, and the sanitizer runtimes.
 expected="libc.so.6 libgcc_s.so.1 libpng16.so.16 libstdc++.so.6"
-for tool in "$chromo" "$lumbrel" "$tintor"; do
+for tool in "$chromo" "$lumbrel" "$tintor" "$lumpic"; do
   needed=$(readelf -d "$tool" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
     grep -Ev '^lib(asan|ubsan|tsan|m|z)\.' | sort | tr '\n' ' ' | sed 's/ $//')
   [ "$needed" = "$expected" ] || fail "$(basename "$tool") links $needed, not $expected"
@@ -70,5 +71,14 @@ errors=$(cat "$work/alone/errors")
 [[ $errors == "chromo: no window: cannot load $work/alone/bin/colormap-kit-sdl.so: "?* ]] ||
   fail "a broken module was reported as: $errors"
 [ "$(wc -l <"$work/alone/errors")" = 1 ] || fail "a broken module took more than one line: $errors"
+
+# lumpic beside no module, with a display named: nothing said, no window.
+printf '\x07%.0s' $(seq 512) >"$work/alone/tables.lmp"
+(cd "$work/alone" && env -u WAYLAND_DISPLAY -u COLORMAP_KIT_SCRIPT DISPLAY=:299 \
+  "$lumpic" "$samples/sample.pal" tables.lmp tables.png </dev/null >/dev/null 2>errors) ||
+  fail "lumpic ended with status $?: $(cat "$work/alone/errors")"
+expect_errors "$work/alone" ""
+[ "$(head -c 8 "$work/alone/tables.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+  fail "lumpic wrote no picture"
 
 echo "window module: all checks passed"

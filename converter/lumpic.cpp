@@ -1,0 +1,160 @@
+// lumpic: tables to a picture and back. The direction is the second
+// argument's content: a PNG picture becomes tables, anything else is tables.
+#include "converter/lumpic.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "lib/alloc.h"
+#include "lib/fatal_error.h"
+#include "lib/file_io.h"
+#include "lib/picture_read.h"
+#include "lib/png_write.h"
+#include "lib/save_file.h"
+
+namespace lumpic {
+
+constexpr int kTableBytes = 256;
+
+std::vector<uint8_t> TablesToPicture(const char* tablesName, const std::vector<uint8_t>& tables,
+                                     const uint8_t* palette) {
+  const size_t length = tables.size();
+  if (length == 0 || length % kTableBytes != 0) {
+    FatalError("%s is %zu bytes long: not a whole number of 256-byte tables", tablesName, length);
+  }
+  if (length / kTableBytes > kMostTables) {
+    FatalError("%s is %zu bytes long: more than %d tables, the most a picture holds", tablesName,
+               length, kMostTables);
+  }
+  std::vector<uint8_t> png;
+  std::string reason;
+  if (!EncodeIndexedPng(tables.data(), kTableBytes, static_cast<int>(length / kTableBytes), palette,
+                        &png, &reason)) {
+    FatalError("%s cannot be made a picture: %s", tablesName, reason.c_str());
+  }
+  return png;
+}
+
+namespace {
+
+// A palette entry's colour as one number, red in the high byte.
+uint32_t ColorAt(const uint8_t* rgb) {
+  return (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+}
+
+// The palette's entries ordered by colour, then by index, so that the
+// entries of one colour lie together, the lowest first.
+struct ColorEntry {
+  uint32_t color;
+  uint8_t index;
+  bool operator<(const ColorEntry& other) const {
+    return color != other.color ? color < other.color : index < other.index;
+  }
+};
+
+}  // namespace
+
+std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& picture,
+                                     const char* paletteName, const uint8_t* palette,
+                                     const std::vector<uint8_t>& existing) {
+  if (picture.width != kTableBytes) {
+    FatalError("%s is %d pixels wide: a picture of tables is 256 wide", pictureName, picture.width);
+  }
+  const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  if (picture.indexed) return std::vector<uint8_t>(picture.pixels.begin(), picture.pixels.end());
+
+  std::vector<ColorEntry> entries(256);
+  for (int i = 0; i < 256; i++) entries[i] = {ColorAt(palette + 3 * i), static_cast<uint8_t>(i)};
+  std::sort(entries.begin(), entries.end());
+
+  std::vector<uint8_t> tables(count);
+  size_t offPalette = 0;
+  size_t firstOff = 0;
+  for (size_t at = 0; at < count; at++) {
+    const uint32_t color = ColorAt(&picture.pixels[3 * at]);
+    auto first = std::lower_bound(entries.begin(), entries.end(), ColorEntry{color, 0});
+    if (first == entries.end() || first->color != color) {
+      if (offPalette++ == 0) firstOff = at;
+      continue;
+    }
+    tables[at] = first->index;
+    if (at < existing.size() && existing[at] != first->index) {
+      for (auto same = first + 1; same != entries.end() && same->color == color; ++same) {
+        if (same->index == existing[at]) tables[at] = existing[at];
+      }
+    }
+  }
+  if (offPalette > 0) {
+    const uint8_t* rgb = &picture.pixels[3 * firstOff];
+    FatalError(
+        "%s: pixel (%zu, %zu) is #%02X%02X%02X, not in the palette %s; %zu %s off the palette",
+        pictureName, firstOff % kTableBytes, firstOff / kTableBytes, rgb[0], rgb[1], rgb[2],
+        paletteName, offPalette, offPalette == 1 ? "pixel is" : "pixels are");
+  }
+  return tables;
+}
+
+namespace {
+
+void PrintUsage() {
+  std::printf("LUMPIC colormap picture converter\n\n");
+  std::printf("USAGE: lumpic palette tables.lmp picture.png\n");
+  std::printf("       lumpic palette picture.png tables.lmp\n\n");
+}
+
+// A file whole; an empty one is nothing, not a failure.
+std::vector<uint8_t> LoadFile(const char* fileName) {
+  struct stat status;
+  if (stat(fileName, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0) return {};
+  uint8_t* buffer;
+  const int32_t length = LoadWholeFile(fileName, &buffer);
+  OwnedBytes owned(buffer);
+  return std::vector<uint8_t>(buffer, buffer + length);
+}
+
+// The tables the output holds now, for the colours the palette holds more
+// than once; none when there is no such file.
+std::vector<uint8_t> ExistingTables(const char* fileName) {
+  struct stat status;
+  if (stat(fileName, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  return LoadFile(fileName);
+}
+
+}  // namespace
+
+int LumpicMain(int argc, char** argv) {
+  if (argc != 4) {
+    PrintUsage();
+    return 1;
+  }
+  const char* paletteName = argv[1];
+  const char* inputName = argv[2];
+  const char* outputName = argv[3];
+
+  const std::vector<uint8_t> input = LoadFile(inputName);
+  const bool picture = IsPng(input.data(), input.size());
+  const char* inputKind = picture ? "picture" : "tables";
+  if (SameFile(outputName, inputName)) {
+    FatalError("Output %s is the %s %s itself", outputName, inputKind, inputName);
+  }
+  if (SameFile(outputName, paletteName)) {
+    FatalError("Output %s is the palette %s itself", outputName, paletteName);
+  }
+  const std::vector<uint8_t> palette = ReadPictureOrPalette(paletteName).palette;
+
+  std::vector<uint8_t> output;
+  if (picture) {
+    const PngPicture decoded = DecodePng(inputName, input.data(), input.size());
+    output = PictureToTables(inputName, decoded, paletteName, palette.data(),
+                             decoded.indexed ? std::vector<uint8_t>{} : ExistingTables(outputName));
+  } else {
+    output = TablesToPicture(inputName, input, palette.data());
+  }
+  SaveWholeFile(outputName, output.data(), static_cast<int32_t>(output.size()));
+  return 0;
+}
+
+}  // namespace lumpic

@@ -1,0 +1,34 @@
+// lumpic: a file of 256-byte tables (a colormap, an altmap, a game's lump)
+// as an indexed PNG picture, one row a table, in a palette's colours, and
+// such a picture, touched up in a paint program, back to tables.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lib/png_read.h"
+
+namespace lumpic {
+
+// The most tables a picture holds: the height a PNG may have to be read back.
+constexpr int kMostTables = 16384;
+
+// The tables as an indexed 8-bit PNG, 256 wide, pixel (c, k) byte c of
+// table k, the 768-byte palette its PLTE. A length that is not a whole
+// positive number of tables, or more than kMostTables, ends the program
+// through FatalError naming the file and its length.
+std::vector<uint8_t> TablesToPicture(const char* tablesName, const std::vector<uint8_t>& tables,
+                                     const uint8_t* palette);
+
+// The tables a 256-wide picture holds: an indexed one's indices; a
+// truecolour one's pixels each as the palette entry of exactly its colour,
+// where the palette holds it more than once the entry existing has at that
+// place if it is one of them, else the lowest. Another width, or a pixel
+// whose colour the palette lacks, ends the program through FatalError.
+std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& picture,
+                                     const char* paletteName, const uint8_t* palette,
+                                     const std::vector<uint8_t>& existing);
+
+int LumpicMain(int argc, char** argv);
+
+}  // namespace lumpic

@@ -1,0 +1,6 @@
+// lumpic's entry: it shows nothing, so it runs headless even beside a
+// display and never loads the window module.
+#include "converter/lumpic.h"
+#include "platform/headless/headless.h"
+
+int main(int argc, char** argv) { RunHeadless(lumpic::LumpicMain, argc, argv); }

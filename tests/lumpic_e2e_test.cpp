@@ -1,0 +1,174 @@
+// lumpic as a whole process: lumbrel's tables to a picture and back, byte
+// for byte, also through truecolour copies that Pillow makes as a paint
+// program would; its refusals, which leave the output as it was; usage.
+#include <gtest/gtest.h>
+
+#include "tests/harness.h"
+#include "tests/run_program.h"
+
+namespace {
+
+const std::string kSamplePalette = SAMPLE_DIR "/sample.pal";
+
+ProgramRun Lumpic(const std::vector<std::string>& arguments, const std::string& directory) {
+  return RunProgram(LUMPIC_BINARY, arguments, directory);
+}
+
+// Runs a Python program with Pillow in dir on the arguments; what it prints.
+std::string Python(const std::string& directory, const std::string& program,
+                   const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {"-c", "import sys\nfrom PIL import Image\n" + program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  ProgramRun run = RunProgram("/usr/bin/python3", words, directory);
+  EXPECT_EQ(run.status, 0) << program;
+  return run.output;
+}
+
+// The picture as Pillow reads it: mode, size, palette, then the pixels.
+std::string AsPillowSeesIt(const std::string& directory, const std::string& picture) {
+  return Python(directory,
+                "p = Image.open(sys.argv[1])\n"
+                "sys.stdout.buffer.write(f'{p.mode} {p.size[0]}x{p.size[1]}\\n'.encode()"
+                " + bytes(p.getpalette()) + p.tobytes())\n",
+                {picture});
+}
+
+// A truecolour copy of the picture, in Pillow's mode ("RGB" or "RGBA").
+void SaveTruecolorCopy(const std::string& directory, const std::string& picture,
+                       const std::string& copy, const std::string& mode) {
+  Python(directory, "Image.open(sys.argv[1]).convert(sys.argv[3]).save(sys.argv[2])\n",
+         {picture, copy, mode});
+}
+
+// lumbrel's 34 levels each way of the sample and its five tint tables.
+void MakeSampleTables(const std::string& directory) {
+  ProgramRun run =
+      RunProgram(LUMBREL_BINARY, {"-RGBYX", "34", SAMPLE_DIR "/sample.lbm"}, directory);
+  ASSERT_EQ(run.status, 0) << run.output;
+}
+
+TEST(LumpicRun, TablesBecomeAnIndexedPictureAndComeBackByteForByte) {
+  TempDir dir;
+  MakeSampleTables(dir.path);
+  for (const std::string tables : {"colormap.lmp", "altmap.lmp"}) {
+    const std::string bytes = ReadFileBytes(dir.File(tables));
+    ProgramRun run = Lumpic({kSamplePalette, tables, "tables.png"}, dir.path);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(AsPillowSeesIt(dir.path, "tables.png"),
+              "P 256x" + std::to_string(bytes.size() / 256) + "\n" + ReadFileBytes(kSamplePalette) +
+                  bytes);
+    run = Lumpic({kSamplePalette, "tables.png", "back.lmp"}, dir.path);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(ReadFileBytes(dir.File("back.lmp")) == bytes) << tables;
+  }
+}
+
+// The palette is read as chromo reads a picture or a palette: by content.
+TEST(LumpicRun, ThePaletteMayBeAPictureOrATextPalette) {
+  TempDir dir;
+  MakeSampleTables(dir.path);
+  ASSERT_EQ(Lumpic({kSamplePalette, "altmap.lmp", "raw.png"}, dir.path).status, 0);
+  for (const std::string palette :
+       {SAMPLE_DIR "/sample.lbm", FIXTURE_DIR "/sample.gpl", FIXTURE_DIR "/sample.png"}) {
+    ProgramRun run = Lumpic({palette, "altmap.lmp", "other.png"}, dir.path);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(ReadFileBytes(dir.File("other.png")) == ReadFileBytes(dir.File("raw.png")))
+        << palette;
+  }
+}
+
+TEST(LumpicRun, ATruecolorCopyComesBackAsTheTables) {
+  TempDir dir;
+  MakeSampleTables(dir.path);
+  const std::string colormap = ReadFileBytes(dir.File("colormap.lmp"));
+  ASSERT_EQ(Lumpic({kSamplePalette, "colormap.lmp", "map.png"}, dir.path).status, 0);
+  for (const std::string mode : {"RGB", "RGBA"}) {
+    SaveTruecolorCopy(dir.path, "map.png", "copy.png", mode);
+    ProgramRun run = Lumpic({kSamplePalette, "copy.png", "new.lmp"}, dir.path);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(ReadFileBytes(dir.File("new.lmp")) == colormap) << mode;
+  }
+}
+
+// Entries 128 to 255 repeat the colours of 0 to 127; the tables use both.
+TEST(LumpicRun, RepeatedColorsComeBackAsTheExistingFileHasThem) {
+  TempDir dir;
+  std::string palette = ReadFileBytes(kSamplePalette);
+  palette.replace(384, 384, palette, 0, 384);
+  WriteFileBytes(dir.File("repeats.pal"), palette);
+  std::string tables(34 * 256, '\0');
+  for (size_t i = 0; i < tables.size(); i++) tables[i] = static_cast<char>(i * 37 + i / 256 * 11);
+  WriteFileBytes(dir.File("tables.lmp"), tables);
+  ASSERT_EQ(Lumpic({"repeats.pal", "tables.lmp", "tables.png"}, dir.path).status, 0);
+  SaveTruecolorCopy(dir.path, "tables.png", "rgb.png", "RGB");
+
+  ProgramRun run = Lumpic({"repeats.pal", "rgb.png", "tables.lmp"}, dir.path);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(ReadFileBytes(dir.File("tables.lmp")) == tables);
+
+  run = Lumpic({"repeats.pal", "rgb.png", "new.lmp"}, dir.path);
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::string lowest = tables;
+  for (char& entry : lowest) entry = static_cast<char>(entry & 0x7F);
+  EXPECT_TRUE(ReadFileBytes(dir.File("new.lmp")) == lowest);
+}
+
+// Each refusal is one line and status 1, and the output stays as it was.
+TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
+  TempDir dir;
+  MakeSampleTables(dir.path);
+  ASSERT_EQ(Lumpic({kSamplePalette, "altmap.lmp", "alt.png"}, dir.path).status, 0);
+  SaveTruecolorCopy(dir.path, "alt.png", "rgb.png", "RGB");
+  Python(dir.path,
+         "p = Image.open(sys.argv[1])\n"
+         "for x, y in ((300 % 256, 3), (7, 4), (255, 4)): p.putpixel((x, y), (1, 2, 254))\n"
+         "p.save('off.png')\n"
+         "Image.new('P', (255, 2)).save('narrow.png')\n",
+         {"rgb.png"});
+  WriteFileBytes(dir.File("short.lmp"), std::string(300, '\x05'));
+  WriteFileBytes(dir.File("out"), "kept");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{kSamplePalette, "off.png", "out"},
+       "off.png: pixel (44, 3) is #0102FE, not in the palette " + kSamplePalette +
+           "; 3 pixels are off the palette\n"},
+      {{kSamplePalette, "narrow.png", "out"},
+       "narrow.png is 255 pixels wide: a picture of tables is 256 wide\n"},
+      {{kSamplePalette, "short.lmp", "out"},
+       "short.lmp is 300 bytes long: not a whole number of 256-byte tables\n"},
+      {{kSamplePalette, "altmap.lmp", "./altmap.lmp"},
+       "Output ./altmap.lmp is the tables altmap.lmp itself\n"},
+      {{kSamplePalette, "alt.png", "alt.png"}, "Output alt.png is the picture alt.png itself\n"},
+      {{"out", "altmap.lmp", "out"}, "Output out is the palette out itself\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string output = c.arguments[2];
+    const std::string before = ReadFileBytes(dir.File(output));
+    ProgramRun run = Lumpic(c.arguments, dir.path);
+    EXPECT_EQ(run.status, 1) << c.output;
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_TRUE(ReadFileBytes(dir.File(output)) == before) << c.output;
+  }
+}
+
+TEST(LumpicRun, AnotherArgumentCountPrintsTheUsageText) {
+  TempDir dir;
+  const std::string usage =
+      "LUMPIC colormap picture converter\n\n"
+      "USAGE: lumpic palette tables.lmp picture.png\n"
+      "       lumpic palette picture.png tables.lmp\n\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {kSamplePalette}, {kSamplePalette, "a.lmp"}, {kSamplePalette, "a", "b", "c"}};
+  for (const auto& arguments : cases) {
+    ProgramRun run = Lumpic(arguments, dir.path);
+    EXPECT_EQ(run.status, 1) << arguments.size() << " arguments";
+    EXPECT_EQ(run.output, usage);
+  }
+  EXPECT_TRUE(FileNames(dir.path).empty());
+}
+
+}  // namespace

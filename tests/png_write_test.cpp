@@ -1,0 +1,42 @@
+// The PNG writer: what it encodes decodes to the same indices and palette,
+// and what libpng refuses comes back as a reason, not an end.
+#include "lib/png_write.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/png_read.h"
+
+namespace {
+
+TEST(PngWrite, IndicesAndPaletteComeBackAsTheyWere) {
+  std::vector<uint8_t> palette(768);
+  for (int i = 0; i < 768; i++) palette[i] = static_cast<uint8_t>(i * 5 + 1);
+  for (auto [width, height] : {std::pair{1, 1}, {256, 3}, {13, 7}}) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < pixels.size(); i++) pixels[i] = static_cast<uint8_t>(255 - i * 3);
+    std::vector<uint8_t> png;
+    std::string reason;
+    ASSERT_TRUE(EncodeIndexedPng(pixels.data(), width, height, palette.data(), &png, &reason))
+        << reason;
+    PngPicture picture = DecodePng("p.png", png.data(), png.size());
+    EXPECT_TRUE(picture.indexed);
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+    EXPECT_EQ(picture.pixels, pixels);
+    EXPECT_EQ(picture.palette, palette);
+  }
+}
+
+TEST(PngWrite, ASizeLibpngRefusesGivesItsReason) {
+  const std::vector<uint8_t> palette(768);
+  const uint8_t pixel = 0;
+  for (auto [width, height] : {std::pair{0, 1}, {1, 0}}) {
+    std::vector<uint8_t> png = {1, 2, 3};
+    std::string reason;
+    EXPECT_FALSE(EncodeIndexedPng(&pixel, width, height, palette.data(), &png, &reason));
+    EXPECT_EQ(reason, "Invalid IHDR data");
+    EXPECT_TRUE(png.empty());
+  }
+}
+
+}  // namespace
