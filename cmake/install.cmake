@@ -31,6 +31,7 @@ install(FILES ${CMAKE_BINARY_DIR}/font.fnt samples/sample.lbm samples/sample.pal
 install(FILES README.md cmake/debian/copyright ${CMAKE_BINARY_DIR}/gzipped/changelog.gz
   DESTINATION ${KIT_DOC_DIR})
 install(FILES doc/tools.md doc/fidelity.md doc/internals.md doc/figures.md doc/tintor-screen.png
+  doc/dark-levels.png
   DESTINATION ${KIT_DOC_DIR}/doc)
 install(FILES ${CMAKE_BINARY_DIR}/gzipped/lumbrel.1.gz ${CMAKE_BINARY_DIR}/gzipped/tintor.1.gz
   ${CMAKE_BINARY_DIR}/gzipped/chromo.1.gz ${CMAKE_BINARY_DIR}/gzipped/lumpic.1.gz

@@ -42,6 +42,7 @@ expected="./usr/bin/chromo
 ./usr/share/doc/colormap-kit/README.md
 ./usr/share/doc/colormap-kit/changelog.gz
 ./usr/share/doc/colormap-kit/copyright
+./usr/share/doc/colormap-kit/doc/dark-levels.png
 ./usr/share/doc/colormap-kit/doc/fidelity.md
 ./usr/share/doc/colormap-kit/doc/figures.md
 ./usr/share/doc/colormap-kit/doc/internals.md
@@ -61,7 +62,7 @@ same "$root/usr/share/colormap-kit/sample.lbm" samples/sample.lbm
 same "$root/usr/share/colormap-kit/sample.pal" samples/sample.pal
 same "$root/usr/share/doc/colormap-kit/README.md" README.md
 same "$root/usr/share/doc/colormap-kit/copyright" cmake/debian/copyright
-for doc in fidelity.md figures.md internals.md tintor-screen.png tools.md; do
+for doc in dark-levels.png fidelity.md figures.md internals.md tintor-screen.png tools.md; do
   same "$root/usr/share/doc/colormap-kit/doc/$doc" "doc/$doc"
 done
 # Compressed as Debian wants: gzip -9n, no name or time stamp inside.
