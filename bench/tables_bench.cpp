@@ -84,6 +84,16 @@ void PerceivedShadeLevelsPlainLoop(benchmark::State& state) {
 }
 BENCHMARK(PerceivedShadeLevelsPlainLoop)->Unit(benchmark::kMillisecond);
 
+void PerceivedTintTables(benchmark::State& state) {
+  UseSettings(true);
+  generator.perceived = true;
+  for (auto _ : state) {
+    BuildTintTables();
+    benchmark::DoNotOptimize(generator.customMap);
+  }
+}
+BENCHMARK(PerceivedTintTables)->Unit(benchmark::kMicrosecond);
+
 // The perceived search alone over the converted palette, for every colour of
 // the sample at half brightness: the vectorised lanes, then the plain scalar
 // loop that keeps a strictly smaller measure and stops at 0.
