@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the kit and runs the whole test suite, every build with warnings as
 # errors: with g++ under Address- and UndefinedBehaviorSanitizer, with g++ as
-# a user builds it (Release, tests on), the SDL backend's tests under ThreadSanitizer,
-# the suite again built by clang (sanitizers on) with the benchmarks built so
-# they keep building, the Debian package made and checked, and a short
-# fuzzing run of the LBM reader and of the picture-and-palette reader.
+# a user builds it (Release, tests on), the SDL backend's tests and lumbrel's
+# threaded shade levels under ThreadSanitizer, the suite again built by clang
+# (sanitizers on) with the benchmarks built so they keep building, the Debian
+# package made and checked, and a short fuzzing run of the LBM reader and of
+# the picture-and-palette reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,10 +24,11 @@ cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIT_WERR
 cmake --build build/release-tests
 ctest --test-dir build/release-tests --output-on-failure
 
-echo "== g++, ThreadSanitizer: the SDL backend"
+echo "== g++, ThreadSanitizer: the SDL backend, and lumbrel's threads"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_TSAN=ON -DKIT_WERROR=ON >/dev/null
-cmake --build build/tsan --target sdl_tests sdl_probe sdl_audio_tests sdl_audio_probe
+cmake --build build/tsan --target sdl_tests sdl_probe sdl_audio_tests sdl_audio_probe unit_tests e2e_tests
 ctest --test-dir build/tsan -L sdl --output-on-failure
+ctest --test-dir build/tsan -R '^Lumbrel(Run|ShadeLevels|Screen)\.' --output-on-failure
 
 echo "== clang, AddressSanitizer and UndefinedBehaviorSanitizer (the benchmarks built too)"
 cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
