@@ -61,13 +61,11 @@ PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* ima
   if (IsPng(image, length)) return FromPng(fileName, image, length);
   PictureOrPalette palette;
   palette.palette.resize(kPaletteBytes);
-  if (IsTextPalette(image, length)) {
-    DecodeTextPalette(fileName, image, length, palette.palette.data());
-  } else if (length > 0 && length % kPaletteBytes == 0) {
-    std::memcpy(palette.palette.data(), image, kPaletteBytes);
-  } else {
+  if (DecodeTextPalette(fileName, image, length, palette.palette.data())) return palette;
+  if (length == 0 || length % kPaletteBytes != 0) {
     return FromLbm(fileName, image, length);  // refused there, as a file without "FORM"
   }
+  std::memcpy(palette.palette.data(), image, kPaletteBytes);
   return palette;
 }
 

@@ -181,15 +181,18 @@ static void ReadHex(PaletteText* text, TextLines lines) {
   }
 }
 
-void DecodeTextPalette(const char* fileName, const uint8_t* image, size_t length,
+bool DecodeTextPalette(const char* fileName, const uint8_t* image, size_t length,
                        uint8_t* palette) {
   TextLines lines = LinesOf(image, length);
+  const TextKind kind = KindOf(lines);
+  if (kind == TextKind::kNone) return false;
   PaletteText text{fileName, palette, 0};
   std::memset(palette, 0, kPaletteBytes);
-  switch (KindOf(lines)) {
+  switch (kind) {
     case TextKind::kGimp: ReadGimp(&text, lines); break;
     case TextKind::kJasc: ReadJasc(&text, lines); break;
     case TextKind::kHex: ReadHex(&text, lines); break;
-    case TextKind::kNone: FatalError("%s is not a text palette", fileName);
+    case TextKind::kNone: break;
   }
+  return true;
 }

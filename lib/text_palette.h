@@ -10,7 +10,8 @@
 // and blank lines.
 bool IsTextPalette(const uint8_t* image, size_t length);
 
-// Reads a text palette into 768 bytes, black past its last colour. More than
+// Reads a text palette into 768 bytes, black past its last colour; false,
+// with the palette untouched, when the image is no text palette. More than
 // 256 colours, or a line that is not a colour, ends the program through
 // FatalError with one line naming the file and the line.
-void DecodeTextPalette(const char* fileName, const uint8_t* image, size_t length, uint8_t* palette);
+bool DecodeTextPalette(const char* fileName, const uint8_t* image, size_t length, uint8_t* palette);

@@ -168,69 +168,20 @@ void ExpectQuietRun(const std::vector<std::string>& arguments, const TempDir& di
   EXPECT_EQ(run.output, "");
 }
 
-TEST(LumbrelRun, FadesTowardAColourByteForByte) {
-  TempDir pictures;
-  const std::vector<std::string> pictureFiles = MatchingPictures(pictures);
-  struct Case {
-    std::vector<std::string> flags;
-    int n, low, high;
-    bool saturation;
-    PlainColor fade;
-  };
-  const Case cases[] = {
-      {{"-FR128", "-FG128", "-FB128"}, 8, 0, 255, true, {128, 128, 128}},  // fog
-      {{"-FR0", "-FG0", "-FB64", "-I"}, 16, 0, 255, false, {0, 0, 64}},    // water
-      {{"-FB64", "-FG0", "-FR0", "-L16", "-H200"}, 64, 16, 200, true, {0, 0, 64}},
-      {{"-FR255", "-FG255", "-FB255", "-I"}, 5, 0, 255, false, {255, 255, 255}},
-      {{"-FR200", "-FG20", "-FB10", "-L255"}, 3, 255, 255, true, {200, 20, 10}},
-  };
-  for (const auto& picture : pictureFiles) {
-    const std::string paletteBytes = ReadFileBytes(picture).substr(48, 768);
-    const auto* palette = reinterpret_cast<const uint8_t*>(paletteBytes.data());
-    for (const auto& c : cases) {
-      std::vector<std::string> arguments = c.flags;
-      arguments.push_back(std::to_string(c.n));
-      arguments.push_back(picture);
-      SCOPED_TRACE(Joined(arguments));
-      TempDir dir;
-      ExpectQuietRun(arguments, dir);
-      EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")),
-                AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, true, c.fade)));
-    }
-  }
-}
+// A run of lumbrel with the flags on each matching picture.
+struct MatchingCase {
+  std::vector<std::string> flags;
+  int n, low, high;
+  bool saturation, intensity;
+  PlainColor fade;
+  bool tints;  // all six, the custom terms 300, 200, 100
+};
 
-TEST(LumbrelRun, PerceivedMatchingByteForByte) {
+// Each case's colormap.lmp (and altmap.lmp) as the plain rule gives them,
+// by RGB distance or, perceived, by OKLab measure.
+void ExpectMatchingAsPlain(const std::vector<MatchingCase>& cases, bool perceived) {
   TempDir pictures;
-  const std::vector<std::string> pictureFiles = MatchingPictures(pictures);
-  struct Case {
-    std::vector<std::string> flags;
-    int n, low, high;
-    bool saturation, intensity;
-    PlainColor fade;
-    bool tints;
-  };
-  const Case cases[] = {
-      {{"-Q"}, 8, 0, 255, true, true, {0, 0, 0}, false},
-      {{"-Q", "-RGBYX", "-CR300", "-CG200", "-CB100"}, 64, 0, 255, true, true, {0, 0, 0}, true},
-      {{"-qI", "-FR0", "-FG0", "-FB64", "-L16", "-H200"},
-       16,
-       16,
-       200,
-       false,
-       true,
-       {0, 0, 64},
-       false},
-      {{"-SQ", "-L255", "-RGBYX", "-CR300", "-CG200", "-CB100"},
-       3,
-       255,
-       255,
-       true,
-       false,
-       {0, 0, 0},
-       true},
-  };
-  for (const auto& picture : pictureFiles) {
+  for (const auto& picture : MatchingPictures(pictures)) {
     const std::string paletteBytes = ReadFileBytes(picture).substr(48, 768);
     const auto* palette = reinterpret_cast<const uint8_t*>(paletteBytes.data());
     for (const auto& c : cases) {
@@ -242,14 +193,51 @@ TEST(LumbrelRun, PerceivedMatchingByteForByte) {
       ExpectQuietRun(arguments, dir);
       EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")),
                 AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, c.intensity, c.fade,
-                                     true)));
+                                     perceived)));
       if (c.tints) {
-        const PlainTints all = {true, true, true, true, true, true, 300, 200, 100, true};
+        const PlainTints all = {true, true, true, true, true, true, 300, 200, 100, perceived};
         EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")),
                   AsText(PlainAltmap(palette, c.low, c.high, all)));
       }
     }
   }
+}
+
+TEST(LumbrelRun, FadesTowardAColourByteForByte) {
+  ExpectMatchingAsPlain(
+      {
+          {{"-FR128", "-FG128", "-FB128"}, 8, 0, 255, true, true, {128, 128, 128}, false},  // fog
+          {{"-FR0", "-FG0", "-FB64", "-I"}, 16, 0, 255, false, true, {0, 0, 64}, false},    // water
+          {{"-FB64", "-FG0", "-FR0", "-L16", "-H200"}, 64, 16, 200, true, true, {0, 0, 64}, false},
+          {{"-FR255", "-FG255", "-FB255", "-I"}, 5, 0, 255, false, true, {255, 255, 255}, false},
+          {{"-FR200", "-FG20", "-FB10", "-L255"}, 3, 255, 255, true, true, {200, 20, 10}, false},
+      },
+      false);
+}
+
+TEST(LumbrelRun, PerceivedMatchingByteForByte) {
+  ExpectMatchingAsPlain(
+      {
+          {{"-Q"}, 8, 0, 255, true, true, {0, 0, 0}, false},
+          {{"-Q", "-RGBYX", "-CR300", "-CG200", "-CB100"}, 64, 0, 255, true, true, {0, 0, 0}, true},
+          {{"-qI", "-FR0", "-FG0", "-FB64", "-L16", "-H200"},
+           16,
+           16,
+           200,
+           false,
+           true,
+           {0, 0, 64},
+           false},
+          {{"-SQ", "-L255", "-RGBYX", "-CR300", "-CG200", "-CB100"},
+           3,
+           255,
+           255,
+           true,
+           false,
+           {0, 0, 0},
+           true},
+      },
+      true);
 }
 
 TEST(LumbrelRun, FailuresPrintTheirMessageAndWriteNothing) {
