@@ -10,10 +10,15 @@ set(KIT_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/colormap-kit)
 # compressed with gzip -9n (no name and no time stamp, so the same source
 # gives the same bytes); a plain install gets the same compressed pages.
 find_program(KIT_GZIP gzip REQUIRED)
+set(KIT_MAN_PAGES man/lumbrel.1 man/tintor.1 man/chromo.1 man/lumpic.1)
 set(KIT_GZIPPED)
-foreach(source man/lumbrel.1 man/tintor.1 man/chromo.1 man/lumpic.1 cmake/debian/changelog)
+set(KIT_GZIPPED_MAN_PAGES)
+foreach(source ${KIT_MAN_PAGES} cmake/debian/changelog)
   get_filename_component(name ${source} NAME)
   set(output ${CMAKE_BINARY_DIR}/gzipped/${name}.gz)
+  if(source IN_LIST KIT_MAN_PAGES)
+    list(APPEND KIT_GZIPPED_MAN_PAGES ${output})
+  endif()
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/gzipped
     COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${KIT_GZIP} ${CMAKE_SOURCE_DIR}/${source} ${output}
@@ -33,9 +38,7 @@ install(FILES README.md cmake/debian/copyright ${CMAKE_BINARY_DIR}/gzipped/chang
 install(FILES doc/tools.md doc/fidelity.md doc/internals.md doc/figures.md doc/tintor-screen.png
   doc/dark-levels.png
   DESTINATION ${KIT_DOC_DIR}/doc)
-install(FILES ${CMAKE_BINARY_DIR}/gzipped/lumbrel.1.gz ${CMAKE_BINARY_DIR}/gzipped/tintor.1.gz
-  ${CMAKE_BINARY_DIR}/gzipped/chromo.1.gz ${CMAKE_BINARY_DIR}/gzipped/lumpic.1.gz
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${KIT_GZIPPED_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME colormap-kit)

@@ -247,12 +247,12 @@ RgbColor BothRampsTargetRgb(RgbColor color, int level) {
   return RampTarget(color, level, SelectRamp(level, true, true));
 }
 
-// The palette colour of an entry, kept as the one last looked at.
-static RgbColor LookAt(int color) {
-  const uint8_t* p = editor.palette + 3 * color;
-  editor.currentRgb = {p[0], p[1], p[2]};
-  return editor.currentRgb;
+RgbColor PaletteColor(int entry) {
+  const uint8_t* p = editor.palette + 3 * entry;
+  return {p[0], p[1], p[2]};
 }
+
+RgbColor LookAt(int entry) { return editor.currentRgb = PaletteColor(entry); }
 
 int ComputeShade(int level, int color) {
   const AllowedEntries& entries = AllowedIn(editor.palette);

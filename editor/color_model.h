@@ -31,6 +31,11 @@ int NearestAllowedColor(int32_t red, int32_t green, int32_t blue, const uint8_t*
 // 0 when none is allowed.
 int FindDarkestAllowed();
 
+// The palette colour of an entry.
+RgbColor PaletteColor(int entry);
+// The same, kept in editor.currentRgb as the colour last looked at.
+RgbColor LookAt(int entry);
+
 // The palette index for entry (level, colour); both set editor.currentRgb to
 // the palette colour of colour.
 int ComputeShade(int level, int color);

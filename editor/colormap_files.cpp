@@ -70,6 +70,12 @@ void LoadPalette() {
       std::memcpy(editor.palette, input.palette.data(), kPaletteBytes);
       return;
     }
+    if (image.size() >= kPaletteBytes) {
+      close(handle);
+      std::memcpy(editor.palette, image.data(), kPaletteBytes);
+      return;
+    }
+    // Too short: read again as the raw palette it must be, for its message.
     if (lseek(handle, 0, SEEK_SET) != 0) FatalError("File read failure");
   }
   ReadExact(handle, editor.palette, kPaletteBytes);

@@ -41,13 +41,6 @@ static void ShowComponents(int y, RgbColor rgb, InterfaceColorName color) {
   ShowValue(y + 16, "BLU=", rgb.blue, color);
 }
 
-static RgbColor PaletteRgb(int entry) {
-  const uint8_t* p = editor.palette + 3 * entry;
-  return {p[0], p[1], p[2]};
-}
-
-static void SetCurrentRgb(int entry) { editor.currentRgb = PaletteRgb(entry); }
-
 uint8_t* RegionFlags(Region region) {
   switch (region) {
     case Region::kColormapView: return editor.columnFlags.data();
@@ -60,7 +53,8 @@ int RegionCells(Region region) { return region == Region::kLevelGrid ? editor.le
 
 void DrawColormapView() {
   for (int level = 0; level < editor.levelCount; level++) {
-    for (int k = 0; k < 256; k++) PutScreenPixel(1 + k, 1 + level, editor.colormap[level * 256 + k]);
+    for (int k = 0; k < 256; k++)
+      PutScreenPixel(1 + k, 1 + level, editor.colormap[level * 256 + k]);
   }
 }
 
@@ -98,7 +92,7 @@ void ShowColumnPanel() { ShowValue(10, "CM#=", std::abs(editor.cursor[0]), kMage
 
 void ShowEntryPanel() {
   int entry = CurrentEntry();
-  SetCurrentRgb(entry);
+  LookAt(entry);
   ShowValue(18, "LEV=", std::abs(editor.cursor[1]), kLightGrey);
   ShowValue(26, "CMS=", entry, kLightGrey);
   ShowComponents(34, editor.currentRgb, kLightGrey);
@@ -106,7 +100,7 @@ void ShowEntryPanel() {
 
 void ShowPalettePanel() {
   int p = editor.cursor[2];
-  SetCurrentRgb(p);
+  LookAt(p);
   if (!showHsv) {
     ShowValue(58, "PAL=", std::abs(p), kLightBlue);
     ShowComponents(66, editor.currentRgb, kLightBlue);
@@ -125,7 +119,7 @@ void ShowPalettePanel() {
 void ShowBestMatchPanel() {
   const int column = std::abs(editor.cursor[0]);
   const int level = editor.cursor[1];
-  SetCurrentRgb(column);
+  LookAt(column);
   RgbColor shown;
   int bestMatch;
   if (level < RampLevelCount()) {
@@ -133,7 +127,7 @@ void ShowBestMatchPanel() {
     bestMatch = NearestColor(shown.red, shown.green, shown.blue, editor.palette);
   } else {
     bestMatch = editor.colormap[level * 256 + column];
-    shown = PaletteRgb(bestMatch);
+    shown = PaletteColor(bestMatch);
   }
   ShowValue(90, " BM=", bestMatch, kLightGreen);
   ShowComponents(98, shown, kLightGreen);

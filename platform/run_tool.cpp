@@ -2,7 +2,6 @@
 // else the SDL window when a display is named and the window module reaches
 // it, else headless.
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -13,9 +12,7 @@ void RunTool(ToolProgram program, int argc, char** argv) {
     RunScriptedHeadless(program, argc, argv, script, std::getenv("COLORMAP_KIT_TONES"));
   }
   if (WindowWanted()) {
-    const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
-    const char* name = slash ? slash + 1 : argc > 0 ? argv[0] : "colormap-kit";
-    if (WindowEntry runInWindow = LoadWindowEntry(name)) runInWindow(program, argc, argv);
+    if (WindowEntry runInWindow = LoadWindowEntry()) runInWindow(program, argc, argv);
   }
   RunHeadless(program, argc, argv);
 }

@@ -39,7 +39,7 @@ static std::string LoadError(const std::string& file) {
   return reason;
 }
 
-WindowEntry LoadWindowEntry(const char* toolName) {
+WindowEntry LoadWindowEntry() {
   std::string folder = ExecutableFolder();
   std::string file = folder + KIT_MODULE_FROM_BIN "/" KIT_MODULE_FILE;
   std::string beside = folder + KIT_MODULE_FILE;
@@ -58,7 +58,7 @@ WindowEntry LoadWindowEntry(const char* toolName) {
   } else {
     reason = LoadError(file);
   }
-  std::fprintf(stderr, "%s: no window: cannot load %s: %s\n", toolName, file.c_str(),
-               reason.c_str());
+  std::fprintf(stderr, "%s: no window: cannot load %s: %s\n", program_invocation_short_name,
+               file.c_str(), reason.c_str());
   return nullptr;
 }

@@ -18,4 +18,4 @@ bool WindowWanted();
 // The module's entry, from the module beside the executable or in the
 // install tree's library folder; nullptr after one line on standard error
 // that names the file and the reason.
-WindowEntry LoadWindowEntry(const char* toolName);
+WindowEntry LoadWindowEntry();

@@ -140,11 +140,6 @@ void RunHeadless(ToolProgram program, int argc, char** argv) {
   std::exit(kBadScriptStatus);
 }
 
-[[noreturn]] static void RefuseLargeScript(const char* scriptFile) {
-  RefuseScript(scriptFile,
-               "larger than the " + std::to_string(kMaxScriptBytes) + " bytes a script may hold");
-}
-
 // The script's text. Only a regular file of at most kMaxScriptBytes is
 // taken: a FIFO would hold the run before it starts, and a device such as
 // /dev/zero, or a huge file, would fill the memory. A FIFO is opened
@@ -154,7 +149,6 @@ static std::string ReadScript(const char* scriptFile) {
   struct stat status;
   if (handle < 0 || fstat(handle, &status) != 0) RefuseScript(scriptFile, std::strerror(errno));
   if (!S_ISREG(status.st_mode)) RefuseScript(scriptFile, "Not a regular file");
-  if (status.st_size > kMaxScriptBytes) RefuseLargeScript(scriptFile);
   std::string text;
   char piece[65536];
   while (text.size() <= kMaxScriptBytes) {  // a file that grew since is refused too
@@ -165,7 +159,10 @@ static std::string ReadScript(const char* scriptFile) {
     text.append(piece, static_cast<size_t>(got));
   }
   close(handle);
-  if (text.size() > kMaxScriptBytes) RefuseLargeScript(scriptFile);
+  if (text.size() > kMaxScriptBytes) {
+    RefuseScript(scriptFile,
+                 "larger than the " + std::to_string(kMaxScriptBytes) + " bytes a script may hold");
+  }
   return text;
 }
 

@@ -55,7 +55,6 @@ constexpr auto kTimerTick = std::chrono::milliseconds(55);
 
 static std::atomic<bool> windowShown{false};
 static std::atomic<uint64_t> presentedFrames{0};
-static std::atomic<bool> closeRequested{false};
 constexpr uint8_t kEscPressCode = 0x01;
 static std::atomic<uint64_t> keyPresses{0};
 static std::atomic<Uint32> refreshPeriodMs{16};  // the display's, once known
@@ -81,7 +80,7 @@ static bool redrawNeeded = true;
 
 bool SdlWindowShown() { return windowShown.load(); }
 uint64_t SdlPresentedFrames() { return presentedFrames.load(); }
-bool SdlCloseRequested() { return closeRequested.load(); }
+bool SdlCloseRequested() { return WindowCloseAsked(); }
 
 // Closes the window and ends the process. SDL_Quit is left out: this may run
 // inside one of SDL's own callbacks, with SDL's locks held, and the system
@@ -267,7 +266,6 @@ static void DeliverMouse(int x, int y, int buttons) {
 // Closing the window acts as the Esc key, noted as a close so that the
 // editor keeps unsaved edits as it ends; a key wait ends.
 static void RequestClose() {
-  closeRequested = true;
   NoteWindowClose(true);
   DeliverKeyboardByte(kEscPressCode);
 }
@@ -425,7 +423,7 @@ static void SdlWaitMilliseconds(int milliseconds) {
 static void SdlWaitForKey() {
   uint64_t before = keyPresses;
   std::unique_lock<std::mutex> lock(interruptMutex);
-  interruptArrived.wait(lock, [before] { return keyPresses != before || closeRequested; });
+  interruptArrived.wait(lock, [before] { return keyPresses != before || WindowCloseAsked(); });
 }
 
 static void SdlTitleChanged() {
