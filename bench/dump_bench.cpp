@@ -3,29 +3,25 @@
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "lib/lbm_read.h"
+#include "lib/picture_read.h"
 #include "platform/headless/png_write.h"
 
 namespace {
 
 // The screen lumbrel and chromo show: the picture in its palette's 6-bit DAC.
 ShownFrame SampleScreen() {
-  uint8_t* pixels;
-  uint8_t* palette;
-  int width;
-  int height;
-  ReadLbm(SAMPLE_DIR "/sample.lbm", &pixels, &palette, &width, &height);
+  const PictureOrPalette sample = ReadPictureOrPalette(SAMPLE_DIR "/sample.lbm");
   ShownFrame frame = {};
-  for (int y = 0; y < height && y < kScreenHeight; y++)
-    std::memcpy(frame.pixels + y * kScreenWidth, pixels + y * width,
-                static_cast<size_t>(width < kScreenWidth ? width : kScreenWidth));
-  for (int i = 0; i < kDacBytes; i++) frame.dac[i] = static_cast<uint8_t>(palette[i] >> 2);
-  std::free(pixels);
-  std::free(palette);
+  for (int y = 0; y < sample.height && y < kScreenHeight; y++) {
+    std::memcpy(frame.pixels + y * kScreenWidth, sample.pixels.data() + y * sample.width,
+                static_cast<size_t>(std::min(sample.width, kScreenWidth)));
+  }
+  for (int i = 0; i < kDacBytes; i++) frame.dac[i] = static_cast<uint8_t>(sample.palette[i] >> 2);
   return frame;
 }
 

@@ -7,26 +7,20 @@
 //   first_frame <lumbrel's arguments>      (needs a display)
 #include <dlfcn.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <string>
 #include <thread>
 
 #include "generator/generator.h"
 #include "platform/platform.h"
+#include "platform/window_module.h"
 
 using FrameCount = uint64_t (*)();
 
 // SdlPresentedFrames() of the module the start-up loaded.
 static FrameCount ModuleFrameCount() {
-  char path[4096];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return nullptr;
-  std::string file(path, static_cast<size_t>(length));
-  file = file.substr(0, file.rfind('/') + 1) + "colormap-kit-sdl.so";
-  void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  void* module = dlopen(WindowModuleFile().c_str(), RTLD_NOW | RTLD_NOLOAD);
   return module ? reinterpret_cast<FrameCount>(dlsym(module, "_Z18SdlPresentedFramesv")) : nullptr;
 }
 

@@ -39,14 +39,19 @@ static std::string LoadError(const std::string& file) {
   return reason;
 }
 
-WindowEntry LoadWindowEntry() {
+std::string WindowModuleFile() {
   std::string folder = ExecutableFolder();
-  std::string file = folder + KIT_MODULE_FROM_BIN "/" KIT_MODULE_FILE;
   std::string beside = folder + KIT_MODULE_FILE;
   struct stat status;
-  if (stat(beside.c_str(), &status) == 0) file = beside;
+  if (stat(beside.c_str(), &status) == 0) return beside;
+  return folder + KIT_MODULE_FROM_BIN "/" KIT_MODULE_FILE;
+}
+
+WindowEntry LoadWindowEntry() {
+  std::string file = WindowModuleFile();
+  struct stat status;
   std::string reason;
-  if (folder.empty()) {
+  if (ExecutableFolder().empty()) {
     reason = "the executable's folder is unknown";
   } else if (stat(file.c_str(), &status) != 0) {
     reason = std::strerror(errno);

@@ -3,6 +3,8 @@
 // SDL, X, Wayland or a sound library.
 #pragma once
 
+#include <string>
+
 #include "platform/platform.h"
 
 // The module's one entry, a C function of this name: runs the program in a
@@ -14,6 +16,10 @@ constexpr char kWindowEntryName[] = "KitRunInWindow";
 // Whether this run is to open a window: a display is named (DISPLAY or
 // WAYLAND_DISPLAY) and COLORMAP_KIT_HEADLESS is not set.
 bool WindowWanted();
+
+// The module's file: beside the executable (a build tree), else in the
+// install tree's library folder.
+std::string WindowModuleFile();
 
 // The module's entry, from the module beside the executable or in the
 // install tree's library folder; nullptr after one line on standard error
