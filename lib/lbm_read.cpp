@@ -120,34 +120,79 @@ static void ReportEmptyPicture(const LbmSource& source, const BitMapHeader& head
   }
 }
 
-static OwnedBytes DecodeBody(LbmSource& source, const BitMapHeader& header, bool planes) {
+// The fewest file bytes count decoded bytes take: all of them stored plain,
+// two for every 128 compressed (ByteRun1's longest run of one control and
+// one data byte), none in a compression the reader does not decode.
+static uint64_t ShortestStored(const BitMapHeader& header, uint64_t count) {
+  if (header.compression == 0) return count;
+  if (header.compression == 1) return (count + 127) / 128 * 2;
+  return 0;
+}
+
+// Whether the file holds enough bytes from the BODY on for every row at its
+// shortest; a plain PBM picture's last row may lack its pad byte.
+static bool RowsFit(const LbmSource& source, const BitMapHeader& header, int planeCount,
+                    int rowBytes) {
+  uint64_t shortest =
+      planeCount > 0            ? uint64_t{header.h} * planeCount * ShortestStored(header, rowBytes)
+      : header.compression == 0 ? (header.h - 1u) * AlignEven(header.w) + header.w
+                                : uint64_t{header.h} * ShortestStored(header, header.w);
+  return shortest <= Available(source);
+}
+
+// A picture whose rows the reader does not decode is all zero, with no
+// data behind it: it may be no larger than ByteRun1 could pack into the
+// BODY's bytes, so that memory stays bounded by the file.
+static void RefuseUndecodedGiant(const LbmSource& source, const BitMapHeader& header,
+                                 uint64_t bodyLength) {
+  uint64_t pixels = uint64_t{header.w} * header.h;
+  if (header.compression > 1 && (pixels + 127) / 128 * 2 > bodyLength) {
+    FatalError("%s: a BODY of %llu bytes in compression %d cannot hold %u x %u pixels",
+               source.fileName, static_cast<unsigned long long>(bodyLength), header.compression,
+               header.w, header.h);
+  }
+}
+
+// The pixel buffer is allocated only when the file can hold every row: a
+// file too short for them is bound to fail, and its rows are decoded into
+// one row's room until it does, so that the failure is the one a full
+// buffer would meet and memory stays bounded by the file.
+static OwnedBytes DecodeBody(LbmSource& source, const BitMapHeader& header, bool planes,
+                             uint64_t bodyLength) {
   uint32_t width = header.w;
-  OwnedBytes pixels(static_cast<uint8_t*>(AllocOrDie(width * header.h)));
+  if (width * header.h == 0) AllocOrDie(0);  // refused, as a buffer of no bytes is
+  int planeCount = 0;
+  int rowBytes = 0;
+  if (planes) {
+    // 24-bit pictures and the like have no palette index to give.
+    if (header.nPlanes < 1 || header.nPlanes > 8) {
+      FatalError("Can't munge %i bit planes!\n", header.nPlanes);
+    }
+    planeCount = header.nPlanes + (header.masking == 1 ? 1 : 0);
+    rowBytes = (header.w + 15) / 16 * 2;
+  }
+  RefuseUndecodedGiant(source, header, bodyLength);
+  const bool fits = RowsFit(source, header, planeCount, rowBytes);
+  OwnedBytes pixels(static_cast<uint8_t*>(AllocOrDie(fits ? width * header.h : width)));
+  auto rowAt = [&](uint32_t y) { return pixels.get() + (fits ? y * width : 0); };
   if (!planes) {
     for (uint32_t y = 0; y < header.h; y++) {
-      DecodeRow(source, header, pixels.get() + y * width, header.w, AlignEven(header.w));
+      DecodeRow(source, header, rowAt(y), header.w, AlignEven(header.w));
     }
-    return pixels;
-  }
-
-  // 24-bit pictures and the like have no palette index to give.
-  if (header.nPlanes < 1 || header.nPlanes > 8) {
-    FatalError("Can't munge %i bit planes!\n", header.nPlanes);
-  }
-  // An unknown compression decodes no plane row: the rows stay zero, as the
-  // pixel buffer already is, and no file data bounds how many there are.
-  if (header.compression > 1) return pixels;
-  int planeCount = header.nPlanes + (header.masking == 1 ? 1 : 0);
-  int rowBytes = (header.w + 15) / 16 * 2;
-  // The plane rows of one picture row, as wide as the picture needs; the
-  // mask plane is decoded after the colour planes and not looked at.
-  std::vector<uint8_t> planeRows(static_cast<size_t>(planeCount) * rowBytes);
-  for (uint32_t y = 0; y < header.h; y++) {
-    for (int k = 0; k < planeCount; k++) {
-      DecodeRow(source, header, planeRows.data() + k * rowBytes, rowBytes, rowBytes);
+  } else if (header.compression <= 1) {
+    // An unknown compression decodes no plane row: the rows stay zero, as
+    // the pixel buffer already is. The plane rows of one picture row are as
+    // wide as the picture needs; the mask plane is decoded after the colour
+    // planes and not looked at.
+    std::vector<uint8_t> planeRows(static_cast<size_t>(planeCount) * rowBytes);
+    for (uint32_t y = 0; y < header.h; y++) {
+      for (int k = 0; k < planeCount; k++) {
+        DecodeRow(source, header, planeRows.data() + k * rowBytes, rowBytes, rowBytes);
+      }
+      MungeBitPlanes(planeRows.data(), header.nPlanes, rowBytes, header.w, rowAt(y));
     }
-    MungeBitPlanes(planeRows.data(), header.nPlanes, rowBytes, header.w, pixels.get() + y * width);
   }
+  if (!fits) LbmTruncated(source);  // never a buffer short of its rows
   return pixels;
 }
 
@@ -189,7 +234,7 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
     } else if (std::memcmp(id, "BODY", 4) == 0) {
       source.position = data;  // rows run on as far as they need, up to the file's end
       ReportEmptyPicture(source, header, haveHeader);
-      body = DecodeBody(source, header, planes);
+      body = DecodeBody(source, header, planes, dataLength);
       *width = header.w;
       *height = header.h;
     }

@@ -23,9 +23,11 @@ bool IsPictureOrTextPalette(const uint8_t* image, size_t length) {
 }
 
 // The colour type of a PNG whose first chunk is its IHDR, read before
-// decoding so that a picture without a palette is refused unread.
+// decoding so that a picture without a palette is refused unread; any other
+// PNG is decoded, for libpng to say what is wrong with it.
 static bool PngHasPalette(const uint8_t* image, size_t length) {
-  return length < 26 || std::memcmp(image + 12, "IHDR", 4) != 0 || image[25] == 3;
+  PngHeader header;
+  return !PeekPngHeader(image, length, &header) || header.colorType == 3;
 }
 
 static PictureOrPalette FromLbm(const char* fileName, const uint8_t* image, size_t length) {

@@ -26,6 +26,17 @@ bool IsPng(const uint8_t* image, size_t length) {
   return length >= sizeof kSignature && std::memcmp(image, kSignature, sizeof kSignature) == 0;
 }
 
+bool PeekPngHeader(const uint8_t* image, size_t length, PngHeader* header) {
+  if (length < 33 || !IsPng(image, length) || png_get_uint_32(image + 8) != 13 ||
+      std::memcmp(image + 12, "IHDR", 4) != 0) {
+    return false;
+  }
+  header->width = png_get_uint_32(image + 16);
+  header->height = png_get_uint_32(image + 20);
+  header->colorType = image[25];
+  return true;
+}
+
 // The file image as libpng reads it, and the reason of a refusal.
 struct PngSource {
   const uint8_t* image;
@@ -111,13 +122,11 @@ static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPi
 
 PngPicture DecodePng(const char* fileName, const uint8_t* image, size_t length) {
   PngSource source{image, length, 0, "damaged PNG: not a PNG file"};
-  if (length >= 24 && IsPng(image, length) && std::memcmp(image + 12, "IHDR", 4) == 0) {
-    uint32_t width = png_get_uint_32(image + 16);
-    uint32_t height = png_get_uint_32(image + 20);
-    if (width > kMaxSide || height > kMaxSide) {
-      FatalError("%s: picture of %u x %u pixels is too large (at most %u x %u)", fileName, width,
-                 height, kMaxSide, kMaxSide);
-    }
+  PngHeader header;
+  if (PeekPngHeader(image, length, &header) &&
+      (header.width > kMaxSide || header.height > kMaxSide)) {
+    FatalError("%s: picture of %u x %u pixels is too large (at most %u x %u)", fileName,
+               header.width, header.height, kMaxSide, kMaxSide);
   }
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, KeepError, IgnoreWarning);

@@ -8,6 +8,16 @@
 // Whether the file image starts with the 8-byte PNG signature.
 bool IsPng(const uint8_t* image, size_t length);
 
+// What the IHDR chunk says of a PNG's size and colour type, read before any
+// decoding; false when the file does not start with the signature and an
+// IHDR of its 13 bytes (libpng then says what is wrong).
+struct PngHeader {
+  uint32_t width;
+  uint32_t height;
+  int colorType;
+};
+bool PeekPngHeader(const uint8_t* image, size_t length, PngHeader* header);
+
 // A decoded PNG. An indexed picture (colour type 3) has its indices, one
 // byte a pixel, and its PLTE padded with zeros to 768 bytes; any other has
 // its colours as red, green, blue bytes, three a pixel (alpha dropped,

@@ -391,6 +391,20 @@ std::vector<BadCase> BadCases() {
        kTruncated},
       {"ILBM compressed plane row too long",
        Form("ILBM", Bmhd(16, 1, 1, 1, 0) + Cmap() + Chunk("BODY", {254, 1})), kExceeded},
+
+      // A file too short for its rows fails as the rows themselves fail, and
+      // rows of an unknown compression, which nothing fills, are bounded by
+      // the BODY.
+      {"row too long in a file too short for the rows",
+       Form("PBM ", Bmhd(3, 3, 1) + Cmap() + Chunk("BODY", {3, 1, 2, 3, 0})), kExceeded},
+      {"65535 x 65535 compressed rows over a BODY of two bytes",
+       Form("PBM ", Bmhd(65535, 65535, 1) + Cmap() + Chunk("BODY", {129, 1})), kTruncated},
+      {"65535 x 65535 in an unknown compression",
+       Form("ILBM", Bmhd(65535, 65535, 7, 8) + Cmap() + Chunk("BODY", Repeat(16, 0))),
+       "pic.lbm: a BODY of 16 bytes in compression 7 cannot hold 65535 x 65535 pixels\n"},
+      {"PBM in an unknown compression, one byte short",
+       Form("PBM ", Bmhd(1024, 1, 2) + Cmap() + Chunk("BODY", Repeat(15, 0))),
+       "pic.lbm: a BODY of 15 bytes in compression 2 cannot hold 1024 x 1 pixels\n"},
   };
 }
 

@@ -234,6 +234,10 @@ TEST(PngRead, HostileFilesAreRefusedWithTheirReason) {
       {"image data short of the picture", IndexedPng(4, 4, Rows(4, 3)),
        "pic.png: damaged PNG: Not enough image data\n"},
       {"a CRC error", garbledPlte, "pic.png: damaged PNG: PLTE: CRC error\n"},
+      {"an IHDR of 4 bytes, its CRC where the height was",
+       Bytes(full.begin(), full.begin() + 8) + Chunk("IHDR", Big32(256)) +
+           Bytes(full.begin() + 33, full.end()),
+       "pic.png: damaged PNG: IHDR: invalid\n"},
       {"no signature", Bytes(full.begin() + 1, full.end()),
        "pic.png: damaged PNG: Not a PNG file\n"},
   };
