@@ -161,9 +161,9 @@ int LumpicMain(int argc, char** argv) {
   std::vector<uint8_t> output;
   if (picture) {
     const PngPicture decoded = DecodePng(inputName, input.data(), input.size());
-    output = PictureToTables(inputName, decoded, paletteName, palette.data(),
-                             decoded.indexed || toStandardOutput ? std::vector<uint8_t>{}
-                                                                 : ExistingTables(outputName));
+    output = PictureToTables(
+        inputName, decoded, paletteName, palette.data(),
+        decoded.indexed || toStandardOutput ? std::vector<uint8_t>{} : ExistingTables(outputName));
   } else {
     output = TablesToPicture(inputName, input, palette.data());
   }

@@ -1,6 +1,6 @@
 // Opening files and moving exact byte counts, in pieces of at most 32768
-// bytes, untranslated. Any shortfall ends the program, with the file and the
-// system's reason on standard error.
+// bytes, untranslated; "-" for standard input or output. Any shortfall ends
+// the program, with the file and the system's reason on standard error.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,8 +52,10 @@ const char* InputName(const char* fileName) {
   return IsStandardStream(fileName) ? "standard input" : fileName;
 }
 
+// The file a name leads to; for "-", the one standard input is.
 static bool StatInput(const char* fileName, struct stat* status) {
-  return IsStandardStream(fileName) ? fstat(STDIN_FILENO, status) == 0 : stat(fileName, status) == 0;
+  return IsStandardStream(fileName) ? fstat(STDIN_FILENO, status) == 0
+                                    : stat(fileName, status) == 0;
 }
 
 bool SameFile(const char* first, const char* second) {

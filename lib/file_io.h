@@ -1,5 +1,5 @@
-// Opening files and moving exact byte counts; any shortfall ends the program
-// through FatalError.
+// Opening files and moving exact byte counts, "-" for standard input or
+// output; any shortfall ends the program through FatalError.
 #pragma once
 
 #include <cstdint>

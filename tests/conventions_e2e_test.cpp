@@ -43,8 +43,8 @@ TEST(Conventions, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
     const std::string usage = output.substr(0, output.size() - tail.size());
 
     std::string errors;
-    ProgramRun help = RunProgram(tool.binary, {"--help", "ignored"}, dir.path, STDOUT_FILENO,
-                                 &errors);
+    ProgramRun help =
+        RunProgram(tool.binary, {"--help", "ignored"}, dir.path, STDOUT_FILENO, &errors);
     EXPECT_EQ(help.status, 0) << tool.name;
     EXPECT_EQ(help.output, usage + endings[i].ofHelp) << tool.name;
     ProgramRun version = RunProgram(tool.binary, {"--version"}, dir.path, STDOUT_FILENO, &errors);
@@ -62,8 +62,9 @@ TEST(Conventions, AnInputOfMinusIsReadFromStandardInput) {
   TempDir dir;
   const std::string picture = ReadFileBytes(kSamplePicture);
   const std::string palette = ReadFileBytes(kSamplePalette);
-  // A file of the name "-" is not what "-" reads.
-  WriteFileBytes(dir.File("-"), "not a picture");
+  // A file of the name "-" (an empty one, which lumpic takes as no tables)
+  // is not what "-" reads.
+  WriteFileBytes(dir.File("-"), "");
   ProgramStreams streams{.input = &picture};
 
   std::string errors;
@@ -90,11 +91,11 @@ TEST(Conventions, AnInputOfMinusIsReadFromStandardInput) {
                                          dir.path, {.input = &colormap});
   EXPECT_EQ(fromTables.status, 0) << fromTables.output;
   EXPECT_EQ(ReadFileBytes(dir.File("again.png")), png);
-  ProgramRun fromPicture = RunProgramWith(LUMPIC_BINARY, {kSamplePalette, "-", "back.lmp"},
-                                          dir.path, {.input = &png});
+  ProgramRun fromPicture =
+      RunProgramWith(LUMPIC_BINARY, {kSamplePalette, "-", "back.lmp"}, dir.path, {.input = &png});
   EXPECT_EQ(fromPicture.status, 0) << fromPicture.output;
   EXPECT_EQ(ReadFileBytes(dir.File("back.lmp")), colormap);
-  EXPECT_EQ(ReadFileBytes(dir.File("-")), "not a picture");
+  EXPECT_EQ(ReadFileBytes(dir.File("-")), "");
 }
 
 // Every message goes to standard error then, so the bytes alone come out.
@@ -157,19 +158,19 @@ TEST(Conventions, StandardInputIsReadOnlyToItsLimitAndOnlyOnce) {
   TempDir dir;
   const std::string tooLong(64 << 20 | 1, '\0');
   std::string errors;
-  ProgramRun chromo = RunProgramWith(CHROMO_BINARY, {"-", "out.pal"}, dir.path,
-                                     {.input = &tooLong}, &errors);
+  ProgramRun chromo =
+      RunProgramWith(CHROMO_BINARY, {"-", "out.pal"}, dir.path, {.input = &tooLong}, &errors);
   EXPECT_EQ(chromo.status, 1);
   EXPECT_EQ(chromo.output, "Standard input is longer than 64 MiB, the most a tool reads from it\n");
   const std::string palette = ReadFileBytes(kSamplePalette);
-  ProgramRun lumpic = RunProgramWith(LUMPIC_BINARY, {"-", "-", "out.png"}, dir.path,
-                                     {.input = &palette}, &errors);
+  ProgramRun lumpic =
+      RunProgramWith(LUMPIC_BINARY, {"-", "-", "out.png"}, dir.path, {.input = &palette}, &errors);
   EXPECT_EQ(lumpic.status, 1);
   EXPECT_EQ(lumpic.output, "The palette and the input cannot both come from standard input\n");
   // Standard input that is the output file is refused as the file would be.
   WriteFileBytes(dir.File("old.pal"), palette);
-  ProgramRun same = RunProgram("/bin/sh", {"-c", "exec \"$0\" - old.pal < old.pal", CHROMO_BINARY},
-                               dir.path);
+  ProgramRun same =
+      RunProgram("/bin/sh", {"-c", "exec \"$0\" - old.pal < old.pal", CHROMO_BINARY}, dir.path);
   EXPECT_EQ(same.status, 1);
   EXPECT_EQ(same.output, "Output old.pal is the picture standard input itself\n");
   EXPECT_EQ(FileNames(dir.path), std::vector<std::string>{"old.pal"});
@@ -187,12 +188,18 @@ TEST(Conventions, AFlagAfterTheLastNameIsIgnoredWithAWord) {
     std::string warnings;
   };
   const Case cases[] = {
-      {LUMBREL_BINARY, {"4", kSamplePicture, "-Q", "extra", "-r"}, 0,
+      {LUMBREL_BINARY,
+       {"4", kSamplePicture, "-Q", "extra", "-r"},
+       0,
        "lumbrel: -Q after the file name is ignored\nlumbrel: -r after the file name is ignored\n"},
       {LUMBREL_BINARY, {"-", "4", kSamplePicture, "extra"}, 0, ""},
-      {CHROMO_BINARY, {kSamplePicture, "out.pal", "-x"}, 0,
+      {CHROMO_BINARY,
+       {kSamplePicture, "out.pal", "-x"},
+       0,
        "chromo: -x after the file names is ignored\n"},
-      {TINTOR_BINARY, {"missing.pal", "map", "font", "-S"}, 1,
+      {TINTOR_BINARY,
+       {"missing.pal", "map", "font", "-S"},
+       1,
        "tintor: -S after the file names is ignored\n"},
   };
   for (const auto& c : cases) {
