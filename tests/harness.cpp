@@ -1,8 +1,8 @@
 // In-process test support: exits caught, output captured, scratch files.
 #include "tests/harness.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,7 +30,7 @@ struct ProgramExit {
 
 Outcome RunCatchingExit(const std::function<void()>& body, bool captureErrors) {
   SetHeadlessExitHandler(ThrowExit);
-  SendMessagesToStandardError(false);
+  SendMessagesToStandardError(false);  // as a tool starts, whatever ran before
   EnterTextMode();
   Outcome outcome{false, 0, "", ""};
   if (captureErrors) testing::internal::CaptureStderr();
@@ -94,8 +94,7 @@ bool RunAsOwner(const std::vector<std::string>& paths, const std::string& errorF
   constexpr uid_t kNobody = 65534;
   const bool root = geteuid() == 0;
   if (root) {
-    for (const std::string& path : paths)
-      EXPECT_EQ(chown(path.c_str(), kNobody, kNobody), 0) << path;
+    for (const std::string& path : paths) EXPECT_EQ(chown(path.c_str(), kNobody, kNobody), 0) << path;
   }
   int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   EXPECT_GE(errors, 0) << errorFile;
