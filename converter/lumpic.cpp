@@ -9,11 +9,11 @@
 #include <string>
 
 #include "lib/alloc.h"
+#include "lib/command_line.h"
 #include "lib/fatal_error.h"
 #include "lib/file_io.h"
 #include "lib/picture_read.h"
 #include "lib/png_write.h"
-#include "lib/save_file.h"
 
 namespace lumpic {
 
@@ -105,12 +105,16 @@ void PrintUsage() {
   std::printf("       lumpic palette picture.png tables.lmp\n\n");
 }
 
-// A file whole; an empty one is nothing, not a failure.
+// A file whole, or standard input for "-"; an empty file is nothing, not a
+// failure.
 std::vector<uint8_t> LoadFile(const char* fileName) {
   struct stat status;
-  if (stat(fileName, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0) return {};
+  if (!IsStandardStream(fileName) && stat(fileName, &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_size == 0) {
+    return {};
+  }
   uint8_t* buffer;
-  const int32_t length = LoadWholeFile(fileName, &buffer);
+  const int32_t length = LoadInputFile(fileName, &buffer);
   OwnedBytes owned(buffer);
   return std::vector<uint8_t>(buffer, buffer + length);
 }
@@ -126,34 +130,44 @@ std::vector<uint8_t> ExistingTables(const char* fileName) {
 }  // namespace
 
 int LumpicMain(int argc, char** argv) {
+  AnswerHelpOrVersion(argc, argv, "lumpic", PrintUsage);
   if (argc != 4) {
     PrintUsage();
     return 1;
   }
-  const char* paletteName = argv[1];
-  const char* inputName = argv[2];
+  const char* paletteFile = argv[1];
+  const char* inputFile = argv[2];
   const char* outputName = argv[3];
+  const char* paletteName = InputName(paletteFile);
+  const char* inputName = InputName(inputFile);
+  // The output on standard output leaves the messages standard error.
+  const bool toStandardOutput = IsStandardStream(outputName);
+  SendMessagesToStandardError(toStandardOutput);
+  if (IsStandardStream(paletteFile) && IsStandardStream(inputFile)) {
+    FatalError("The palette and the input cannot both come from standard input");
+  }
 
-  const std::vector<uint8_t> input = LoadFile(inputName);
+  const std::vector<uint8_t> input = LoadFile(inputFile);
   const bool picture = IsPng(input.data(), input.size());
   const char* inputKind = picture ? "picture" : "tables";
-  if (SameFile(outputName, inputName)) {
+  if (!toStandardOutput && SameFile(inputFile, outputName)) {
     FatalError("Output %s is the %s %s itself", outputName, inputKind, inputName);
   }
-  if (SameFile(outputName, paletteName)) {
+  if (!toStandardOutput && SameFile(paletteFile, outputName)) {
     FatalError("Output %s is the palette %s itself", outputName, paletteName);
   }
-  const std::vector<uint8_t> palette = ReadPictureOrPalette(paletteName).palette;
+  const std::vector<uint8_t> palette = ReadPictureOrPalette(paletteFile).palette;
 
   std::vector<uint8_t> output;
   if (picture) {
     const PngPicture decoded = DecodePng(inputName, input.data(), input.size());
-    output = PictureToTables(inputName, decoded, paletteName, palette.data(),
-                             decoded.indexed ? std::vector<uint8_t>{} : ExistingTables(outputName));
+    output = PictureToTables(
+        inputName, decoded, paletteName, palette.data(),
+        decoded.indexed || toStandardOutput ? std::vector<uint8_t>{} : ExistingTables(outputName));
   } else {
     output = TablesToPicture(inputName, input, palette.data());
   }
-  SaveWholeFile(outputName, output.data(), static_cast<int32_t>(output.size()));
+  SaveOutputFile(outputName, output.data(), static_cast<int32_t>(output.size()));
   return 0;
 }
 

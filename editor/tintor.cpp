@@ -14,6 +14,7 @@
 #include "editor/main_loop.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
+#include "lib/command_line.h"
 #include "lib/fatal_error.h"
 #include "lib/numbers.h"
 #include "lib/vga.h"
@@ -79,6 +80,7 @@ int ParseArguments(int argc, char** argv) {
   editor.paletteFileName = argv[next];
   editor.colormapFileName = argv[next + 1];
   editor.fontFileName = argv[next + 2];
+  WarnIgnoredArguments(argc, argv, next + 3, "the file names");
   return 0;
 }
 
@@ -134,6 +136,8 @@ void LoadEditorFiles() {
 void ExitEditor() { ExitEditor(0); }
 
 int TintorMain(int argc, char** argv) {
+  // Asking for the usage text is no run: it ends without "Clean Exit".
+  AnswerHelpOrVersion(argc, argv, "tintor", PrintUsage);
   if (ParseArguments(argc, argv) != 0) ExitEditor(1);
   SetWindowTitle(("tintor - " + editor.colormapFileName).c_str());
   LoadEditorFiles();

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "lib/command_line.h"
 #include "lib/fatal_error.h"
 #include "lib/file_io.h"
 #include "lib/picture_read.h"
-#include "lib/save_file.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
 
@@ -23,10 +23,15 @@ static void ShowPicture(const uint8_t* pixels, int width, int height) {
   for (int i = 0; i < count; i++) PutScreenByte(i, pixels[i]);
 }
 
+static void PrintUsage() {
+  std::printf("CHROMO palette extractor\n\n");
+  std::printf("USAGE: chromo filename.LBM  output.pal\n\n");
+}
+
 int ChromoMain(int argc, char** argv) {
+  AnswerHelpOrVersion(argc, argv, "chromo", PrintUsage);
   if (argc < 2) {
-    std::printf("CHROMO palette extractor\n\n");
-    std::printf("USAGE: chromo filename.LBM  output.pal\n\n");
+    PrintUsage();
     return 1;
   }
   // An empty output name is no name: no file could be written under it.
@@ -38,8 +43,13 @@ int ChromoMain(int argc, char** argv) {
   }
   const std::string pictureName = argv[1];
   const std::string paletteName = argv[2];
-  if (SameFile(pictureName.c_str(), paletteName.c_str())) {
-    FatalError("Output %s is the picture %s itself", paletteName.c_str(), pictureName.c_str());
+  // The palette on standard output leaves the messages standard error.
+  const bool toStandardOutput = IsStandardStream(paletteName.c_str());
+  SendMessagesToStandardError(toStandardOutput);
+  WarnIgnoredArguments(argc, argv, 3, "the file names");
+  if (!toStandardOutput && SameFile(pictureName.c_str(), paletteName.c_str())) {
+    FatalError("Output %s is the picture %s itself", paletteName.c_str(),
+               InputName(pictureName.c_str()));
   }
 
   PictureOrPalette input = ReadPictureOrPalette(pictureName.c_str());
@@ -49,11 +59,11 @@ int ChromoMain(int argc, char** argv) {
   EnterGraphicsMode();
   WriteVgaPalette(input.palette.data());
   ShowPicture(input.pixels.data(), input.width, input.height);
-  SaveWholeFile(paletteName.c_str(), input.palette.data(), kPaletteBytes);
+  SaveOutputFile(paletteName.c_str(), input.palette.data(), kPaletteBytes);
   EnterTextMode();
 
   input = PictureOrPalette();
-  std::printf("Done!\n");
+  std::fprintf(MessageStream(), "Done!\n");
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "generator/generator.h"
+#include "lib/command_line.h"
 #include "lib/numbers.h"
 
 namespace lumbrel {
@@ -145,6 +146,7 @@ int ParseArguments(int argc, char** argv) {
     return -1;
   }
   generator.pictureName = argv[next + 1];
+  WarnIgnoredArguments(argc, argv, next + 2, "the file name");
   return 0;
 }
 

@@ -1,9 +1,11 @@
 // lumbrel's run: read the picture, show it, build and draw the shade levels
 // and tint tables, write "colormap.lmp" and "altmap.lmp", wait for a key.
+#include <cstdio>
 #include <cstring>
 
 #include "generator/generator.h"
 #include "lib/alloc.h"
+#include "lib/command_line.h"
 #include "lib/fatal_error.h"
 #include "lib/file_io.h"
 #include "lib/picture_read.h"
@@ -63,11 +65,17 @@ static void SaveAltmap() {
 // The picture may not be one of the files the run writes over.
 static void RefusePictureAsOutput(const char* output) {
   if (SameFile(generator.pictureName.c_str(), output)) {
-    FatalError("Output %s is the picture %s itself", output, generator.pictureName.c_str());
+    FatalError("Output %s is the picture %s itself", output,
+               InputName(generator.pictureName.c_str()));
   }
 }
 
 int LumbrelMain(int argc, char** argv) {
+  // The usage text ends in no line break of its own.
+  AnswerHelpOrVersion(argc, argv, "lumbrel", [] {
+    PrintUsage();
+    std::printf("\n");
+  });
   if (ParseArguments(argc, argv) != 0) FatalError("\n");
   if (generator.numLevels < 0) generator.numLevels = 0;
   if (generator.lowColor < 0 || generator.highColor > 255 ||

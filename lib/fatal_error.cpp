@@ -8,6 +8,11 @@
 #include "platform/platform.h"
 
 static void (*fatalCleanup)() = nullptr;
+static bool messagesToErrors = false;
+
+void SendMessagesToStandardError(bool toErrors) { messagesToErrors = toErrors; }
+
+FILE* MessageStream() { return messagesToErrors ? stderr : stdout; }
 
 void SetFatalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
 
@@ -16,8 +21,8 @@ void FatalError(const char* format, ...) {
   if (CurrentVideoMode() == kGraphicsMode) EnterTextMode();
   va_list arguments;
   va_start(arguments, format);
-  std::vprintf(format, arguments);
+  std::vfprintf(MessageStream(), format, arguments);
   va_end(arguments);
-  std::printf("\n");
+  std::fputc('\n', MessageStream());
   PlatformExit(1);
 }

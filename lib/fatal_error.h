@@ -2,9 +2,15 @@
 // goes. Nothing in the library hands an error back to its caller.
 #pragma once
 
-// Leaves mode 0x13 if it is on, prints the message and a line break to
-// standard output, and ends the program with status 1.
+#include <cstdio>
+
+// Leaves mode 0x13 if it is on, prints the message and a line break to the
+// message stream, and ends the program with status 1.
 [[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A routine FatalError runs once before anything else, for a tool that must
 // release what it holds (nullptr: none).
 void SetFatalCleanup(void (*cleanup)());
+// Where FatalError and a tool's other messages go: standard output, or
+// standard error while standard output carries the file a tool writes.
+void SendMessagesToStandardError(bool toErrors);
+FILE* MessageStream();

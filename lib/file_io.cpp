@@ -1,12 +1,13 @@
 // Opening files and moving exact byte counts, in pieces of at most 32768
-// bytes, untranslated. Any shortfall ends the program, with the file and the
-// system's reason on standard error.
+// bytes, untranslated; "-" for standard input or output. Any shortfall ends
+// the program, with the file and the system's reason on standard error.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "lib/alloc.h"
 #include "lib/fatal_error.h"
 #include "lib/file_io.h"
+#include "lib/save_file.h"
 
 static constexpr int32_t kPieceBytes = 32768;
 
@@ -44,10 +46,22 @@ static std::string HandleName(int handle) {
   FatalError("%s", message);
 }
 
+bool IsStandardStream(const char* fileName) { return std::strcmp(fileName, "-") == 0; }
+
+const char* InputName(const char* fileName) {
+  return IsStandardStream(fileName) ? "standard input" : fileName;
+}
+
+// The file a name leads to; for "-", the one standard input is.
+static bool StatInput(const char* fileName, struct stat* status) {
+  return IsStandardStream(fileName) ? fstat(STDIN_FILENO, status) == 0
+                                    : stat(fileName, status) == 0;
+}
+
 bool SameFile(const char* first, const char* second) {
   struct stat a;
   struct stat b;
-  return stat(first, &a) == 0 && stat(second, &b) == 0 && a.st_dev == b.st_dev &&
+  return StatInput(first, &a) && StatInput(second, &b) && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
 }
 
@@ -110,4 +124,42 @@ int32_t LoadWholeFile(const char* fileName, uint8_t** buffer) {
   ReadExact(file.handle, data.get(), length);
   *buffer = data.release();
   return length;
+}
+
+// Standard input is read to its end, whatever it is (a pipe, a file, a
+// terminal), but no further than the most a tool takes.
+static int32_t LoadStandardInput(uint8_t** buffer) {
+  std::string bytes;
+  char piece[kPieceBytes];
+  ssize_t got;
+  while ((got = read(STDIN_FILENO, piece, sizeof piece)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ReportFileFailure("standard input", std::strerror(errno));
+      FatalError("File read failure");
+    }
+    if (bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(kMostStandardInput)) {
+      FatalError("Standard input is longer than %d MiB, the most a tool reads from it",
+                 kMostStandardInput >> 20);
+    }
+    bytes.append(piece, static_cast<size_t>(got));
+  }
+  auto length = static_cast<int32_t>(bytes.size());
+  if (length == 0) ReportFileFailure("standard input", "the input is empty");
+  *buffer = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
+  std::memcpy(*buffer, bytes.data(), bytes.size());
+  return length;
+}
+
+int32_t LoadInputFile(const char* fileName, uint8_t** buffer) {
+  return IsStandardStream(fileName) ? LoadStandardInput(buffer) : LoadWholeFile(fileName, buffer);
+}
+
+void SaveOutputFile(const char* fileName, const void* buffer, int32_t length) {
+  if (!IsStandardStream(fileName)) return SaveWholeFile(fileName, buffer, length);
+  std::signal(SIGPIPE, SIG_IGN);
+  if (!WriteAll(STDOUT_FILENO, buffer, static_cast<size_t>(length))) {
+    ReportFileFailure("standard output", std::strerror(errno));
+    FatalError("File write failure");
+  }
 }

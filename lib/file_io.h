@@ -1,5 +1,5 @@
-// Opening files and moving exact byte counts; any shortfall ends the program
-// through FatalError.
+// Opening files and moving exact byte counts, "-" for standard input or
+// output; any shortfall ends the program through FatalError.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,15 @@
 // One line on standard error, "tool: file: reason", beside a message of
 // FatalError that names neither.
 void ReportFileFailure(const char* fileName, const char* reason);
-// Whether the two names lead to one file (same device and inode).
+// Whether the two names lead to one file (same device and inode); "-" is
+// standard input, so an output "-" is never asked about.
 bool SameFile(const char* first, const char* second);
+
+// "-" on a command line: standard input as an input, standard output as an
+// output.
+bool IsStandardStream(const char* fileName);
+// The name messages give an input: "standard input" for "-".
+const char* InputName(const char* fileName);
 
 int OpenForRead(const char* fileName);
 int OpenForWrite(const char* fileName);
@@ -17,3 +24,13 @@ void WriteExact(int handle, const void* buffer, int32_t count);
 
 // A regular file read whole; anything else is refused.
 int32_t LoadWholeFile(const char* fileName, uint8_t** buffer);
+// The most bytes read from standard input.
+constexpr int32_t kMostStandardInput = 64 << 20;
+// An input read whole: standard input for "-" (refused beyond
+// kMostStandardInput bytes), else the file by LoadWholeFile.
+int32_t LoadInputFile(const char* fileName, uint8_t** buffer);
+// An output written whole: standard output for "-", else the file by
+// SaveWholeFile. Bytes that do not all reach standard output end the
+// program with "File write failure" and the reason on standard error; a
+// reader that went away is such a failure, not the end of the program.
+void SaveOutputFile(const char* fileName, const void* buffer, int32_t length);

@@ -73,9 +73,9 @@ PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* ima
 
 PictureOrPalette ReadPictureOrPalette(const char* fileName) {
   uint8_t* image;
-  int32_t length = LoadWholeFile(fileName, &image);
+  int32_t length = LoadInputFile(fileName, &image);
   OwnedBytes file(image);
-  return DecodePictureOrPalette(fileName, file.get(), static_cast<size_t>(length));
+  return DecodePictureOrPalette(InputName(fileName), file.get(), static_cast<size_t>(length));
 }
 
 void GiveSwatchesToPalette(PictureOrPalette* input) {

@@ -15,7 +15,8 @@ struct PictureOrPalette {
   int height = 0;
 };
 
-// Reads the file; anything it cannot read ends the program through FatalError.
+// Reads the file, or standard input for "-"; anything it cannot read ends
+// the program through FatalError.
 PictureOrPalette ReadPictureOrPalette(const char* fileName);
 
 // The same on a file image in memory; the name is only used in messages.

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "lib/fatal_error.h"
 #include "lib/vga.h"
 #include "platform/headless/headless.h"
 
@@ -29,6 +30,7 @@ struct ProgramExit {
 
 Outcome RunCatchingExit(const std::function<void()>& body, bool captureErrors) {
   SetHeadlessExitHandler(ThrowExit);
+  SendMessagesToStandardError(false);  // as a tool starts, whatever ran before
   EnterTextMode();
   Outcome outcome{false, 0, "", ""};
   if (captureErrors) testing::internal::CaptureStderr();

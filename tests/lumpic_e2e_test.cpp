@@ -112,6 +112,12 @@ TEST(LumpicRun, RepeatedColorsComeBackAsTheExistingFileHasThem) {
   std::string lowest = tables;
   for (char& entry : lowest) entry = static_cast<char>(entry & 0x7F);
   EXPECT_TRUE(ReadFileBytes(dir.File("new.lmp")) == lowest);
+
+  // Standard output holds no tables: a file named "-" is not looked at.
+  WriteFileBytes(dir.File("-"), tables);
+  run = Lumpic({"repeats.pal", "rgb.png", "-"}, dir.path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.output == lowest);
 }
 
 // Each refusal is one line and status 1, and the output stays as it was.

@@ -17,6 +17,20 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
                       const std::string& directory, int stream = STDOUT_FILENO,
                       std::string* errors = nullptr);
 
+// What RunProgramWith gives a run instead of RunProgram's standard input
+// from /dev/null and standard output captured.
+struct ProgramStreams {
+  const std::string* input = nullptr;  // fed to standard input through a pipe
+  bool closedOutput = false;           // standard output closed
+  bool readerGone = false;             // standard output a pipe no one reads any more
+};
+
+// As RunProgram, with the streams given; standard error is captured when a
+// place for it is given.
+ProgramRun RunProgramWith(const std::string& binary, const std::vector<std::string>& arguments,
+                          const std::string& directory, const ProgramStreams& streams,
+                          std::string* errors = nullptr);
+
 // Starts a built tool as RunProgram does, standard output thrown away (and
 // standard error written to the file named, when one is), and gives its
 // process id without waiting.

@@ -1,0 +1,214 @@
+// The command-line conventions all four tools share, as whole processes:
+// --help and --version, "-" for standard input and standard output, and
+// the word on standard error for a flag given after the last name read.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/harness.h"
+#include "tests/run_program.h"
+
+namespace {
+
+const std::string kSamplePicture = SAMPLE_DIR "/sample.lbm";
+const std::string kSamplePalette = SAMPLE_DIR "/sample.pal";
+
+struct Tool {
+  std::string name;
+  std::string binary;
+};
+
+const Tool kTools[] = {
+    {"lumbrel", LUMBREL_BINARY},
+    {"tintor", TINTOR_BINARY},
+    {"chromo", CHROMO_BINARY},
+    {"lumpic", LUMPIC_BINARY},
+};
+
+// --help prints the usage text that a run without arguments prints, less
+// what a failed run adds after it, with status 0; --version one line.
+TEST(Conventions, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
+  TempDir dir;
+  struct Ending {
+    std::string ofUsageError;  // after the usage text on a usage error
+    std::string ofHelp;
+  };
+  const Ending endings[] = {{"\n\n", "\n"}, {"Clean Exit\n", ""}, {"", ""}, {"", ""}};
+  for (size_t i = 0; i < std::size(kTools); i++) {
+    const Tool& tool = kTools[i];
+    ProgramRun usageError = RunProgram(tool.binary, {}, dir.path);
+    EXPECT_EQ(usageError.status, 1) << tool.name;
+    const std::string& output = usageError.output;
+    const std::string& tail = endings[i].ofUsageError;
+    ASSERT_TRUE(output.ends_with(tail)) << tool.name;
+    const std::string usage = output.substr(0, output.size() - tail.size());
+
+    std::string errors;
+    ProgramRun help =
+        RunProgram(tool.binary, {"--help", "ignored"}, dir.path, STDOUT_FILENO, &errors);
+    EXPECT_EQ(help.status, 0) << tool.name;
+    EXPECT_EQ(help.output, usage + endings[i].ofHelp) << tool.name;
+    ProgramRun version = RunProgram(tool.binary, {"--version"}, dir.path, STDOUT_FILENO, &errors);
+    EXPECT_EQ(version.status, 0) << tool.name;
+    EXPECT_EQ(version.output, tool.name + " (colormap kit) " KIT_VERSION "\n");
+    EXPECT_EQ(errors, "") << tool.name;
+  }
+  // Only the first argument asks: elsewhere they are what they always were.
+  EXPECT_EQ(RunProgram(LUMBREL_BINARY, {"-S", "--help"}, dir.path).status, 1);
+  EXPECT_EQ(RunProgram(TINTOR_BINARY, {"-S", "--version"}, dir.path).status, 1);
+  EXPECT_TRUE(FileNames(dir.path).empty());
+}
+
+TEST(Conventions, AnInputOfMinusIsReadFromStandardInput) {
+  TempDir dir;
+  const std::string picture = ReadFileBytes(kSamplePicture);
+  const std::string palette = ReadFileBytes(kSamplePalette);
+  // A file of the name "-" (an empty one, which lumpic takes as no tables)
+  // is not what "-" reads.
+  WriteFileBytes(dir.File("-"), "");
+  ProgramStreams streams{.input = &picture};
+
+  std::string errors;
+  ProgramRun chromo = RunProgramWith(CHROMO_BINARY, {"-", "out.pal"}, dir.path, streams, &errors);
+  EXPECT_EQ(chromo.status, 0) << errors;
+  EXPECT_EQ(chromo.output, "Done!\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("out.pal")), palette);
+
+  TempDir named;
+  ASSERT_EQ(RunProgram(LUMBREL_BINARY, {"-R", "8", kSamplePicture}, named.path).status, 0);
+  const std::string colormap = ReadFileBytes(named.File("colormap.lmp"));
+  const std::string altmap = ReadFileBytes(named.File("altmap.lmp"));
+  ProgramRun lumbrel = RunProgramWith(LUMBREL_BINARY, {"-", "-R", "8", "-"}, dir.path, streams);
+  EXPECT_EQ(lumbrel.status, 0) << lumbrel.output;
+  EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")), colormap);
+  EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")), altmap);
+
+  // lumpic's palette, then its tables, then its picture.
+  ProgramRun tablesToPicture =
+      RunProgramWith(LUMPIC_BINARY, {"-", "colormap.lmp", "map.png"}, dir.path, streams);
+  EXPECT_EQ(tablesToPicture.status, 0) << tablesToPicture.output;
+  const std::string png = ReadFileBytes(dir.File("map.png"));
+  ProgramRun fromTables = RunProgramWith(LUMPIC_BINARY, {kSamplePalette, "-", "again.png"},
+                                         dir.path, {.input = &colormap});
+  EXPECT_EQ(fromTables.status, 0) << fromTables.output;
+  EXPECT_EQ(ReadFileBytes(dir.File("again.png")), png);
+  ProgramRun fromPicture =
+      RunProgramWith(LUMPIC_BINARY, {kSamplePalette, "-", "back.lmp"}, dir.path, {.input = &png});
+  EXPECT_EQ(fromPicture.status, 0) << fromPicture.output;
+  EXPECT_EQ(ReadFileBytes(dir.File("back.lmp")), colormap);
+  EXPECT_EQ(ReadFileBytes(dir.File("-")), "");
+}
+
+// Every message goes to standard error then, so the bytes alone come out.
+TEST(Conventions, AnOutputOfMinusIsStandardOutputAlone) {
+  TempDir dir;
+  const std::string palette = ReadFileBytes(kSamplePalette);
+  // A name "-" that is the picture itself must not stop the run.
+  ASSERT_EQ(link(kSamplePicture.c_str(), dir.File("-").c_str()), 0);
+  std::string errors;
+  ProgramRun chromo = RunProgramWith(CHROMO_BINARY, {kSamplePicture, "-"}, dir.path, {}, &errors);
+  EXPECT_EQ(chromo.status, 0);
+  EXPECT_EQ(chromo.output, palette);
+  EXPECT_EQ(errors, "Done!\n");
+
+  ASSERT_EQ(RunProgram(LUMBREL_BINARY, {"8", kSamplePicture}, dir.path).status, 0);
+  ProgramRun picture =
+      RunProgramWith(LUMPIC_BINARY, {kSamplePalette, "colormap.lmp", "-"}, dir.path, {}, &errors);
+  EXPECT_EQ(picture.status, 0);
+  EXPECT_EQ(errors, "");
+  WriteFileBytes(dir.File("map.png"), picture.output);
+  ProgramRun tables =
+      RunProgramWith(LUMPIC_BINARY, {kSamplePalette, "map.png", "-"}, dir.path, {}, &errors);
+  EXPECT_EQ(tables.status, 0);
+  EXPECT_EQ(tables.output, ReadFileBytes(dir.File("colormap.lmp")));
+
+  // A failure says so on standard error, and nothing on standard output.
+  const std::string notAPicture = "nothing";
+  ProgramRun refused =
+      RunProgramWith(CHROMO_BINARY, {"-", "-"}, dir.path, {.input = &notAPicture}, &errors);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.output, "");
+  EXPECT_EQ(errors, "No FORM ID at start of file!\n\n");
+  EXPECT_EQ(ReadFileBytes(dir.File("-")), ReadFileBytes(kSamplePicture));
+}
+
+TEST(Conventions, AFailedWriteToStandardOutputFailsTheRun) {
+  TempDir dir;
+  struct Case {
+    ProgramStreams streams;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{.closedOutput = true}, "Bad file descriptor"},
+      {{.readerGone = true}, "Broken pipe"},
+  };
+  for (const auto& c : cases) {
+    std::string errors;
+    ProgramRun chromo =
+        RunProgramWith(CHROMO_BINARY, {kSamplePicture, "-"}, dir.path, c.streams, &errors);
+    EXPECT_EQ(chromo.status, 1);
+    EXPECT_EQ(errors, "chromo: standard output: " + c.reason + "\nFile write failure\n");
+    ProgramRun lumpic = RunProgramWith(LUMPIC_BINARY, {kSamplePalette, kSamplePalette, "-"},
+                                       dir.path, c.streams, &errors);
+    EXPECT_EQ(lumpic.status, 1);
+    EXPECT_EQ(errors, "lumpic: standard output: " + c.reason + "\nFile write failure\n");
+  }
+}
+
+TEST(Conventions, StandardInputIsReadOnlyToItsLimitAndOnlyOnce) {
+  TempDir dir;
+  const std::string tooLong(64 << 20 | 1, '\0');
+  std::string errors;
+  ProgramRun chromo =
+      RunProgramWith(CHROMO_BINARY, {"-", "out.pal"}, dir.path, {.input = &tooLong}, &errors);
+  EXPECT_EQ(chromo.status, 1);
+  EXPECT_EQ(chromo.output, "Standard input is longer than 64 MiB, the most a tool reads from it\n");
+  const std::string palette = ReadFileBytes(kSamplePalette);
+  ProgramRun lumpic =
+      RunProgramWith(LUMPIC_BINARY, {"-", "-", "out.png"}, dir.path, {.input = &palette}, &errors);
+  EXPECT_EQ(lumpic.status, 1);
+  EXPECT_EQ(lumpic.output, "The palette and the input cannot both come from standard input\n");
+  // Standard input that is the output file is refused as the file would be.
+  WriteFileBytes(dir.File("old.pal"), palette);
+  ProgramRun same =
+      RunProgram("/bin/sh", {"-c", "exec \"$0\" - old.pal < old.pal", CHROMO_BINARY}, dir.path);
+  EXPECT_EQ(same.status, 1);
+  EXPECT_EQ(same.output, "Output old.pal is the picture standard input itself\n");
+  EXPECT_EQ(FileNames(dir.path), std::vector<std::string>{"old.pal"});
+}
+
+// The plain tables all the same, and one line for each flag passed over.
+TEST(Conventions, AFlagAfterTheLastNameIsIgnoredWithAWord) {
+  TempDir dir;
+  ASSERT_EQ(RunProgram(LUMBREL_BINARY, {"4", kSamplePicture}, dir.path).status, 0);
+  const std::string plain = ReadFileBytes(dir.File("colormap.lmp"));
+  struct Case {
+    std::string binary;
+    std::vector<std::string> arguments;
+    int status;
+    std::string warnings;
+  };
+  const Case cases[] = {
+      {LUMBREL_BINARY,
+       {"4", kSamplePicture, "-Q", "extra", "-r"},
+       0,
+       "lumbrel: -Q after the file name is ignored\nlumbrel: -r after the file name is ignored\n"},
+      {LUMBREL_BINARY, {"-", "4", kSamplePicture, "extra"}, 0, ""},
+      {CHROMO_BINARY,
+       {kSamplePicture, "out.pal", "-x"},
+       0,
+       "chromo: -x after the file names is ignored\n"},
+      {TINTOR_BINARY,
+       {"missing.pal", "map", "font", "-S"},
+       1,
+       "tintor: -S after the file names is ignored\n"},
+  };
+  for (const auto& c : cases) {
+    std::string errors;
+    ProgramRun run = RunProgram(c.binary, c.arguments, dir.path, STDOUT_FILENO, &errors);
+    EXPECT_EQ(run.status, c.status) << c.arguments[0];
+    EXPECT_EQ(errors, c.warnings) << c.arguments[0];
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")), plain);
+}
+
+}  // namespace
