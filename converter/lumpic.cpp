@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -114,8 +114,8 @@ bool IndicesAreThePalettes(const char* pictureName, const PngPicture& picture,
   for (size_t at = 0; at < picture.pixels.size(); at++) {
     const uint8_t index = picture.pixels[at];
     if (index >= picture.paletteEntries) {
-      FatalError("%s: damaged PNG: pixel (%zu, %zu) has index %d, past its %d colours",
-                 pictureName, at % kTableBytes, at / kTableBytes, index, picture.paletteEntries);
+      FatalError("%s: damaged PNG: pixel (%zu, %zu) has index %d, past its %d colours", pictureName,
+                 at % kTableBytes, at / kTableBytes, index, picture.paletteEntries);
     }
     used[index] = true;
   }
@@ -134,8 +134,8 @@ std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& 
     FatalError("%s is %d pixels wide: a picture of tables is 256 wide", pictureName, picture.width);
   }
   if (picture.trailing.size() >= kTableBytes) {
-    FatalError("%s: damaged PNG: its %s chunk holds %zu bytes, a whole table or more",
-               pictureName, kTrailingChunk, picture.trailing.size());
+    FatalError("%s: damaged PNG: its %s chunk holds %zu bytes, a whole table or more", pictureName,
+               kTrailingChunk, picture.trailing.size());
   }
   std::vector<uint8_t> tables =
       IndicesAreThePalettes(pictureName, picture, palette)

@@ -3,9 +3,8 @@
 // Pillow makes as paint programs would, and with bytes after the last whole
 // table; an output it may not read; its refusals, which leave the output as
 // it was; usage.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/harness.h"
 #include "tests/run_program.h"
@@ -137,7 +136,8 @@ TEST(LumpicRun, BytesAfterTheLastWholeTableAreKeptInThePicture) {
                               STDOUT_FILENO, &errors);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(errors, "lumpic: map.lmp: the 1 byte after the last whole table is kept in the picture\n");
+  EXPECT_EQ(errors,
+            "lumpic: map.lmp: the 1 byte after the last whole table is kept in the picture\n");
   EXPECT_NE(ReadFileBytes(dir.File("map.png")).find("lmPt"), std::string::npos);
   SaveTruecolorCopy(dir.path, "map.png", "rgb.png", "RGB");
   Python(dir.path, "Image.open('map.png').save('resaved.png')\n", {});

@@ -122,8 +122,8 @@ TEST(LumpicPicture, AnIndexedPictureKeepsItsIndicesOnlyWhereItsColourTableIsTheP
   std::erase_if(eachColorOnce, [](uint8_t index) { return index == 9 || index == 200; });
   std::vector<uint8_t> byColor;
   RunCatchingExit([&] {
-    byColor = PictureToTables("p.png", TruecolorOf(indices, palette), "pal", palette.data(),
-                              existing);
+    byColor =
+        PictureToTables("p.png", TruecolorOf(indices, palette), "pal", palette.data(), existing);
   });
   ASSERT_EQ(byColor[9], 200);
   struct Case {
@@ -277,7 +277,8 @@ TEST(LumpicTables, BytesAfterTheLastWholeTableComeBackFromThePicture) {
   Outcome outcome =
       RunCatchingExit([&] { PictureToTables("p.png", picture, "pal", palette.data(), {}); });
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.output, "p.png: damaged PNG: its lmPt chunk holds 256 bytes, a whole table or more\n");
+  EXPECT_EQ(outcome.output,
+            "p.png: damaged PNG: its lmPt chunk holds 256 bytes, a whole table or more\n");
 }
 
 }  // namespace
