@@ -3,9 +3,13 @@
 #include "converter/lumpic.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "lib/alloc.h"
@@ -22,17 +26,19 @@ constexpr int kTableBytes = 256;
 std::vector<uint8_t> TablesToPicture(const char* tablesName, const std::vector<uint8_t>& tables,
                                      const uint8_t* palette) {
   const size_t length = tables.size();
-  if (length == 0 || length % kTableBytes != 0) {
+  if (length < kTableBytes) {
     FatalError("%s is %zu bytes long: not a whole number of 256-byte tables", tablesName, length);
   }
-  if (length / kTableBytes > kMostTables) {
+  const size_t tableCount = length / kTableBytes;
+  if (tableCount > kMostTables) {
     FatalError("%s is %zu bytes long: more than %d tables, the most a picture holds", tablesName,
                length, kMostTables);
   }
+  const auto wholeEnd = tables.begin() + static_cast<ptrdiff_t>(tableCount * kTableBytes);
   std::vector<uint8_t> png;
   std::string reason;
-  if (!EncodeIndexedPng(tables.data(), kTableBytes, static_cast<int>(length / kTableBytes), palette,
-                        &png, &reason)) {
+  if (!EncodeIndexedPng(tables.data(), kTableBytes, static_cast<int>(tableCount), palette, &png,
+                        &reason, std::vector<uint8_t>(wholeEnd, tables.end()))) {
     FatalError("%s cannot be made a picture: %s", tablesName, reason.c_str());
   }
   return png;
@@ -55,26 +61,27 @@ struct ColorEntry {
   }
 };
 
-}  // namespace
+// A pixel's colour: its own, or its entry's in the picture's colour table.
+const uint8_t* PixelColor(const PngPicture& picture, size_t at) {
+  return picture.indexed ? &picture.palette[3 * picture.pixels[at]] : &picture.pixels[3 * at];
+}
 
-std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& picture,
-                                     const char* paletteName, const uint8_t* palette,
-                                     const std::vector<uint8_t>& existing) {
-  if (picture.width != kTableBytes) {
-    FatalError("%s is %d pixels wide: a picture of tables is 256 wide", pictureName, picture.width);
-  }
-  const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
-  if (picture.indexed) return std::vector<uint8_t>(picture.pixels.begin(), picture.pixels.end());
-
+// Each pixel as the palette entry of exactly its colour, where the palette
+// holds it more than once the one existing has at that place if it is one
+// of them, else the lowest. A colour the palette lacks ends the program.
+std::vector<uint8_t> TablesOfColors(const char* pictureName, const PngPicture& picture,
+                                    const char* paletteName, const uint8_t* palette,
+                                    const std::vector<uint8_t>& existing) {
   std::vector<ColorEntry> entries(256);
   for (int i = 0; i < 256; i++) entries[i] = {ColorAt(palette + 3 * i), static_cast<uint8_t>(i)};
   std::sort(entries.begin(), entries.end());
 
+  const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
   std::vector<uint8_t> tables(count);
   size_t offPalette = 0;
   size_t firstOff = 0;
   for (size_t at = 0; at < count; at++) {
-    const uint32_t color = ColorAt(&picture.pixels[3 * at]);
+    const uint32_t color = ColorAt(PixelColor(picture, at));
     auto first = std::lower_bound(entries.begin(), entries.end(), ColorEntry{color, 0});
     if (first == entries.end() || first->color != color) {
       if (offPalette++ == 0) firstOff = at;
@@ -88,12 +95,53 @@ std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& 
     }
   }
   if (offPalette > 0) {
-    const uint8_t* rgb = &picture.pixels[3 * firstOff];
+    const uint8_t* rgb = PixelColor(picture, firstOff);
     FatalError(
         "%s: pixel (%zu, %zu) is #%02X%02X%02X, not in the palette %s; %zu %s off the palette",
         pictureName, firstOff % kTableBytes, firstOff / kTableBytes, rgb[0], rgb[1], rgb[2],
         paletteName, offPalette, offPalette == 1 ? "pixel is" : "pixels are");
   }
+  return tables;
+}
+
+// Whether the picture's indices are the palette's own: it is indexed, and
+// its colour table has the palette's colour at every entry a pixel uses. A
+// pixel past the end of that table ends the program: it has no colour.
+bool IndicesAreThePalettes(const char* pictureName, const PngPicture& picture,
+                           const uint8_t* palette) {
+  if (!picture.indexed) return false;
+  std::array<bool, 256> used{};
+  for (size_t at = 0; at < picture.pixels.size(); at++) {
+    const uint8_t index = picture.pixels[at];
+    if (index >= picture.paletteEntries) {
+      FatalError("%s: damaged PNG: pixel (%zu, %zu) has index %d, past its %d colours", pictureName,
+                 at % kTableBytes, at / kTableBytes, index, picture.paletteEntries);
+    }
+    used[index] = true;
+  }
+  for (int i = 0; i < 256; i++) {
+    if (used[i] && std::memcmp(&picture.palette[3 * i], palette + 3 * i, 3) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& picture,
+                                     const char* paletteName, const uint8_t* palette,
+                                     const std::vector<uint8_t>& existing) {
+  if (picture.width != kTableBytes) {
+    FatalError("%s is %d pixels wide: a picture of tables is 256 wide", pictureName, picture.width);
+  }
+  if (picture.trailing.size() >= kTableBytes) {
+    FatalError("%s: damaged PNG: its %s chunk holds %zu bytes, a whole table or more", pictureName,
+               kTrailingChunk, picture.trailing.size());
+  }
+  std::vector<uint8_t> tables =
+      IndicesAreThePalettes(pictureName, picture, palette)
+          ? picture.pixels
+          : TablesOfColors(pictureName, picture, paletteName, palette, existing);
+  tables.insert(tables.end(), picture.trailing.begin(), picture.trailing.end());
   return tables;
 }
 
@@ -120,11 +168,22 @@ std::vector<uint8_t> LoadFile(const char* fileName) {
 }
 
 // The tables the output holds now, for the colours the palette holds more
-// than once; none when there is no such file.
+// than once; none when there is no such file or the user may not read it.
 std::vector<uint8_t> ExistingTables(const char* fileName) {
   struct stat status;
   if (stat(fileName, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  if (access(fileName, R_OK) != 0) return {};
   return LoadFile(fileName);
+}
+
+// The one line that says the bytes after the last whole table went into the
+// picture, when there are any.
+void ReportTrailingBytes(const char* tablesName, size_t length) {
+  const size_t trailing = length % kTableBytes;
+  if (trailing == 0) return;
+  std::fprintf(stderr, "%s: %s: the %zu %s after the last whole table %s kept in the picture\n",
+               program_invocation_short_name, tablesName, trailing,
+               trailing == 1 ? "byte" : "bytes", trailing == 1 ? "is" : "are");
 }
 
 }  // namespace
@@ -161,13 +220,13 @@ int LumpicMain(int argc, char** argv) {
   std::vector<uint8_t> output;
   if (picture) {
     const PngPicture decoded = DecodePng(inputName, input.data(), input.size());
-    output = PictureToTables(
-        inputName, decoded, paletteName, palette.data(),
-        decoded.indexed || toStandardOutput ? std::vector<uint8_t>{} : ExistingTables(outputName));
+    output = PictureToTables(inputName, decoded, paletteName, palette.data(),
+                             toStandardOutput ? std::vector<uint8_t>{} : ExistingTables(outputName));
   } else {
     output = TablesToPicture(inputName, input, palette.data());
   }
   SaveOutputFile(outputName, output.data(), static_cast<int32_t>(output.size()));
+  if (!picture) ReportTrailingBytes(inputName, input.size());
   return 0;
 }
 

@@ -14,17 +14,21 @@ namespace lumpic {
 constexpr int kMostTables = 16384;
 
 // The tables as an indexed 8-bit PNG, 256 wide, pixel (c, k) byte c of
-// table k, the 768-byte palette its PLTE. A length that is not a whole
-// positive number of tables, or more than kMostTables, ends the program
-// through FatalError naming the file and its length.
+// table k, the 768-byte palette its PLTE, and the bytes after the last
+// whole table, if any, its kTrailingChunk. Less than one table, or more
+// than kMostTables, ends the program through FatalError naming the file and
+// its length.
 std::vector<uint8_t> TablesToPicture(const char* tablesName, const std::vector<uint8_t>& tables,
                                      const uint8_t* palette);
 
-// The tables a 256-wide picture holds: an indexed one's indices; a
-// truecolour one's pixels each as the palette entry of exactly its colour,
-// where the palette holds it more than once the entry existing has at that
-// place if it is one of them, else the lowest. Another width, or a pixel
-// whose colour the palette lacks, ends the program through FatalError.
+// The tables a 256-wide picture holds, then the bytes of its
+// kTrailingChunk: the indices of an indexed one whose colour table is the
+// palette at every entry used; any other's pixels each as the palette entry
+// of exactly its colour, where the palette holds it more than once the
+// entry existing has at that place if it is one of them, else the lowest.
+// Another width, an index past the picture's colour table, a pixel whose
+// colour the palette lacks, or a chunk of a whole table or more ends the
+// program through FatalError.
 std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& picture,
                                      const char* paletteName, const uint8_t* palette,
                                      const std::vector<uint8_t>& existing);

@@ -58,7 +58,11 @@ static void KeepError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
-static void IgnoreWarning(png_structp, png_const_charp) {}
+// Warnings are about chunks that are not used, except those about the kit's
+// own chunk (a CRC error), whose bytes are used: they refuse the file.
+static void KeepOwnChunkWarning(png_structp png, png_const_charp message) {
+  if (std::strncmp(message, kTrailingChunk, 4) == 0) KeepError(png, message);
+}
 
 // Decodes into the picture and its row pointers; false, with the reason
 // kept in the source, when libpng or a limit refuses the file.
@@ -68,8 +72,11 @@ static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPi
   png_set_read_fn(png, source, ReadFromImage);
   png_set_user_limits(png, kMaxSide, kMaxSide);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
-  // Every ancillary chunk but tRNS is skipped unread; tRNS is read and unused.
+  // Every ancillary chunk but tRNS and the kit's own is skipped unread; tRNS
+  // is read and unused.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS,
+                              reinterpret_cast<png_const_bytep>(kTrailingChunk), 1);
   // Extra image data is an error; an index past a short PLTE is not.
   png_set_benign_errors(png, 0);
   png_set_check_for_invalid_index(png, 0);
@@ -95,6 +102,7 @@ static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPi
     png_colorp entries = nullptr;
     int count = 0;
     png_get_PLTE(png, info, &entries, &count);
+    picture->paletteEntries = count;
     picture->palette.assign(768, 0);
     for (int i = 0; i < count; i++) {
       picture->palette[3 * i] = entries[i].red;
@@ -116,7 +124,11 @@ static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPi
   rows->resize(height);
   for (uint32_t y = 0; y < height; y++) (*rows)[y] = picture->pixels.data() + y * rowBytes;
   png_read_image(png, rows->data());
-  png_read_end(png, nullptr);
+  png_read_end(png, info);
+  png_unknown_chunkp chunks = nullptr;
+  int chunkCount = png_get_unknown_chunks(png, info, &chunks);
+  if (chunkCount > 1) png_error(png, "more than one lmPt chunk");
+  if (chunkCount == 1) picture->trailing.assign(chunks[0].data, chunks[0].data + chunks[0].size);
   return true;
 }
 
@@ -129,7 +141,7 @@ PngPicture DecodePng(const char* fileName, const uint8_t* image, size_t length) 
                header.width, header.height, kMaxSide, kMaxSide);
   }
   png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, KeepError, IgnoreWarning);
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, KeepError, KeepOwnChunkWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);

@@ -18,6 +18,10 @@ struct PngHeader {
 };
 bool PeekPngHeader(const uint8_t* image, size_t length, PngHeader* header);
 
+// The type of the kit's own chunk: ancillary, private and safe to copy. It
+// holds the bytes a file of tables has after its last whole table.
+constexpr char kTrailingChunk[5] = "lmPt";
+
 // A decoded PNG. An indexed picture (colour type 3) has its indices, one
 // byte a pixel, and its PLTE padded with zeros to 768 bytes; any other has
 // its colours as red, green, blue bytes, three a pixel (alpha dropped,
@@ -28,9 +32,11 @@ struct PngPicture {
   bool indexed = false;
   std::vector<uint8_t> pixels;
   std::vector<uint8_t> palette;
+  int paletteEntries = 0;         // the PLTE's own length, in colours
+  std::vector<uint8_t> trailing;  // the data of its kTrailingChunk, if it has one
 };
 
-// Decodes a PNG file image. A damaged file, or one over 16384 x 16384
-// pixels, ends the program through FatalError with one line naming the file
-// and the reason.
+// Decodes a PNG file image. A damaged file (a kTrailingChunk with a CRC
+// error, or more than one), or one over 16384 x 16384 pixels, ends the
+// program through FatalError with one line naming the file and the reason.
 PngPicture DecodePng(const char* fileName, const uint8_t* image, size_t length);

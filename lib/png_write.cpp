@@ -5,6 +5,9 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstring>
+
+#include "lib/png_read.h"
 
 namespace {
 
@@ -31,7 +34,8 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 }  // namespace
 
 bool EncodeIndexedPng(const uint8_t* pixels, int width, int height, const uint8_t* palette,
-                      std::vector<uint8_t>* png, std::string* reason) {
+                      std::vector<uint8_t>* png, std::string* reason,
+                      const std::vector<uint8_t>& trailing) {
   Encoding encoding = {png, reason};
   png_structp writer =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, Refuse, IgnoreWarning);
@@ -61,6 +65,14 @@ bool EncodeIndexedPng(const uint8_t* pixels, int width, int height, const uint8_
   for (int i = 0; i < 256; i++)
     colors[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
   png_set_PLTE(writer, info, colors, 256);
+  if (!trailing.empty()) {
+    png_unknown_chunk chunk{};
+    std::memcpy(chunk.name, kTrailingChunk, sizeof chunk.name);
+    chunk.data = const_cast<png_bytep>(trailing.data());
+    chunk.size = trailing.size();
+    chunk.location = PNG_HAVE_PLTE;
+    png_set_unknown_chunks(writer, info, &chunk, 1);
+  }
   png_write_info(writer, info);
   for (int y = 0; y < height; y++)
     png_write_row(writer, pixels + static_cast<size_t>(y) * static_cast<size_t>(width));

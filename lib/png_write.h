@@ -6,7 +6,9 @@
 #include <vector>
 
 // Encodes width x height indices, rows from the top, as an indexed 8-bit
-// PNG with the 768-byte palette as its PLTE. False, with *reason, when
-// libpng refuses.
+// PNG with the 768-byte palette as its PLTE, and the trailing bytes, when
+// there are any, as a kTrailingChunk (lib/png_read.h) before the image data.
+// False, with *reason, when libpng refuses.
 bool EncodeIndexedPng(const uint8_t* pixels, int width, int height, const uint8_t* palette,
-                      std::vector<uint8_t>* png, std::string* reason);
+                      std::vector<uint8_t>* png, std::string* reason,
+                      const std::vector<uint8_t>& trailing = {});

@@ -1,7 +1,10 @@
 // lumpic as a whole process: lumbrel's tables to a picture and back, byte
-// for byte, also through truecolour copies that Pillow makes as a paint
-// program would; its refusals, which leave the output as it was; usage.
+// for byte, also through truecolour copies and reordered colour tables that
+// Pillow makes as paint programs would, and with bytes after the last whole
+// table; an output it may not read; its refusals, which leave the output as
+// it was; usage.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/harness.h"
 #include "tests/run_program.h"
@@ -91,6 +94,90 @@ TEST(LumpicRun, ATruecolorCopyComesBackAsTheTables) {
   }
 }
 
+// Paint programs write an indexed picture with their own colour table: the
+// palette sorted by colour, or only the colours used. Such a picture looks
+// the same and is taken by its colours.
+TEST(LumpicRun, AnIndexedCopyWithItsColourTableReorderedComesBackAsTheTables) {
+  TempDir dir;
+  MakeSampleTables(dir.path);
+  const std::string colormap = ReadFileBytes(dir.File("colormap.lmp"));
+  ASSERT_EQ(Lumpic({kSamplePalette, "colormap.lmp", "map.png"}, dir.path).status, 0);
+  Python(dir.path,
+         "p = Image.open(sys.argv[1])\n"
+         "rgb = p.getpalette()\n"
+         "def color(i): return rgb[3 * i:3 * i + 3]\n"
+         "p.remap_palette(sorted(range(256), key=color)).save('sorted.png')\n"
+         "pixels = list(p.getdata())\n"
+         "used = sorted(set(pixels), key=color)\n"
+         "place = {index: j for j, index in enumerate(used)}\n"
+         "q = Image.new('P', p.size)\n"
+         "q.putpalette([v for index in used for v in color(index)])\n"
+         "q.putdata([place[index] for index in pixels])\n"
+         "q.save('used.png')\n",
+         {"map.png"});
+  for (const std::string copy : {"sorted.png", "used.png"}) {
+    ASSERT_TRUE(AsPillowSeesIt(dir.path, copy) != AsPillowSeesIt(dir.path, "map.png")) << copy;
+    ProgramRun run = Lumpic({kSamplePalette, copy, "new.lmp"}, dir.path);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(ReadFileBytes(dir.File("new.lmp")) == colormap) << copy;
+  }
+}
+
+// A game's colormap of 64 levels and one byte: the byte rides in the
+// picture's own chunk, which paint programs drop, and comes back after the
+// tables.
+TEST(LumpicRun, BytesAfterTheLastWholeTableAreKeptInThePicture) {
+  TempDir dir;
+  std::string tables(16385, '\0');
+  for (size_t i = 0; i < tables.size(); i++) tables[i] = static_cast<char>(i * 37 + i / 256);
+  WriteFileBytes(dir.File("map.lmp"), tables);
+  std::string errors;
+  ProgramRun run = RunProgram(LUMPIC_BINARY, {kSamplePalette, "map.lmp", "map.png"}, dir.path,
+                              STDOUT_FILENO, &errors);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(errors,
+            "lumpic: map.lmp: the 1 byte after the last whole table is kept in the picture\n");
+  EXPECT_NE(ReadFileBytes(dir.File("map.png")).find("lmPt"), std::string::npos);
+  SaveTruecolorCopy(dir.path, "map.png", "rgb.png", "RGB");
+  Python(dir.path, "Image.open('map.png').save('resaved.png')\n", {});
+  struct Case {
+    const char* picture;
+    std::string tables;
+  };
+  const Case cases[] = {
+      {"map.png", tables},
+      {"rgb.png", tables.substr(0, 16384)},
+      {"resaved.png", tables.substr(0, 16384)},
+  };
+  for (const Case& c : cases) {
+    run = RunProgram(LUMPIC_BINARY, {kSamplePalette, c.picture, "back.lmp"}, dir.path,
+                     STDOUT_FILENO, &errors);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output + errors, "") << c.picture;
+    EXPECT_TRUE(ReadFileBytes(dir.File("back.lmp")) == c.tables) << c.picture;
+  }
+}
+
+// An output its owner may write but not read gives no tables to settle
+// repeated colours: it is replaced as if there were none.
+TEST(LumpicRun, AnOutputThatCannotBeReadIsReplacedAsIfThereWereNone) {
+  TempDir dir;
+  MakeSampleTables(dir.path);
+  const std::string colormap = ReadFileBytes(dir.File("colormap.lmp"));
+  WriteFileBytes(dir.File("sample.pal"), ReadFileBytes(kSamplePalette));
+  ASSERT_EQ(Lumpic({"sample.pal", "colormap.lmp", "map.png"}, dir.path).status, 0);
+  SaveTruecolorCopy(dir.path, "map.png", "rgb.png", "RGB");
+  for (const std::string picture : {"map.png", "rgb.png"}) {
+    WriteFileBytes(dir.File("out.lmp"), "old");
+    chmod(dir.File("out.lmp").c_str(), 0200);
+    EXPECT_TRUE(RunAsOwner({dir.path, dir.File("out.lmp")}, dir.File("errors"), [&] {
+      return Lumpic({"sample.pal", picture, "out.lmp"}, dir.path).status == 0;
+    })) << picture;
+    EXPECT_TRUE(ReadFileBytes(dir.File("out.lmp")) == colormap) << picture;
+  }
+}
+
 // Entries 128 to 255 repeat the colours of 0 to 127; the tables use both.
 TEST(LumpicRun, RepeatedColorsComeBackAsTheExistingFileHasThem) {
   TempDir dir;
@@ -132,7 +219,7 @@ TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
          "p.save('off.png')\n"
          "Image.new('P', (255, 2)).save('narrow.png')\n",
          {"rgb.png"});
-  WriteFileBytes(dir.File("short.lmp"), std::string(300, '\x05'));
+  WriteFileBytes(dir.File("short.lmp"), std::string(255, '\x05'));
   WriteFileBytes(dir.File("out"), "kept");
   struct Case {
     std::vector<std::string> arguments;
@@ -145,7 +232,7 @@ TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
       {{kSamplePalette, "narrow.png", "out"},
        "narrow.png is 255 pixels wide: a picture of tables is 256 wide\n"},
       {{kSamplePalette, "short.lmp", "out"},
-       "short.lmp is 300 bytes long: not a whole number of 256-byte tables\n"},
+       "short.lmp is 255 bytes long: not a whole number of 256-byte tables\n"},
       {{kSamplePalette, "altmap.lmp", "./altmap.lmp"},
        "Output ./altmap.lmp is the tables altmap.lmp itself\n"},
       {{kSamplePalette, "alt.png", "alt.png"}, "Output alt.png is the picture alt.png itself\n"},

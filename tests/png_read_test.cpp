@@ -180,6 +180,53 @@ TEST(PngRead, BuiltFileReadsAndIndicesPastAShortPlteAreKept) {
             (Bytes{7, 7, 7, 7, 7, 7, 0}));
 }
 
+struct HostileCase {
+  const char* name;
+  Bytes file;
+  const char* message;
+};
+
+// The kit's own chunk is kept wherever it comes, and a damaged one refused.
+TEST(PngRead, TheKitsOwnChunkIsKeptAndADamagedOneRefused) {
+  Bytes plain = IndexedPng(3, 2, Rows(3, 2));
+  const size_t afterPlte = 8 + 25 + 18;
+  const size_t beforeIend = plain.size() - 12;
+  auto with = [&](size_t at, const Bytes& chunks) {
+    Bytes file = plain;
+    file.insert(file.begin() + static_cast<ptrdiff_t>(at), chunks.begin(), chunks.end());
+    return file;
+  };
+  struct Case {
+    const char* what;
+    Bytes file;
+    Bytes trailing;
+  };
+  const Case cases[] = {
+      {"none", plain, {}},
+      {"before the image data", with(afterPlte, Chunk("lmPt", {1, 2, 3})), {1, 2, 3}},
+      {"after the image data", with(beforeIend, Chunk("lmPt", {4})), {4}},
+      {"empty", with(afterPlte, Chunk("lmPt", {})), {}},
+      {"another case of the type", with(afterPlte, Chunk("lmPT", {1})), {}},
+  };
+  for (const Case& c : cases) {
+    PngPicture picture;
+    Outcome outcome = Decode(c.file, &picture);
+    ASSERT_FALSE(outcome.exited) << c.what << ": " << outcome.output;
+    EXPECT_EQ(picture.trailing, c.trailing) << c.what;
+  }
+  Bytes garbled = with(afterPlte, Chunk("lmPt", {1, 2, 3}));
+  garbled[afterPlte + 8] ^= 1;
+  const HostileCase refused[] = {
+      {"a CRC error in it", garbled, "pic.png: damaged PNG: lmPt: CRC error\n"},
+      {"two of them", with(afterPlte, Chunk("lmPt", {1}) + Chunk("lmPt", {2})),
+       "pic.png: damaged PNG: more than one lmPt chunk\n"},
+  };
+  for (const HostileCase& c : refused) {
+    PngPicture picture;
+    EXPECT_EQ(Decode(c.file, &picture).output, c.message) << c.name;
+  }
+}
+
 TEST(PngRead, EveryTruncationIsRefused) {
   for (const char* file : {"indexed_4_interlaced.png", "indexed_8_short_plte_trns.png"}) {
     Bytes whole = FixtureBytes(file);
@@ -211,12 +258,6 @@ TEST(PngRead, FlippedBytesAreReadOrRefusedCleanly) {
   // Only the skipped gAMA chunk may change unnoticed: the rest is checked.
   EXPECT_GT(refused, 3 * static_cast<int>(whole.size()) - 3 * 16);
 }
-
-struct HostileCase {
-  const char* name;
-  Bytes file;
-  const char* message;
-};
 
 TEST(PngRead, HostileFilesAreRefusedWithTheirReason) {
   Bytes full = IndexedPng(4, 4, Rows(4, 4));
