@@ -32,6 +32,13 @@ bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, 
 // was, no temporary file is left and *reason holds the system's reason.
 bool KeepWholeCopy(const char* source, const char* copyName, bool flushToDisk,
                    std::string* reason);
+// Before a file is replaced, keeps it as it is now as "<file>.bak" beside it
+// (NameBeside), through KeepWholeCopy. With no file, or one that is not a
+// regular file (a device is written directly), there is nothing to keep.
+// On failure *reason says which backup could not be kept and why.
+bool KeepBackup(const char* fileName, bool flushToDisk, std::string* reason);
+// Whether the file is a regular file that holds exactly these bytes.
+bool FileHolds(const char* fileName, const void* bytes, int32_t length);
 // The most bytes a file name (the part after the last "/") may have.
 constexpr size_t kMaxFileName = 255;
 // The name of a file beside path: path with the ending after it, its file
