@@ -15,13 +15,16 @@ void SaveWholeFile(const char* fileName, const void* buffer, int32_t length);
 // those open(name, ..., 0666) gives under the umask, and is renamed over the
 // file once every byte is written and it is closed. A file the user may not
 // write is refused. A target that exists and is not a regular file (a
-// device, a FIFO, a terminal) is written directly.
+// device, a FIFO, a terminal) is written directly, opened for writing alone
+// and without waiting: a FIFO no process reads fails at once, and one whose
+// reader goes away fails the write (EPIPE, where SIGPIPE is ignored).
 // flushToDisk also syncs the new file before the rename and its directory
 // after it, so the bytes are on disk under the name when it returns.
 // Once renamed the file is saved: a directory that cannot be synced then
 // gets a warning on standard error. On failure the target is as it was, no
-// temporary file is left, *reason holds the system's reason (strerror text)
-// and the result is false.
+// temporary file is left, *reason holds the reason (the system's strerror
+// text, or one of the save's own where that would mislead) and the result
+// is false.
 bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, bool flushToDisk,
                       std::string* reason);
 // Makes copyName hold the file source as it is now, whole, in place of any

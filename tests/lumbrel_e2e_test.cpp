@@ -313,7 +313,6 @@ TEST(LumbrelRun, APictureThatIsAnOutputFileIsRefused) {
   }
 }
 
-
 TEST(LumbrelRun, AFileItReplacesWithOtherBytesIsKeptAsBak) {
   const std::vector<std::string> arguments = {"-R", "4", kSamplePicture};
   TempDir first;
@@ -332,13 +331,20 @@ TEST(LumbrelRun, AFileItReplacesWithOtherBytesIsKeptAsBak) {
       {"", "", "", "", {"altmap.lmp", "colormap.lmp"}},
       // A file that holds the new bytes already loses nothing.
       {"edited", altmap, "", "", {"altmap.lmp", "colormap.lmp", "colormap.lmp.bak"}},
-      {"edited", "also edited", "", "",
+      {"edited",
+       "also edited",
+       "",
+       "",
        {"altmap.lmp", "altmap.lmp.bak", "colormap.lmp", "colormap.lmp.bak"}},
       // Nothing is replaced when a backup cannot be made, whichever it is.
-      {"edited", "also edited", "colormap.lmp.bak",
+      {"edited",
+       "also edited",
+       "colormap.lmp.bak",
        "Cannot replace colormap.lmp: cannot keep colormap.lmp.bak: Is a directory\n",
        {"altmap.lmp", "colormap.lmp", "colormap.lmp.bak"}},
-      {"edited", "also edited", "altmap.lmp.bak",
+      {"edited",
+       "also edited",
+       "altmap.lmp.bak",
        "Cannot replace altmap.lmp: cannot keep altmap.lmp.bak: Is a directory\n",
        {"altmap.lmp", "altmap.lmp.bak", "colormap.lmp", "colormap.lmp.bak"}},
   };

@@ -183,7 +183,6 @@ TEST(SafeSave, TwoRunsAtOnceInOneDirectoryLeaveOnlyWholeFilesOfOneRun) {
   EXPECT_EQ(torn, 0);
 }
 
-
 // 4096 tables of bytes of no pattern: a picture of them is about 1 MiB, more
 // than a pipe holds and more than one piece of a write.
 std::string TablesOfNoPattern() {
