@@ -184,7 +184,7 @@ TEST(SafeSave, TwoRunsAtOnceInOneDirectoryLeaveOnlyWholeFilesOfOneRun) {
 }
 
 // 4096 tables of bytes of no pattern: a picture of them is about 1 MiB, more
-// than a pipe holds and more than one piece of a write.
+// than a pipe holds.
 std::string TablesOfNoPattern() {
   std::string tables(4096 * 256, '\0');
   uint32_t state = 1;
@@ -243,30 +243,34 @@ TEST(SafeSave, AFifoAsTheOutputFailsWithItsReasonAndNeverHangs) {
   }
 }
 
-TEST(SafeSave, AnEndSignalInTheMiddleOfAWriteLeavesNoTemporaryFile) {
+TEST(SafeSave, AnEndSignalInTheMiddleOfASaveLeavesNoTemporaryFile) {
   if (RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, "/tmp").status != 0) {
-    GTEST_SKIP() << kStrace << " cannot trace here; it sends the signal at the write";
+    GTEST_SKIP() << kStrace << " cannot trace here; it sends the signal at the rename";
   }
   struct Tool {
     std::vector<std::string> run;
     std::string target;
+    int rename;  // the rename that would put the new file in place
   };
   const Tool tools[] = {
-      {{LUMBREL_BINARY, "-R", "4", kSamplePicture}, "colormap.lmp"},
-      {{CHROMO_BINARY, kSamplePicture, "out.pal"}, "out.pal"},
-      {{LUMPIC_BINARY, kSamplePalette, "tables.lmp", "out.png"}, "out.png"},
+      // The first rename puts the backup of colormap.lmp in place.
+      {{LUMBREL_BINARY, "-R", "4", kSamplePicture}, "colormap.lmp", 2},
+      {{CHROMO_BINARY, kSamplePicture, "out.pal"}, "out.pal", 1},
+      {{LUMPIC_BINARY, kSamplePalette, "tables.lmp", "out.png"}, "out.png", 1},
   };
-  const std::string tables = TablesOfNoPattern();
   for (const Tool& tool : tools) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
       SCOPED_TRACE(tool.run[0] + " " + strsignal(signal));
       TempDir dir;
-      WriteFileBytes(dir.File("tables.lmp"), tables);
+      WriteFileBytes(dir.File("tables.lmp"), std::string(512, 'x'));
       WriteFileBytes(dir.File(tool.target), "as it was");
-      // The first write is the first piece of the new file.
+      // The signal comes once the new file is written whole, at the rename
+      // that would put it in place: strace delivers it as the call returns,
+      // so the rename is kept from happening (EIO).
       std::vector<std::string> traced = {
           "-f", "-o", "/dev/null", "-e",
-          "inject=write:signal=" + std::to_string(signal) + ":when=1"};
+          "inject=rename:error=EIO:signal=" + std::to_string(signal) +
+              ":when=" + std::to_string(tool.rename)};
       traced.insert(traced.end(), tool.run.begin(), tool.run.end());
       EXPECT_EQ(RunProgram(kStrace, traced, dir.path).status, 128 + signal);
       EXPECT_EQ(ReadFileBytes(dir.File(tool.target)), "as it was");
