@@ -114,23 +114,16 @@ void LoadFont() {
 }
 
 // Before the first save of the run that succeeds, the colormap file as it is
-// on disk becomes "<colormap file>.bak" (the name cut to fit), replacing the
-// backup of an earlier run. With no file on disk, or one that is not a regular file (a device is
-// written directly), there is nothing to keep.
-static bool KeepBackup(const char* name, std::string* reason) {
-  if (editor.backupKept) return true;
-  struct stat status;
-  if (stat(name, &status) == 0 ? !S_ISREG(status.st_mode) : errno == ENOENT) return true;
-  std::string backup = NameBeside(editor.colormapFileName, ".bak");
-  if (KeepWholeCopy(name, backup.c_str(), true, reason)) return true;
-  *reason = "cannot keep " + backup + ": " + *reason;
-  return false;
+// on disk becomes "<colormap file>.bak", replacing the backup of an earlier
+// run.
+static bool KeepBackupOnce(const char* name, std::string* reason) {
+  return editor.backupKept || KeepBackup(name, true, reason);
 }
 
 bool SaveColormap() {
   const char* name = editor.colormapFileName.c_str();
   std::string reason;
-  if (KeepBackup(name, &reason) &&
+  if (KeepBackupOnce(name, &reason) &&
       ReplaceWholeFile(name, editor.colormap.data(), editor.colormapBytes, true, &reason)) {
     editor.backupKept = true;  // what is on disk now is the run's own
     MarkColormapSaved();

@@ -1,7 +1,10 @@
 // lumbrel's run: read the picture, show it, build and draw the shade levels
-// and tint tables, write "colormap.lmp" and "altmap.lmp", wait for a key.
+// and tint tables, write "colormap.lmp" and "altmap.lmp" (keeping the files
+// they replace as ".bak"), wait for a key.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "generator/generator.h"
 #include "lib/alloc.h"
@@ -31,26 +34,30 @@ static bool WritesColormap() {
   return generator.numLevels > 0 && (generator.doSaturation || generator.doIntensity);
 }
 
+// One of the files the run writes: its name and its bytes.
+struct TableFile {
+  const char* name;
+  const uint8_t* bytes;
+  int32_t length;
+};
+
 // The shade levels in file order: both ramps, or the one that was built.
-static void SaveColormap() {
+static TableFile ColormapFile() {
   const int n = generator.numLevels;
-  if (!WritesColormap()) return;
   if (generator.doSaturation && generator.doIntensity) {
-    SaveWholeFile("colormap.lmp", generator.shadeLevels[0], 2 * n * 256);
-  } else if (generator.doSaturation) {
-    SaveWholeFile("colormap.lmp", generator.shadeLevels[0], n * 256);
-  } else {
-    SaveWholeFile("colormap.lmp", generator.shadeLevels[n], n * 256);
+    return {"colormap.lmp", generator.shadeLevels[0], 2 * n * 256};
   }
+  if (generator.doSaturation) return {"colormap.lmp", generator.shadeLevels[0], n * 256};
+  return {"colormap.lmp", generator.shadeLevels[n], n * 256};
 }
 
-// The selected tint tables one after the other, red to custom.
-static void SaveAltmap() {
-  OwnedBytes buffer(static_cast<uint8_t*>(AllocOrDie(6 * 256)));
+// The selected tint tables one after the other, red to custom, in buffer
+// (room for six).
+static TableFile AltmapFile(uint8_t* buffer) {
   int32_t filled = 0;
   auto append = [&](bool selected, const uint8_t* table) {
     if (!selected) return;
-    std::memcpy(buffer.get() + filled, table, 256);
+    std::memcpy(buffer + filled, table, 256);
     filled += 256;
   };
   append(generator.makeRed, generator.redMap);
@@ -59,7 +66,20 @@ static void SaveAltmap() {
   append(generator.makeGray, generator.grayMap);
   append(generator.makeInverseGray, generator.inverseGrayMap);
   append(generator.makeCustom, generator.customMap);
-  SaveWholeFile("altmap.lmp", buffer.get(), filled);
+  return {"altmap.lmp", buffer, filled};
+}
+
+// A file the run replaces with other bytes is kept as "<name>.bak" first (a
+// map just edited in tintor, say). Every backup is made before any file is
+// replaced, so one that cannot be made leaves both files as they were.
+static void SaveTables(const std::vector<TableFile>& files) {
+  for (const TableFile& file : files) {
+    std::string reason;
+    if (!FileHolds(file.name, file.bytes, file.length) && !KeepBackup(file.name, false, &reason)) {
+      FatalError("Cannot replace %s: %s", file.name, reason.c_str());
+    }
+  }
+  for (const TableFile& file : files) SaveWholeFile(file.name, file.bytes, file.length);
 }
 
 // The picture may not be one of the files the run writes over.
@@ -104,11 +124,15 @@ int LumbrelMain(int argc, char** argv) {
   input = PictureOrPalette();
 
   BuildShadeLevels();
-  SaveColormap();
+  std::vector<TableFile> files;
+  if (WritesColormap()) files.push_back(ColormapFile());
+  OwnedBytes altmap;
   if (tints) {
     BuildTintTables();
-    SaveAltmap();
+    altmap.reset(static_cast<uint8_t*>(AllocOrDie(6 * 256)));
+    files.push_back(AltmapFile(altmap.get()));
   }
+  SaveTables(files);
 
   WaitForKey();
   EnterTextMode();

@@ -29,10 +29,16 @@ static constexpr size_t kPieceBytes = 32768;
 // The step that failed, for the messages of SaveWholeFile.
 enum class FailedStep { kOpen, kWrite };
 
+// The system's error, or where its text would mislead, one of the save's own.
 struct Failure {
   FailedStep step;
   int error;
+  const char* reason = nullptr;
 };
+
+static const char* ReasonOf(const Failure& failure) {
+  return failure.reason ? failure.reason : std::strerror(failure.error);
+}
 
 static std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -134,14 +140,19 @@ bool WriteAll(int handle, const void* bytes, size_t length) {
 }
 
 // A device, FIFO or terminal is written directly: it has nothing to keep.
-static bool WriteDirectly(const char* fileName, const uint8_t* bytes, int32_t length,
+// It is opened for writing alone, so that a FIFO whose reader goes away
+// fails the write (EPIPE), and without waiting, so that a FIFO no process
+// reads fails at once instead of hanging.
+static bool WriteDirectly(const char* fileName, bool fifo, const uint8_t* bytes, int32_t length,
                           Failure* failure) {
-  int handle = open(fileName, O_RDWR | O_CLOEXEC);
+  int handle = open(fileName, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (handle < 0) {
     *failure = {FailedStep::kOpen, errno};
+    if (fifo && errno == ENXIO) failure->reason = "no process reads the FIFO";
     return false;
   }
-  bool written = WriteAll(handle, bytes, length);
+  bool written = fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK) == 0 &&
+                 WriteAll(handle, bytes, length);
   int error = errno;
   if (close(handle) != 0 && written) {
     written = false;
@@ -201,7 +212,7 @@ static bool Replace(const char* fileName, const uint8_t* bytes, int32_t length, 
                     Failure* failure) {
   struct stat status;
   if (stat(fileName, &status) == 0 && !S_ISREG(status.st_mode)) {
-    return WriteDirectly(fileName, bytes, length, failure);
+    return WriteDirectly(fileName, S_ISFIFO(status.st_mode), bytes, length, failure);
   }
   std::string target = fileName;
   if (!FollowLinks(&target)) {
@@ -234,7 +245,7 @@ bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, 
   if (Replace(fileName, static_cast<const uint8_t*>(buffer), length, flushToDisk, &failure)) {
     return true;
   }
-  *reason = std::strerror(failure.error);
+  *reason = ReasonOf(failure);
   return false;
 }
 
@@ -289,8 +300,38 @@ bool KeepWholeCopy(const char* source, const char* copyName, bool flushToDisk,
   // Where no link can be made (another file system, one without links, a
   // file the user may not link), a copy.
   if (!kept && failure.error == 0) kept = CopyAndRename(source, copyName, flushToDisk, &failure);
-  if (!kept) *reason = std::strerror(failure.error);
+  if (!kept) *reason = ReasonOf(failure);
   return kept;
+}
+
+bool KeepBackup(const char* fileName, bool flushToDisk, std::string* reason) {
+  struct stat status;
+  if (stat(fileName, &status) == 0 ? !S_ISREG(status.st_mode) : errno == ENOENT) return true;
+  std::string backup = NameBeside(fileName, ".bak");
+  if (KeepWholeCopy(fileName, backup.c_str(), flushToDisk, reason)) return true;
+  *reason = "cannot keep " + backup + ": " + *reason;
+  return false;
+}
+
+// Compared piece by piece, so that a large file is never held whole.
+bool FileHolds(const char* fileName, const void* bytes, int32_t length) {
+  int handle = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) return false;
+  struct stat status;
+  bool same = fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == length;
+  const auto* next = static_cast<const uint8_t*>(bytes);
+  char piece[kPieceBytes];
+  for (off_t left = length; same && left > 0;) {
+    ssize_t got = read(handle, piece, static_cast<size_t>(std::min<off_t>(left, sizeof piece)));
+    if (got < 0 && errno == EINTR) continue;
+    same = got > 0 && std::memcmp(piece, next, static_cast<size_t>(got)) == 0;
+    if (same) {
+      next += got;
+      left -= got;
+    }
+  }
+  close(handle);
+  return same;
 }
 
 // The bytes reach the file whole or the program ends: "Error opening" when
@@ -299,7 +340,7 @@ bool KeepWholeCopy(const char* source, const char* copyName, bool flushToDisk,
 void SaveWholeFile(const char* fileName, const void* buffer, int32_t length) {
   Failure failure{};
   if (Replace(fileName, static_cast<const uint8_t*>(buffer), length, false, &failure)) return;
-  const char* reason = std::strerror(failure.error);
+  const char* reason = ReasonOf(failure);
   if (failure.step == FailedStep::kOpen) FatalError("Error opening %s: %s", fileName, reason);
   ReportFileFailure(fileName, reason);
   FatalError("File write failure");

@@ -15,13 +15,16 @@ void SaveWholeFile(const char* fileName, const void* buffer, int32_t length);
 // those open(name, ..., 0666) gives under the umask, and is renamed over the
 // file once every byte is written and it is closed. A file the user may not
 // write is refused. A target that exists and is not a regular file (a
-// device, a FIFO, a terminal) is written directly.
+// device, a FIFO, a terminal) is written directly, opened for writing alone
+// and without waiting: a FIFO no process reads fails at once, and one whose
+// reader goes away fails the write (EPIPE, where SIGPIPE is ignored).
 // flushToDisk also syncs the new file before the rename and its directory
 // after it, so the bytes are on disk under the name when it returns.
 // Once renamed the file is saved: a directory that cannot be synced then
 // gets a warning on standard error. On failure the target is as it was, no
-// temporary file is left, *reason holds the system's reason (strerror text)
-// and the result is false.
+// temporary file is left, *reason holds the reason (the system's strerror
+// text, or one of the save's own where that would mislead) and the result
+// is false.
 bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, bool flushToDisk,
                       std::string* reason);
 // Makes copyName hold the file source as it is now, whole, in place of any
@@ -32,6 +35,13 @@ bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, 
 // was, no temporary file is left and *reason holds the system's reason.
 bool KeepWholeCopy(const char* source, const char* copyName, bool flushToDisk,
                    std::string* reason);
+// Before a file is replaced, keeps it as it is now as "<file>.bak" beside it
+// (NameBeside), through KeepWholeCopy. With no file, or one that is not a
+// regular file (a device is written directly), there is nothing to keep.
+// On failure *reason says which backup could not be kept and why.
+bool KeepBackup(const char* fileName, bool flushToDisk, std::string* reason);
+// Whether the file is a regular file that holds exactly these bytes.
+bool FileHolds(const char* fileName, const void* bytes, int32_t length);
 // The most bytes a file name (the part after the last "/") may have.
 constexpr size_t kMaxFileName = 255;
 // The name of a file beside path: path with the ending after it, its file

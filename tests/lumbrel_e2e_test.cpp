@@ -313,4 +313,66 @@ TEST(LumbrelRun, APictureThatIsAnOutputFileIsRefused) {
   }
 }
 
+TEST(LumbrelRun, AFileItReplacesWithOtherBytesIsKeptAsBak) {
+  const std::vector<std::string> arguments = {"-R", "4", kSamplePicture};
+  TempDir first;
+  ASSERT_EQ(Lumbrel(arguments, first.path).status, 0);
+  const std::string colormap = ReadFileBytes(first.File("colormap.lmp"));
+  const std::string altmap = ReadFileBytes(first.File("altmap.lmp"));
+  using NameList = std::vector<std::string>;
+  struct Case {
+    std::string oldColormap;  // "": no file
+    std::string oldAltmap;
+    std::string inTheWay;  // a directory where this backup would go
+    std::string output;    // "": the run writes both files
+    NameList names;        // what the directory holds after the run
+  };
+  const Case cases[] = {
+      {"", "", "", "", {"altmap.lmp", "colormap.lmp"}},
+      // A file that holds the new bytes already loses nothing.
+      {"edited", altmap, "", "", {"altmap.lmp", "colormap.lmp", "colormap.lmp.bak"}},
+      {"edited",
+       "also edited",
+       "",
+       "",
+       {"altmap.lmp", "altmap.lmp.bak", "colormap.lmp", "colormap.lmp.bak"}},
+      // Nothing is replaced when a backup cannot be made, whichever it is.
+      {"edited",
+       "also edited",
+       "colormap.lmp.bak",
+       "Cannot replace colormap.lmp: cannot keep colormap.lmp.bak: Is a directory\n",
+       {"altmap.lmp", "colormap.lmp", "colormap.lmp.bak"}},
+      {"edited",
+       "also edited",
+       "altmap.lmp.bak",
+       "Cannot replace altmap.lmp: cannot keep altmap.lmp.bak: Is a directory\n",
+       {"altmap.lmp", "altmap.lmp.bak", "colormap.lmp", "colormap.lmp.bak"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.oldColormap + ", " + c.oldAltmap.substr(0, 12) + ", " + c.inTheWay);
+    TempDir dir;
+    const std::pair<std::string, std::string> old[] = {{"colormap.lmp", c.oldColormap},
+                                                       {"altmap.lmp", c.oldAltmap}};
+    for (const auto& [name, bytes] : old) {
+      if (bytes.empty()) continue;
+      WriteFileBytes(dir.File(name), bytes);
+      std::filesystem::permissions(dir.File(name), std::filesystem::perms(0640));
+    }
+    if (!c.inTheWay.empty()) std::filesystem::create_directory(dir.File(c.inTheWay));
+    ProgramRun run = Lumbrel(arguments, dir.path);
+    EXPECT_EQ(run.status, c.output.empty() ? 0 : 1);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(FileNames(dir.path), c.names);
+    const bool written = c.output.empty();
+    EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")), written ? colormap : c.oldColormap);
+    EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")), written ? altmap : c.oldAltmap);
+    for (const auto& [name, bytes] : old) {
+      const std::string backup = dir.File(name + ".bak");
+      if (name + ".bak" == c.inTheWay || !FileExists(backup)) continue;
+      EXPECT_EQ(ReadFileBytes(backup), bytes) << name;
+      EXPECT_EQ(std::filesystem::status(backup).permissions(), std::filesystem::perms(0640));
+    }
+  }
+}
+
 }  // namespace

@@ -5,15 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 // In the child: no display, standard input from /dev/null (a key wait never
-// blocks) unless the caller has given it one, in the directory given.
+// blocks) unless the caller has given it one, the end signals at their
+// default action as from a terminal (whatever the test's own starter
+// ignored), in the directory given.
 [[noreturn]] static void ExecProgram(const std::string& binary,
                                      const std::vector<std::string>& arguments,
                                      const std::string& directory, bool inputGiven = false) {
   if (!inputGiven && !std::freopen("/dev/null", "r", stdin)) _exit(127);
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM}) std::signal(signal, SIG_DFL);
   if (chdir(directory.c_str()) != 0) _exit(127);
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");

@@ -1,11 +1,18 @@
 // The tools' files under trouble, as whole processes: a full file system, a
 // kill between the write and the rename, and runs at once in one directory
-// never leave a file that is part old and part new.
+// never leave a file that is part old and part new; a FIFO as the output
+// fails instead of losing the bytes or hanging, and an end signal in the
+// middle of a write takes its temporary file with it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "tests/harness.h"
 #include "tests/run_program.h"
@@ -13,7 +20,9 @@
 namespace {
 
 const std::string kSamplePicture = SAMPLE_DIR "/sample.lbm";
+const std::string kSamplePalette = SAMPLE_DIR "/sample.pal";
 const std::string kStrace = "/usr/bin/strace";
+const std::string kTimeout = "/usr/bin/timeout";
 
 using NameList = std::vector<std::string>;
 
@@ -37,27 +46,32 @@ TEST(SafeSave, OnAFullFileSystemTheOldFileStaysAndNoPartOfTheNewOne) {
     size_t oldBytes;  // 0: no file before the run
     size_t fillerBytes;
     std::string errors;
+    std::string backup;  // "": none; else the old file kept under that name
   };
   const Case cases[] = {
-      // The new colormap of 32768 bytes does not fit beside the old one.
+      // The new colormap of 32768 bytes does not fit beside the old one,
+      // which is kept as a link that takes no room.
       {LUMBREL_BINARY,
        {"64", kSamplePicture},
        "colormap.lmp",
        32768,
        24576,
-       "lumbrel: colormap.lmp: No space left on device\n"},
+       "lumbrel: colormap.lmp: No space left on device\n",
+       "colormap.lmp.bak"},
       {LUMBREL_BINARY,
        {"64", kSamplePicture},
        "colormap.lmp",
        0,
        40960,
-       "lumbrel: colormap.lmp: No space left on device\n"},
+       "lumbrel: colormap.lmp: No space left on device\n",
+       ""},
       {CHROMO_BINARY,
        {kSamplePicture, "out.pal"},
        "out.pal",
        768,
        61440,
-       "chromo: out.pal: No space left on device\n"},
+       "chromo: out.pal: No space left on device\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.binary + " " + c.target);
@@ -77,10 +91,14 @@ TEST(SafeSave, OnAFullFileSystemTheOldFileStaysAndNoPartOfTheNewOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "File write failure\n");
     EXPECT_EQ(errors, c.errors);
+    if (!c.backup.empty()) before.push_back(c.backup);
     std::sort(before.begin(), before.end());
     EXPECT_EQ(FileNames(small.dir.path), before);
     if (c.oldBytes) {
       EXPECT_EQ(ReadFileBytes(small.dir.File(c.target)), old);
+    }
+    if (!c.backup.empty()) {
+      EXPECT_EQ(ReadFileBytes(small.dir.File(c.backup)), old);
     }
   }
 }
@@ -92,14 +110,14 @@ TEST(SafeSave, AKillBetweenWriteAndRenameLeavesTheOldFileWhole) {
   const std::vector<std::string> arguments = {"-R", "4", kSamplePicture};
   const Tables fresh = UndisturbedRun(arguments);
   struct Case {
-    int renameKilledAt;  // 1: colormap.lmp's, 2: altmap.lmp's
+    int renameKilledAt;  // 1 and 2: the two backups', 3: colormap.lmp's, 4: altmap.lmp's
     std::string colormap;
     std::string leftBehind;  // the temporary file the kill leaves, with the whole new table
     std::string leftBytes;
   };
   const Case cases[] = {
-      {1, "old colormap", ".colormap.lmp.", fresh.colormap},
-      {2, fresh.colormap, ".altmap.lmp.", fresh.altmap},
+      {3, "old colormap", ".colormap.lmp.", fresh.colormap},
+      {4, fresh.colormap, ".altmap.lmp.", fresh.altmap},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.renameKilledAt);
@@ -117,8 +135,10 @@ TEST(SafeSave, AKillBetweenWriteAndRenameLeavesTheOldFileWhole) {
     EXPECT_EQ(RunProgram(kStrace, traced, dir.path).status, 128 + SIGKILL);
     EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")), c.colormap);
     EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")), "old altmap");
+    EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp.bak")), "old colormap");
+    EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp.bak")), "old altmap");
     NameList names = FileNames(dir.path);
-    ASSERT_EQ(names.size(), 3u);
+    ASSERT_EQ(names.size(), 5u);
     EXPECT_EQ(names[0].substr(0, c.leftBehind.size()), c.leftBehind);
     EXPECT_EQ(names[0].size(), c.leftBehind.size() + 6);
     EXPECT_EQ(ReadFileBytes(dir.File(names[0])), c.leftBytes);
@@ -146,9 +166,117 @@ TEST(SafeSave, TwoRunsAtOnceInOneDirectoryLeaveOnlyWholeFilesOfOneRun) {
         (altmap != a.altmap && altmap != b.altmap)) {
       torn++;
     }
-    ASSERT_EQ(FileNames(dir.path), (NameList{"altmap.lmp", "colormap.lmp"})) << round;
+    // A run keeps the other run's file it replaces as a backup, also whole.
+    NameList names = FileNames(dir.path);
+    const struct {
+      std::string backup, one, other;
+    } backups[] = {{"altmap.lmp.bak", a.altmap, b.altmap},
+                   {"colormap.lmp.bak", a.colormap, b.colormap}};
+    for (const auto& kept : backups) {
+      if (!FileExists(dir.File(kept.backup))) continue;
+      std::string bytes = ReadFileBytes(dir.File(kept.backup));
+      if (bytes != kept.one && bytes != kept.other) torn++;
+      names.erase(std::find(names.begin(), names.end(), kept.backup));
+    }
+    ASSERT_EQ(names, (NameList{"altmap.lmp", "colormap.lmp"})) << round;
   }
   EXPECT_EQ(torn, 0);
+}
+
+// 4096 tables of bytes of no pattern: a picture of them is about 1 MiB, more
+// than a pipe holds.
+std::string TablesOfNoPattern() {
+  std::string tables(4096 * 256, '\0');
+  uint32_t state = 1;
+  for (char& byte : tables) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<char>(state >> 24);
+  }
+  return tables;
+}
+
+TEST(SafeSave, AFifoAsTheOutputFailsWithItsReasonAndNeverHangs) {
+  TempDir dir;
+  WriteFileBytes(dir.File("tables.lmp"), TablesOfNoPattern());
+  struct Case {
+    std::vector<std::string> run;
+    ssize_t readBytes;  // -1: no process reads the FIFO
+    std::string output;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{CHROMO_BINARY, kSamplePicture, "fifo"},
+       -1,
+       "Error opening fifo: no process reads the FIFO\n",
+       ""},
+      // A reader that goes away fails the write.
+      {{LUMPIC_BINARY, kSamplePalette, "tables.lmp", "fifo"},
+       100,
+       "File write failure\n",
+       "lumpic: fifo: Broken pipe\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run[0]);
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+    std::thread reader;
+    if (c.readBytes >= 0) {
+      int handle = open(dir.File("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(handle, 0);
+      reader = std::thread([handle, &c] {
+        pollfd ready = {handle, POLLIN, 0};
+        std::vector<char> bytes(static_cast<size_t>(c.readBytes));
+        if (poll(&ready, 1, 10000) == 1) {
+          EXPECT_GT(read(handle, bytes.data(), bytes.size()), 0);
+        }
+        close(handle);
+      });
+    }
+    std::vector<std::string> timed = {"10"};
+    timed.insert(timed.end(), c.run.begin(), c.run.end());
+    std::string errors;
+    ProgramRun run = RunProgram(kTimeout, timed, dir.path, STDOUT_FILENO, &errors);
+    if (reader.joinable()) reader.join();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(errors, c.errors);
+    std::filesystem::remove(dir.File("fifo"));
+  }
+}
+
+TEST(SafeSave, AnEndSignalInTheMiddleOfASaveLeavesNoTemporaryFile) {
+  if (RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, "/tmp").status != 0) {
+    GTEST_SKIP() << kStrace << " cannot trace here; it sends the signal at the rename";
+  }
+  struct Tool {
+    std::vector<std::string> run;
+    std::string target;
+    int rename;  // the rename that would put the new file in place
+  };
+  const Tool tools[] = {
+      // The first rename puts the backup of colormap.lmp in place.
+      {{LUMBREL_BINARY, "-R", "4", kSamplePicture}, "colormap.lmp", 2},
+      {{CHROMO_BINARY, kSamplePicture, "out.pal"}, "out.pal", 1},
+      {{LUMPIC_BINARY, kSamplePalette, "tables.lmp", "out.png"}, "out.png", 1},
+  };
+  for (const Tool& tool : tools) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      SCOPED_TRACE(tool.run[0] + " " + strsignal(signal));
+      TempDir dir;
+      WriteFileBytes(dir.File("tables.lmp"), std::string(512, 'x'));
+      WriteFileBytes(dir.File(tool.target), "as it was");
+      // The signal comes once the new file is written whole, at the rename
+      // that would put it in place: strace delivers it as the call returns,
+      // so the rename is kept from happening (EIO).
+      std::vector<std::string> traced = {
+          "-f", "-o", "/dev/null", "-e",
+          "inject=rename:error=EIO:signal=" + std::to_string(signal) +
+              ":when=" + std::to_string(tool.rename)};
+      traced.insert(traced.end(), tool.run.begin(), tool.run.end());
+      EXPECT_EQ(RunProgram(kStrace, traced, dir.path).status, 128 + signal);
+      EXPECT_EQ(ReadFileBytes(dir.File(tool.target)), "as it was");
+      for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
+    }
+  }
 }
 
 }  // namespace
