@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -157,7 +156,6 @@ int32_t LoadInputFile(const char* fileName, uint8_t** buffer) {
 
 void SaveOutputFile(const char* fileName, const void* buffer, int32_t length) {
   if (!IsStandardStream(fileName)) return SaveWholeFile(fileName, buffer, length);
-  std::signal(SIGPIPE, SIG_IGN);
   if (!WriteAll(STDOUT_FILENO, buffer, static_cast<size_t>(length))) {
     ReportFileFailure("standard output", std::strerror(errno));
     FatalError("File write failure");

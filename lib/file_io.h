@@ -32,5 +32,6 @@ int32_t LoadInputFile(const char* fileName, uint8_t** buffer);
 // An output written whole: standard output for "-", else the file by
 // SaveWholeFile. Bytes that do not all reach standard output end the
 // program with "File write failure" and the reason on standard error; a
-// reader that went away is such a failure, not the end of the program.
+// reader that went away is such a failure where SIGPIPE is ignored, as the
+// batch tools ignore it.
 void SaveOutputFile(const char* fileName, const void* buffer, int32_t length);
