@@ -186,6 +186,17 @@ void ReportTrailingBytes(const char* tablesName, size_t length) {
                trailing == 1 ? "byte" : "bytes", trailing == 1 ? "is" : "are");
 }
 
+// The one line that says the old output's bytes after its last whole table
+// are gone, when the picture holds none (a paint program drops the chunk).
+void ReportDroppedBytes(const char* outputName, const std::vector<uint8_t>& existing,
+                        const PngPicture& picture, const char* pictureName) {
+  const size_t trailing = existing.size() % kTableBytes;
+  if (trailing == 0 || !picture.trailing.empty()) return;
+  std::fprintf(stderr, "%s: %s: the %zu %s after its last whole table %s dropped: %s holds none\n",
+               program_invocation_short_name, outputName, trailing,
+               trailing == 1 ? "byte" : "bytes", trailing == 1 ? "is" : "are", pictureName);
+}
+
 }  // namespace
 
 int LumpicMain(int argc, char** argv) {
@@ -217,16 +228,19 @@ int LumpicMain(int argc, char** argv) {
   }
   const std::vector<uint8_t> palette = ReadPictureOrPalette(paletteFile).palette;
 
-  std::vector<uint8_t> output;
-  if (picture) {
-    const PngPicture decoded = DecodePng(inputName, input.data(), input.size());
-    output = PictureToTables(inputName, decoded, paletteName, palette.data(),
-                             toStandardOutput ? std::vector<uint8_t>{} : ExistingTables(outputName));
-  } else {
-    output = TablesToPicture(inputName, input, palette.data());
+  if (!picture) {
+    const std::vector<uint8_t> output = TablesToPicture(inputName, input, palette.data());
+    SaveOutputFile(outputName, output.data(), static_cast<int32_t>(output.size()));
+    ReportTrailingBytes(inputName, input.size());
+    return 0;
   }
+  const PngPicture decoded = DecodePng(inputName, input.data(), input.size());
+  const std::vector<uint8_t> existing =
+      toStandardOutput ? std::vector<uint8_t>{} : ExistingTables(outputName);
+  const std::vector<uint8_t> output =
+      PictureToTables(inputName, decoded, paletteName, palette.data(), existing);
   SaveOutputFile(outputName, output.data(), static_cast<int32_t>(output.size()));
-  if (!picture) ReportTrailingBytes(inputName, input.size());
+  ReportDroppedBytes(outputName, existing, decoded, inputName);
   return 0;
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "tests/harness.h"
 #include "tests/run_program.h"
 
@@ -141,21 +143,32 @@ TEST(LumpicRun, BytesAfterTheLastWholeTableAreKeptInThePicture) {
   EXPECT_NE(ReadFileBytes(dir.File("map.png")).find("lmPt"), std::string::npos);
   SaveTruecolorCopy(dir.path, "map.png", "rgb.png", "RGB");
   Python(dir.path, "Image.open('map.png').save('resaved.png')\n", {});
+  // Written over a copy of the old tables, a picture without the chunk
+  // says the byte is dropped.
   struct Case {
     const char* picture;
+    const char* output;
     std::string tables;
+    std::string errors;
   };
   const Case cases[] = {
-      {"map.png", tables},
-      {"rgb.png", tables.substr(0, 16384)},
-      {"resaved.png", tables.substr(0, 16384)},
+      {"map.png", "back.lmp", tables, ""},
+      {"rgb.png", "back.lmp", tables.substr(0, 16384), ""},
+      {"resaved.png", "back.lmp", tables.substr(0, 16384), ""},
+      {"map.png", "old.lmp", tables, ""},
+      {"resaved.png", "old.lmp", tables.substr(0, 16384),
+       "lumpic: old.lmp: the 1 byte after its last whole table is dropped: resaved.png holds "
+       "none\n"},
   };
   for (const Case& c : cases) {
-    run = RunProgram(LUMPIC_BINARY, {kSamplePalette, c.picture, "back.lmp"}, dir.path,
+    std::remove(dir.File("back.lmp").c_str());
+    WriteFileBytes(dir.File("old.lmp"), tables);
+    run = RunProgram(LUMPIC_BINARY, {kSamplePalette, c.picture, c.output}, dir.path,
                      STDOUT_FILENO, &errors);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output + errors, "") << c.picture;
-    EXPECT_TRUE(ReadFileBytes(dir.File("back.lmp")) == c.tables) << c.picture;
+    EXPECT_EQ(run.output, "") << c.picture;
+    EXPECT_EQ(errors, c.errors) << c.picture << " into " << c.output;
+    EXPECT_TRUE(ReadFileBytes(dir.File(c.output)) == c.tables) << c.picture;
   }
 }
 
