@@ -5,9 +5,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -73,6 +75,36 @@ TEST(TerminalKey, OneKeyIsTakenWholeAndWhatFollowsIsThrownAway) {
     termios after;
     tcgetattr(terminal.slave, &after);
     EXPECT_EQ(after.c_lflag, before.c_lflag) << c.what;
+  }
+}
+
+// Ctrl-C at the wait ends the program as it would have, the terminal's
+// echo and line editing back.
+TEST(TerminalKey, ASignalDuringTheWaitPutsTheTerminalBack) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    PseudoTerminal terminal;
+    ASSERT_GE(terminal.slave, 0);
+    termios before;
+    tcgetattr(terminal.slave, &before);
+    pid_t child = fork();
+    if (child == 0) {
+      std::signal(signal, SIG_DFL);
+      WaitForTerminalKey(terminal.slave);
+      _exit(0);
+    }
+    termios during = before;
+    for (int tries = 0; tries < 500 && during.c_lflag == before.c_lflag; tries++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      tcgetattr(terminal.slave, &during);
+    }
+    ASSERT_NE(during.c_lflag, before.c_lflag) << "the wait never began";
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+    termios after;
+    tcgetattr(terminal.slave, &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << signal;
   }
 }
 

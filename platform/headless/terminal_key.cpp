@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 // How long to wait for a byte that may follow: after a lone ESC (the Esc
 // key sends just that), and inside a sequence that has begun, whose bytes
@@ -39,9 +40,41 @@ static void ReadEscapeSequence(int fd) {
   }
 }
 
+// The terminal's modes from before the wait, and the actions of the end
+// signals, for a signal that ends the program in the middle of it.
+static int waitingTerminal = -1;
+static termios savedModes;
+static const int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+static struct sigaction endActions[4];
+
+// Puts the terminal back, then lets the signal do what it did before.
+static void EndWaitOnSignal(int signal) {
+  tcsetattr(waitingTerminal, TCSANOW, &savedModes);
+  for (int i = 0; i < 4; i++) sigaction(kEndSignals[i], &endActions[i], nullptr);
+  raise(signal);
+}
+
+// Catches the end signals not ignored, or gives back their earlier actions.
+static void CatchEndSignals(bool catching) {
+  struct sigaction restore = {};
+  restore.sa_handler = EndWaitOnSignal;
+  sigfillset(&restore.sa_mask);
+  for (int i = 0; i < 4; i++) {
+    if (!catching) {
+      sigaction(kEndSignals[i], &endActions[i], nullptr);
+    } else if (sigaction(kEndSignals[i], nullptr, &endActions[i]) == 0 &&
+               endActions[i].sa_handler != SIG_IGN) {
+      sigaction(kEndSignals[i], &restore, nullptr);
+    }
+  }
+}
+
 void WaitForTerminalKey(int fd) {
   termios saved;
   if (!isatty(fd) || tcgetattr(fd, &saved) != 0) return;
+  waitingTerminal = fd;
+  savedModes = saved;
+  CatchEndSignals(true);
   termios raw = saved;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;
@@ -54,4 +87,5 @@ void WaitForTerminalKey(int fd) {
   if (got == 1 && key == 0x1B) ReadEscapeSequence(fd);
   tcflush(fd, TCIFLUSH);
   tcsetattr(fd, TCSANOW, &saved);
+  CatchEndSignals(false);
 }
