@@ -18,6 +18,7 @@ struct PngPicture {
   bool indexed = false;
   std::vector<uint8_t> pixels;
   std::vector<uint8_t> palette;
+  int colorCount = 0;  // the entries of the PLTE
 };
 
 // Decodes a PNG file image. A damaged file, or one over 16384 x 16384
