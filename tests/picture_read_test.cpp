@@ -122,7 +122,7 @@ TEST(PictureRead, BadTextPalettesAreRefusedNamingTheLine) {
       // A hex list with typos is still one, refused at its first bad line,
       // whatever its size: 256 lines of "#rrggbb\r\n" are 3 x 768 bytes.
       {"abcdef\nabcdeg\n", "pal, line 2: not a colour\n"},
-      {Lines("#a0b0c0\r\n", 5) + "#a0b0c\r\n" + Lines("#a0b0c0\r\n", 250),
+      {Lines("#a0b0c0\r\n", 5) + "#a0b0cg\r\n" + Lines("#a0b0c0\r\n", 250),
        "pal, line 6: not a colour\n"},
       {Lines("a0b0c0\n", 3) + "a0 b0 c0\n" + "a0b0c0\n", "pal, line 4: not a colour\n"},
       {"; paint.net\nFF102030\n#FF102030\n", "pal, line 3: not a colour\n"},
