@@ -113,9 +113,9 @@ bool IndicesAreThePalettes(const char* pictureName, const PngPicture& picture,
   std::array<bool, 256> used{};
   for (size_t at = 0; at < picture.pixels.size(); at++) {
     const uint8_t index = picture.pixels[at];
-    if (index >= picture.paletteEntries) {
+    if (index >= picture.colorCount) {
       FatalError("%s: damaged PNG: pixel (%zu, %zu) has index %d, past its %d colours", pictureName,
-                 at % kTableBytes, at / kTableBytes, index, picture.paletteEntries);
+                 at % kTableBytes, at / kTableBytes, index, picture.colorCount);
     }
     used[index] = true;
   }

@@ -82,6 +82,7 @@ int HsvToRgb(HsvColor hsv, RgbColor* rgb) {
 struct AllowedEntries {
   uint8_t palette[768];
   uint8_t usable[256];
+  int colors;  // the palette's colour count: entries past it are never allowed
   MatchPalette slots;
   int count;
   int darkest;
@@ -90,12 +91,14 @@ static AllowedEntries allowed;
 
 static const AllowedEntries& AllowedIn(const uint8_t* palette) {
   if (std::memcmp(allowed.palette, palette, sizeof allowed.palette) == 0 &&
-      std::memcmp(allowed.usable, editor.usableColors.data(), sizeof allowed.usable) == 0)
+      std::memcmp(allowed.usable, editor.usableColors.data(), sizeof allowed.usable) == 0 &&
+      allowed.colors == editor.paletteColors)
     return allowed;
   std::memcpy(allowed.palette, palette, sizeof allowed.palette);
   std::memcpy(allowed.usable, editor.usableColors.data(), sizeof allowed.usable);
+  allowed.colors = editor.paletteColors;
   allowed.count = 0;
-  for (int i = 0; i < 256; i++) {
+  for (int i = 0; i < allowed.colors; i++) {
     if (!allowed.usable[i]) continue;
     allowed.slots.red[allowed.count] = palette[3 * i];
     allowed.slots.green[allowed.count] = palette[3 * i + 1];

@@ -22,13 +22,14 @@ HsvColor RgbToHsv(RgbColor rgb);
 // hue other than -1.0.
 int HsvToRgb(HsvColor hsv, RgbColor* rgb);
 
-// The nearest entry among those editor.usableColors allows, below four times
-// the target's squared length; the fallback when none is. Target components
-// lie within -1024..1024, as the shared search takes them.
+// The nearest entry among those editor.usableColors allows within the
+// palette's colours (editor.paletteColors), below four times the target's
+// squared length; the fallback when none is. Target components lie within
+// -1024..1024, as the shared search takes them.
 int NearestAllowedColor(int32_t red, int32_t green, int32_t blue, const uint8_t* palette,
                         int fallback);
-// The allowed entry with the smallest squared length (lowest index on ties);
-// 0 when none is allowed.
+// The allowed entry of the palette's colours with the smallest squared
+// length (lowest index on ties); 0 when none is allowed.
 int FindDarkestAllowed();
 
 // The palette colour of an entry.

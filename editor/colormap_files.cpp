@@ -23,6 +23,7 @@
 #include "lib/file_io.h"
 #include "lib/picture_read.h"
 #include "lib/save_file.h"
+#include "lib/text_palette.h"
 #include "lib/vga.h"
 
 namespace tintor {
@@ -56,18 +57,22 @@ static std::vector<uint8_t> ReadWhole(int handle, int32_t length) {
   return std::vector<uint8_t>(buffer.get(), buffer.get() + length);
 }
 
-// A picture or a text palette gives its palette; any other file (a raw
-// palette, a device) its first 768 bytes.
+// A picture or a palette of a kind gives its palette and its colour count,
+// and so does text, or is refused as the other tools refuse it; any other
+// file (a raw palette, a device) its first 768 bytes.
 void LoadPalette() {
   const char* name = editor.paletteFileName.c_str();
   int handle = OpenInput(name);
   off_t length = OpenLength(handle);
   if (length > 0 && length <= INT32_MAX) {
     std::vector<uint8_t> image = ReadWhole(handle, static_cast<int32_t>(length));
-    if (IsPictureOrTextPalette(image.data(), image.size())) {
+    if (IsPictureOrPaletteOfAKind(image.data(), image.size()) ||
+        IsText(image.data(), image.size())) {
       close(handle);
       PictureOrPalette input = DecodePictureOrPalette(name, image.data(), image.size());
       std::memcpy(editor.palette, input.palette.data(), kPaletteBytes);
+      editor.paletteColors = input.colorCount;
+      ReportShortPalette(name, input.colorCount);
       return;
     }
     if (image.size() >= kPaletteBytes) {

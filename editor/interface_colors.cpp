@@ -26,10 +26,10 @@ const uint8_t referenceColors[16][3] = {
     {255, 255, 255},  // white
 };
 
-int NearestColor(int red, int green, int blue, const uint8_t* palette) {
+int NearestColor(int red, int green, int blue, const uint8_t* palette, int colorCount) {
   MatchPalette columns = PrepareMatchPalette(palette);
   int32_t bound = BoundFromBlack(2, red, green, blue);
-  return NearestEntryInRange(columns, red, green, blue, 0, 255, bound, 0);
+  return NearestEntryInRange(columns, red, green, blue, 0, colorCount - 1, bound, 0);
 }
 
 void ChooseInterfaceColors(const uint8_t* palette) {

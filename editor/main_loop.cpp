@@ -215,7 +215,7 @@ static void InvertFlags() {
 }
 
 static bool AnyEntryAllowed() {
-  for (int n = 0; n < 256; n++) {
+  for (int n = 0; n < editor.paletteColors; n++) {
     if (editor.usableColors[n]) return true;
   }
   return false;

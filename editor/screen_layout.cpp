@@ -124,7 +124,8 @@ void ShowBestMatchPanel() {
   int bestMatch;
   if (level < RampLevelCount()) {
     shown = BothRampsTargetRgb(editor.currentRgb, level);
-    bestMatch = NearestColor(shown.red, shown.green, shown.blue, editor.palette);
+    bestMatch =
+        NearestColor(shown.red, shown.green, shown.blue, editor.palette, editor.paletteColors);
   } else {
     bestMatch = editor.colormap[level * 256 + column];
     shown = PaletteColor(bestMatch);

@@ -197,7 +197,7 @@ static OwnedBytes DecodeBody(LbmSource& source, const BitMapHeader& header, bool
 }
 
 void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_t** pixels,
-               uint8_t** palette, int* width, int* height) {
+               uint8_t** palette, int* width, int* height, int* colorCount) {
   LbmSource source{image, length, 0, fileName};
   if (length < 4 || std::memcmp(image, "FORM", 4) != 0)
     FatalError("No FORM ID at start of file!\n");
@@ -228,9 +228,10 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
       header = ReadHeader(image + data);
       haveHeader = true;
     } else if (std::memcmp(id, "CMAP", 4) == 0) {
+      const size_t given = std::min<uint64_t>(dataLength, kPaletteBytes);
       colors.reset(static_cast<uint8_t*>(AllocOrDie(kPaletteBytes)));
-      std::memcpy(colors.get(), image + data,
-                  dataLength < kPaletteBytes ? dataLength : kPaletteBytes);
+      std::memcpy(colors.get(), image + data, given);
+      if (colorCount) *colorCount = static_cast<int>((given + 2) / 3);
     } else if (std::memcmp(id, "BODY", 4) == 0) {
       source.position = data;  // rows run on as far as they need, up to the file's end
       ReportEmptyPicture(source, header, haveHeader);

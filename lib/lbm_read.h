@@ -10,5 +10,7 @@
 void ReadLbm(const char* fileName, uint8_t** pixels, uint8_t** palette, int* width, int* height);
 
 // The same on a file image in memory; the name is only used in messages.
+// The number of colours the CMAP gives (a part of one counting) goes to
+// colorCount when one is given.
 void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_t** pixels,
-               uint8_t** palette, int* width, int* height);
+               uint8_t** palette, int* width, int* height, int* colorCount = nullptr);

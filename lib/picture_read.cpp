@@ -1,8 +1,10 @@
 // Reading "a picture or a palette", the kind told by the content: "FORM" is
-// an LBM, the PNG signature a PNG, then the text palettes, then a raw
-// palette; anything else is refused as the LBM reader refuses it.
+// an LBM, the PNG signature a PNG, then the text palettes, an ACT file with
+// its colour count, then a raw palette; anything else is refused as the LBM
+// reader refuses it, with a line that names the file and the kinds read.
 #include "lib/picture_read.h"
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -18,8 +20,22 @@ static bool IsLbm(const uint8_t* image, size_t length) {
   return length >= 4 && std::memcmp(image, "FORM", 4) == 0;
 }
 
-bool IsPictureOrTextPalette(const uint8_t* image, size_t length) {
-  return IsLbm(image, length) || IsPng(image, length) || IsTextPalette(image, length);
+// An Adobe colour table: 768 bytes of colours and, in its longer form, the
+// number of colours used and the transparent index (unused), big-endian.
+// The 768-byte form is a raw palette byte for byte.
+static constexpr size_t kActBytes = kPaletteBytes + 4;
+
+static int ActColorCount(const uint8_t* image) {
+  return image[kPaletteBytes] << 8 | image[kPaletteBytes + 1];
+}
+
+static bool IsAct(const uint8_t* image, size_t length) {
+  return length == kActBytes && ActColorCount(image) >= 1 && ActColorCount(image) <= 256;
+}
+
+bool IsPictureOrPaletteOfAKind(const uint8_t* image, size_t length) {
+  return IsLbm(image, length) || IsPng(image, length) || IsTextPalette(image, length) ||
+         IsAct(image, length);
 }
 
 // The colour type of a PNG whose first chunk is its IHDR, read before
@@ -35,10 +51,12 @@ static PictureOrPalette FromLbm(const char* fileName, const uint8_t* image, size
   uint8_t* paletteBuffer;
   int width;
   int height;
-  DecodeLbm(fileName, image, length, &pixelBuffer, &paletteBuffer, &width, &height);
+  int colorCount = 0;
+  DecodeLbm(fileName, image, length, &pixelBuffer, &paletteBuffer, &width, &height, &colorCount);
   OwnedBytes pixels(pixelBuffer);
   OwnedBytes palette(paletteBuffer);
   PictureOrPalette picture;
+  picture.colorCount = colorCount;
   picture.palette.assign(palette.get(), palette.get() + kPaletteBytes);
   picture.pixels.assign(pixels.get(), pixels.get() + static_cast<size_t>(width) * height);
   picture.width = width;
@@ -52,6 +70,7 @@ static PictureOrPalette FromPng(const char* fileName, const uint8_t* image, size
   if (!png.indexed) FatalError("%s has no palette: save it as an indexed (8-bit) PNG", fileName);
   PictureOrPalette picture;
   picture.palette = std::move(png.palette);
+  picture.colorCount = png.colorCount;
   picture.pixels = std::move(png.pixels);
   picture.width = png.width;
   picture.height = png.height;
@@ -63,8 +82,18 @@ PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* ima
   if (IsPng(image, length)) return FromPng(fileName, image, length);
   PictureOrPalette palette;
   palette.palette.resize(kPaletteBytes);
-  if (DecodeTextPalette(fileName, image, length, palette.palette.data())) return palette;
+  if (DecodeTextPalette(fileName, image, length, palette.palette.data(), &palette.colorCount)) {
+    return palette;
+  }
+  if (IsAct(image, length)) {
+    palette.colorCount = ActColorCount(image);
+    std::memcpy(palette.palette.data(), image, 3 * palette.colorCount);
+    return palette;
+  }
   if (length == 0 || length % kPaletteBytes != 0) {
+    ReportFileFailure(fileName,
+                      "not a picture or palette the kit reads (LBM, indexed PNG, GIMP, JASC, "
+                      "Paint.NET, hex list, ACT or raw palette)");
     return FromLbm(fileName, image, length);  // refused there, as a file without "FORM"
   }
   std::memcpy(palette.palette.data(), image, kPaletteBytes);
@@ -76,6 +105,16 @@ PictureOrPalette ReadPictureOrPalette(const char* fileName) {
   int32_t length = LoadInputFile(fileName, &image);
   OwnedBytes file(image);
   return DecodePictureOrPalette(InputName(fileName), file.get(), static_cast<size_t>(length));
+}
+
+void ReportShortPalette(const char* fileName, int colorCount) {
+  if (colorCount >= 256) return;
+  if (colorCount == 255) {
+    std::fprintf(stderr, "%s has 255 colours: entry 255 is never chosen\n", fileName);
+    return;
+  }
+  std::fprintf(stderr, "%s has %d colour%s: entries %d to 255 are never chosen\n", fileName,
+               colorCount, colorCount == 1 ? "" : "s", colorCount);
 }
 
 void GiveSwatchesToPalette(PictureOrPalette* input) {

@@ -1,7 +1,8 @@
 // "A picture or a palette": the input of chromo, lumbrel and lumpic, and of
 // tintor's palette, recognised by its content, never by its name: an LBM
-// or indexed PNG picture, a GIMP, JASC or hex text palette, or a raw
-// palette (a whole number of 768-byte palettes, of which the first is used).
+// or indexed PNG picture, a GIMP, JASC, Paint.NET or hex text palette, an
+// Adobe colour table (ACT), or a raw palette (a whole number of 768-byte
+// palettes, of which the first is used).
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 struct PictureOrPalette {
   std::vector<uint8_t> palette;  // 768 bytes
+  int colorCount = 256;          // the colours the file gives; entries past them are black
   std::vector<uint8_t> pixels;   // width x height, rows from the top; empty for a palette alone
   int width = 0;
   int height = 0;
@@ -23,8 +25,14 @@ PictureOrPalette ReadPictureOrPalette(const char* fileName);
 PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* image, size_t length);
 
 // Whether the file image is one of the kinds above other than a raw palette:
-// an LBM, a PNG or a text palette.
-bool IsPictureOrTextPalette(const uint8_t* image, size_t length);
+// an LBM, a PNG, a text palette (one with faulty lines too) or an ACT file
+// with its colour count.
+bool IsPictureOrPaletteOfAKind(const uint8_t* image, size_t length);
+
+// For a tool that matches colours: one line on standard error when the
+// palette of the file named has fewer than 256 colours, which says that
+// the entries past them are never chosen.
+void ReportShortPalette(const char* fileName, int colorCount);
 
 // What chromo and lumbrel show for a palette alone, which has no picture:
 // gives it one of 320 x 192 pixels, its 256 colours as a 16 x 16 grid of

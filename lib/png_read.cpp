@@ -102,7 +102,7 @@ static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPi
     png_colorp entries = nullptr;
     int count = 0;
     png_get_PLTE(png, info, &entries, &count);
-    picture->paletteEntries = count;
+    picture->colorCount = count;
     picture->palette.assign(768, 0);
     for (int i = 0; i < count; i++) {
       picture->palette[3 * i] = entries[i].red;

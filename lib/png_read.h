@@ -32,7 +32,7 @@ struct PngPicture {
   bool indexed = false;
   std::vector<uint8_t> pixels;
   std::vector<uint8_t> palette;
-  int paletteEntries = 0;         // the PLTE's own length, in colours
+  int colorCount = 0;             // the entries of the PLTE
   std::vector<uint8_t> trailing;  // the data of its kTrailingChunk, if it has one
 };
 

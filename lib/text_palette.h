@@ -1,17 +1,24 @@
-// Palettes as text: GIMP (.gpl), JASC-PAL, and lists of hex colours, one
-// colour a line.
+// Palettes as text: GIMP (.gpl, Aseprite's RGBA ones too), JASC-PAL, and
+// lists of hex colours one a line (Paint.NET's among them).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+// Whether the file image reads as text: printable characters, tabs, line
+// ends and whole UTF-8 sequences, nothing else.
+bool IsText(const uint8_t* image, size_t length);
+
 // Whether the file image is a text palette: a first line "GIMP Palette" or
-// "JASC-PAL", or only lines of six hex digits (an optional '#' before them)
-// and blank lines.
+// "JASC-PAL" (in any case), or, without one, lines of which at least as many
+// are colours (hex or three numbers) as are neither colours, comments nor
+// blank. A palette with faulty lines is one: reading refuses it.
 bool IsTextPalette(const uint8_t* image, size_t length);
 
-// Reads a text palette into 768 bytes, black past its last colour; false,
-// with the palette untouched, when the image is no text palette. More than
-// 256 colours, or a line that is not a colour, ends the program through
+// Reads a text palette into 768 bytes, black past its last colour, and the
+// number of its colours; false, with both untouched, when the image is no
+// text palette. More than 256 colours, a line that is not a colour, or
+// colour lines with no header naming their kind end the program through
 // FatalError with one line naming the file and the line.
-bool DecodeTextPalette(const char* fileName, const uint8_t* image, size_t length, uint8_t* palette);
+bool DecodeTextPalette(const char* fileName, const uint8_t* image, size_t length, uint8_t* palette,
+                       int* colorCount);

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the LBM reader's fuzz target.
+"""Writes the seed corpus of the LBM reader's fuzz target, and the binary
+seeds of the picture-and-palette reader's.
 
-Small pictures that reach each path of the reader: plain and ByteRun1 rows,
-pad bytes, bit planes of every kind, short palettes and unknown chunks. Run from anywhere;
-the files go to tests/fuzz/corpus/ next to this script's repository.
+Small pictures that reach each path of the LBM reader: plain and ByteRun1 rows,
+pad bytes, bit planes of every kind, short palettes and unknown chunks; and
+Adobe colour tables (ACT) with their colour count. Run from anywhere; the
+files go to tests/fuzz/corpus/ and tests/fuzz/palette_corpus/ next to this
+script's repository (the text palettes there are written by hand).
 """
 import itertools
 import os
 import struct
 
-CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fuzz", "corpus")
+FUZZ = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fuzz")
+CORPUS = os.path.join(FUZZ, "corpus")
+PALETTES = os.path.join(FUZZ, "palette_corpus")
 
 
 def chunk(cid, data):
@@ -134,11 +139,24 @@ def seeds():
     yield "pbm_cmap_long", form(b"PBM ", [bmhd(4, 3), cmap(270), chunk(b"BODY", plain_rows(rows))])
 
 
-def main():
-    os.makedirs(CORPUS, exist_ok=True)
-    for name, data in seeds():
-        with open(os.path.join(CORPUS, name + ".lbm"), "wb") as out:
+def act_seeds():
+    """768 bytes of colours, then the count of colours used and the
+    transparent index (0xFFFF: none), big-endian."""
+    colours = bytes((i * 5 + 1) & 0xFF for i in range(768))
+    yield "act_16", colours + struct.pack(">HH", 16, 0xFFFF)
+    yield "act_256_transparent_3", colours + struct.pack(">HH", 256, 3)
+
+
+def write(directory, suffix, named_seeds):
+    os.makedirs(directory, exist_ok=True)
+    for name, data in named_seeds:
+        with open(os.path.join(directory, name + suffix), "wb") as out:
             out.write(data)
+
+
+def main():
+    write(CORPUS, ".lbm", seeds())
+    write(PALETTES, ".act", act_seeds())
 
 
 if __name__ == "__main__":

@@ -108,7 +108,9 @@ TEST(ChromoRun, PictureFailuresWriteNoPaletteFile) {
   };
   const Case cases[] = {
       {"planes.lbm", "Can't munge 24 bit planes!\n\n", ""},
-      {"text.lbm", "No FORM ID at start of file!\n\n", ""},
+      {"text.lbm", "No FORM ID at start of file!\n\n",
+       "chromo: text.lbm: not a picture or palette the kit reads (LBM, indexed PNG, GIMP, JASC, "
+       "Paint.NET, hex list, ACT or raw palette)\n"},
       {"missing.lbm", "Error opening missing.lbm: No such file or directory\n", ""},
       {"empty.lbm", "Malloc failure for 0 bytes\n", "chromo: empty.lbm: the file is empty\n"},
       {"no-bmhd.lbm", "Malloc failure for 0 bytes\n",

@@ -249,7 +249,10 @@ struct Palette {
     editor.usableColors.assign(256, 0);
     usable = editor.usableColors.data();
   }
-  ~Palette() { editor.usableColors.clear(); }
+  ~Palette() {
+    editor.usableColors.clear();
+    editor.paletteColors = 256;
+  }
 };
 
 TEST(Matching, NearestAmongTheAllowedEntries) {
@@ -284,6 +287,20 @@ TEST(Matching, DarkestAllowedEntry) {
   EXPECT_EQ(FindDarkestAllowed(), 8);
   p.usable[0] = 1;  // entry 0 is black
   EXPECT_EQ(FindDarkestAllowed(), 0);
+}
+
+// A palette of 10 colours: allowed entries past them (black padding, or
+// what a file held there) are never chosen.
+TEST(Matching, AShortPaletteAllowsOnlyItsColours) {
+  Palette p({{1, {200, 0, 0}}, {2, {0, 0, 90}}, {12, {100, 100, 100}}});
+  for (int i : {1, 2, 12, 20}) p.usable[i] = 1;
+  EXPECT_EQ(NearestAllowedColor(100, 100, 100, editor.palette, 77), 12);
+  EXPECT_EQ(FindDarkestAllowed(), 20);
+  editor.paletteColors = 10;
+  EXPECT_EQ(NearestAllowedColor(100, 100, 100, editor.palette, 77), 2);
+  EXPECT_EQ(FindDarkestAllowed(), 2);
+  Ramps ramps(32, 1, 1);
+  EXPECT_EQ(ComputeShadeRgb(31, 12), 2);  // toward black: nearest the black padding would be
 }
 
 TEST(Matching, NothingAllowedGivesTheDarkestOfNothing) {

@@ -45,7 +45,7 @@ PngPicture IndexedOf(const std::vector<uint8_t>& indices, const std::vector<uint
   picture.height = static_cast<int>(indices.size() / 256);
   picture.indexed = true;
   picture.palette.assign(768, 0);
-  picture.paletteEntries = static_cast<int>(order.size());
+  picture.colorCount = static_cast<int>(order.size());
   for (size_t j = 0; j < order.size(); j++) {
     std::copy_n(&palette[3 * order[j]], 3, &picture.palette[3 * j]);
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -75,6 +76,100 @@ TEST(PictureInputRun, ARefusedInputWritesNothing) {
     EXPECT_EQ(lumbrel.output, c.message);
     EXPECT_TRUE(FileNames(out.path).empty()) << c.input;
   }
+}
+
+// A file of no kind the kit reads: a line on standard error names it and the
+// kinds, before the LBM reader's message, in every tool.
+TEST(PictureInputRun, AFileOfNoKindIsNamedBeforeTheMessage) {
+  TempDir dir;
+  WriteFileBytes(dir.File("notes.txt"), "Some notes, and no palette in them.\n");
+  WriteFileBytes(dir.File("map.lmp"), std::string(2 * 256, '\x01'));
+  struct Case {
+    std::string binary, name;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {CHROMO_BINARY, "chromo", {"notes.txt", "out.pal"}},
+      {LUMBREL_BINARY, "lumbrel", {"1", "notes.txt"}},
+      {TINTOR_BINARY, "tintor", {"notes.txt", "map.lmp", FONT_FILE}},
+      {LUMPIC_BINARY, "lumpic", {"notes.txt", "map.lmp", "out.png"}},
+  };
+  for (const Case& c : cases) {
+    // Both streams into one pipe, as on a terminal.
+    std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" 2>&1", c.binary};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ProgramRun run = RunProgram("/bin/sh", arguments, dir.path);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.output, c.name +
+                              ": notes.txt: not a picture or palette the kit reads (LBM, indexed "
+                              "PNG, GIMP, JASC, Paint.NET, hex list, ACT or raw palette)\n"
+                              "No FORM ID at start of file!\n\n");
+  }
+  EXPECT_EQ(FileNames(dir.path), (std::vector<std::string>{"map.lmp", "notes.txt"}));
+}
+
+// A palette of 16 colours and no black. lumbrel chooses only among them, as
+// if -H were 15: the black padding past them, which is nearer to dark
+// colours than any of the 16, is never chosen.
+TEST(PictureInputRun, LumbrelChoosesOnlyAmongAShortPalettesColours) {
+  TempDir dir;
+  std::string hex, raw;
+  for (int i = 0; i < 16; i++) {
+    const uint8_t rgb[3] = {static_cast<uint8_t>(30 + 14 * i), static_cast<uint8_t>(220 - 9 * i),
+                            static_cast<uint8_t>(40 + i * 37 % 180)};
+    char line[16];
+    std::snprintf(line, sizeof line, "#%02x%02x%02x\r\n", rgb[0], rgb[1], rgb[2]);
+    hex += line;
+    raw.append(reinterpret_cast<const char*>(rgb), 3);
+  }
+  raw.resize(768, '\0');
+  WriteFileBytes(dir.File("pal16.hex"), hex);
+  WriteFileBytes(dir.File("pal16.pal"), raw);  // the same, read as 256 colours
+  auto run = [&](std::vector<std::string> flags, const std::string& palette, TempDir* out,
+                 std::string* errors) {
+    flags.insert(flags.end(), {"-RGBYX", "16", dir.File(palette)});
+    return RunProgram(LUMBREL_BINARY, flags, out->path, STDOUT_FILENO, errors);
+  };
+  auto tables = [](const TempDir& out) {
+    return ReadFileBytes(out.File("colormap.lmp")) + ReadFileBytes(out.File("altmap.lmp"));
+  };
+  std::string errors;
+  TempDir whole;
+  ASSERT_EQ(run({}, "pal16.pal", &whole, &errors).status, 0);
+  const std::string padded = tables(whole);
+  EXPECT_GT(static_cast<uint8_t>(*std::max_element(padded.begin(), padded.end())), 15);
+
+  struct Case {
+    std::vector<std::string> flags, wholeFlags;
+    int low, high;
+  };
+  const Case cases[] = {
+      {{}, {"-H15"}, 0, 15},
+      {{"-H200"}, {"-H15"}, 0, 15},
+      {{"-L3", "-H10"}, {"-L3", "-H10"}, 3, 10},
+  };
+  for (const Case& c : cases) {
+    TempDir shortRun, wholeRun;
+    ProgramRun result = run(c.flags, "pal16.hex", &shortRun, &errors);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(errors,
+              dir.File("pal16.hex") + " has 16 colours: entries 16 to 255 are never chosen\n");
+    ASSERT_EQ(run(c.wholeFlags, "pal16.pal", &wholeRun, &errors).status, 0);
+    const std::string chosen = tables(shortRun);
+    EXPECT_EQ(chosen, tables(wholeRun));
+    EXPECT_EQ(chosen.size(), 2 * 16 * 256 + 5 * 256u);
+    for (unsigned char entry : chosen) {
+      ASSERT_GE(entry, c.low);
+      ASSERT_LE(entry, c.high);
+    }
+  }
+  // A low colour past the 16 leaves nothing to choose: refused, nothing written.
+  TempDir refused;
+  ProgramRun result = run({"-L16"}, "pal16.hex", &refused, &errors);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "Bad colour range 16 to 255: " + dir.File("pal16.hex") +
+                               " has 16 colours, none from entry 16 on\n");
+  EXPECT_TRUE(FileNames(refused.path).empty());
 }
 
 // A header of 16384 x 16384 pixels over a few bytes is refused before its

@@ -4,6 +4,7 @@
 #include "lib/picture_read.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/text_palette.h"
 #include "lib/vga.h"
 #include "tests/harness.h"
 
@@ -27,10 +29,18 @@ Bytes FileBytes(const std::string& path) {
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // Decodes from a heap block of exactly the file's size.
-Outcome Decode(const Bytes& file, PictureOrPalette* input) {
+Outcome Decode(const Bytes& file, PictureOrPalette* input, bool captureErrors = false) {
   std::unique_ptr<uint8_t[]> image(new uint8_t[file.size()]);
   if (!file.empty()) std::memcpy(image.get(), file.data(), file.size());
-  return RunCatchingExit([&] { *input = DecodePictureOrPalette("pal", image.get(), file.size()); });
+  return RunCatchingExit([&] { *input = DecodePictureOrPalette("pal", image.get(), file.size()); },
+                         captureErrors);
+}
+
+// What a file of no kind the reader knows gets on standard error.
+std::string NoKindLine(const std::string& name) {
+  return std::string(program_invocation_short_name) + ": " + name +
+         ": not a picture or palette the kit reads (LBM, indexed PNG, GIMP, JASC, Paint.NET, hex "
+         "list, ACT or raw palette)\n";
 }
 
 // A palette of the colours given, black after them.
@@ -60,12 +70,23 @@ TEST(PictureRead, TextPalettesGiveTheirColours) {
       {"JASC, CRLF, blank end", "JASC-PAL\r\n0100\r\n1\r\n7 8 9\r\n\r\n", {7, 8, 9}},
       {"hex", "#102030\nA0b0C0\n\n  ffffff  \n", {16, 32, 48, 160, 176, 192, 255, 255, 255}},
       {"hex, CRLF, no last line end", "010203\r\n#040506", {1, 2, 3, 4, 5, 6}},
+      {"GIMP, the header in another case", "GIMP palette\n1 2 3 x\n", {1, 2, 3}},
+      {"JASC, the header in another case", "jasc-pal\n0100\n1\n4 5 6\n", {4, 5, 6}},
+      {"Aseprite's GIMP with alpha",
+       "GIMP Palette\nChannels: RGBA\n#\n  0   0   0 255\tUntitled\n 10  20  30   0\n",
+       {0, 0, 0, 10, 20, 30}},
+      {"GIMP, channels RGB", "GIMP Palette\nChannels: RGB\n7 8 9 name\n", {7, 8, 9}},
+      {"Paint.NET",
+       "; paint.net Palette File\r\n; Colors are aarrggbb\r\nFF102030\r\n80a0b0c0\r\n",
+       {16, 32, 48, 160, 176, 192}},
+      {"hex with Paint.NET lines", "; mixed\n#010203\nff040506\n", {1, 2, 3, 4, 5, 6}},
   };
   for (const PaletteCase& c : cases) {
     PictureOrPalette input;
     Outcome outcome = Decode(TextBytes(c.text), &input);
     ASSERT_FALSE(outcome.exited) << c.name << ": " << outcome.output;
     EXPECT_EQ(input.palette, PaletteOf(c.colors)) << c.name;
+    EXPECT_EQ(input.colorCount, static_cast<int>(c.colors.size() / 3)) << c.name;
     EXPECT_TRUE(input.pixels.empty()) << c.name;
   }
 }
@@ -98,8 +119,23 @@ TEST(PictureRead, BadTextPalettesAreRefusedNamingTheLine) {
       {"JASC-PAL\n0100\n", "pal, line 3: the file ends before its colour count\n"},
       {"JASC-PAL\n0100\nmany\n", "pal, line 3: not a colour count\n"},
       {Lines("abcdef\n", 256) + "\n#123456\n", "pal, line 258: more than 256 colours\n"},
-      // Not a hex list as soon as one line is no colour: then not a palette.
-      {"abcdef\nabcdeg\n", "No FORM ID at start of file!\n\n"},
+      // A hex list with typos is still one, refused at its first bad line,
+      // whatever its size: 256 lines of "#rrggbb\r\n" are 3 x 768 bytes.
+      {"abcdef\nabcdeg\n", "pal, line 2: not a colour\n"},
+      {Lines("#a0b0c0\r\n", 5) + "#a0b0cg\r\n" + Lines("#a0b0c0\r\n", 250),
+       "pal, line 6: not a colour\n"},
+      {Lines("a0b0c0\n", 3) + "a0 b0 c0\n" + "a0b0c0\n", "pal, line 4: not a colour\n"},
+      {"; paint.net\nFF102030\n#FF102030\n", "pal, line 3: not a colour\n"},
+      {"GIMP Palette\nChannels: RGBA\n1 2 3\n",
+       "pal, line 3: not a colour (four numbers 0 to 255)\n"},
+      {"GIMP Palette\nChannels: RGBA\n1 2 3 256\n",
+       "pal, line 3: a number out of range (0 to 255)\n"},
+      {"GIMP Palette\nChannels: CMYK\n1 2 3 4\n",
+       "pal, line 2: channels the kit does not read (RGB or RGBA)\n"},
+      // Colours of GIMP or JASC under no header (a misspelt one included).
+      {"GIMP Pallete\nName: x\n#\n1 2 3 a\n4 5 6 b\n",
+       "pal, line 1: not a palette header (GIMP Palette or JASC-PAL)\n"},
+      {"1 2 3\n4 5 6\n", "pal, line 1: not a palette header (GIMP Palette or JASC-PAL)\n"},
   };
   for (const RefusalCase& c : cases) {
     PictureOrPalette input;
@@ -122,9 +158,112 @@ TEST(PictureRead, RawPalettesAreWholeNumbersOf768Bytes) {
   Bytes blank(2 * kPaletteBytes, '\n');
   ASSERT_FALSE(Decode(blank, &input).exited);
   EXPECT_EQ(input.palette, Bytes(kPaletteBytes, '\n'));
+  EXPECT_EQ(input.colorCount, 256);
   for (size_t length : {size_t{0}, size_t{767}, size_t{769}, size_t{2 * 768 - 1}}) {
-    Outcome outcome = Decode(Bytes(lump.begin(), lump.begin() + length), &input);
+    Outcome outcome = Decode(Bytes(lump.begin(), lump.begin() + length), &input, true);
     EXPECT_EQ(outcome.output, "No FORM ID at start of file!\n\n") << length;
+    EXPECT_EQ(outcome.errors, NoKindLine("pal")) << length;
+  }
+  // Text that is no palette is no kind either: a colour line among prose.
+  Outcome outcome =
+      Decode(TextBytes("Some notes\non colours:\n#102030\nand more.\n"), &input, true);
+  EXPECT_EQ(outcome.output, "No FORM ID at start of file!\n\n");
+  EXPECT_EQ(outcome.errors, NoKindLine("pal"));
+}
+
+// Adobe's colour table: 768 bytes are a raw palette; 772 add the count of
+// colours (honoured: the entries past it are black) and the transparent
+// index. A count of none or of more than 256 is no ACT file.
+TEST(PictureRead, ActFilesGiveTheirCountOfColours) {
+  Bytes colors;
+  for (int i = 0; i < kPaletteBytes; i++) colors.push_back(static_cast<uint8_t>(i * 5 + 1));
+  struct Case {
+    Bytes trailer;
+    int count;  // 0: refused as no kind
+  };
+  const Case cases[] = {
+      {{}, 256},           {{0, 16, 0xFF, 0xFF}, 16}, {{0, 1, 0, 0}, 1},
+      {{1, 0, 0, 3}, 256}, {{0, 0, 0xFF, 0xFF}, 0},   {{1, 1, 0xFF, 0xFF}, 0},
+  };
+  for (const Case& c : cases) {
+    Bytes file = colors;
+    file.insert(file.end(), c.trailer.begin(), c.trailer.end());
+    PictureOrPalette input;
+    Outcome outcome = Decode(file, &input, true);
+    if (c.count == 0) {
+      EXPECT_EQ(outcome.output, "No FORM ID at start of file!\n\n");
+      EXPECT_EQ(outcome.errors, NoKindLine("pal"));
+      continue;
+    }
+    ASSERT_FALSE(outcome.exited) << c.count << ": " << outcome.output;
+    EXPECT_EQ(input.colorCount, c.count);
+    EXPECT_EQ(input.palette, PaletteOf(Bytes(colors.begin(), colors.begin() + 3 * c.count)));
+  }
+}
+
+// The colours each kind gives: an LBM's CMAP (a part of a colour counting),
+// a PNG's PLTE, a raw palette's 256.
+TEST(PictureRead, PicturesCountTheColoursOfTheirPalette) {
+  auto lbmWithColors = [](size_t cmapBytes) {
+    Bytes cmap(cmapBytes, 9);
+    Bytes file = {'F', 'O', 'R', 'M', 0, 0, 0, 0, 'P', 'B', 'M', ' '};
+    auto chunk = [&](const char* id, const Bytes& data) {
+      file.insert(file.end(), id, id + 4);
+      for (int shift : {24, 16, 8, 0}) file.push_back(static_cast<uint8_t>(data.size() >> shift));
+      file.insert(file.end(), data.begin(), data.end());
+      if (data.size() % 2) file.push_back(0);
+    };
+    Bytes header(20, 0);
+    header[1] = 2;  // 2 x 1 pixels
+    header[3] = 1;
+    chunk("BMHD", header);
+    chunk("CMAP", cmap);
+    chunk("BODY", {1, 2});
+    file[7] = static_cast<uint8_t>(file.size() - 8);
+    file[6] = static_cast<uint8_t>((file.size() - 8) >> 8);
+    return file;
+  };
+  struct Case {
+    const char* name;
+    Bytes file;
+    int count;
+  };
+  const Case cases[] = {
+      {"LBM of 16 colours", lbmWithColors(48), 16},
+      {"LBM of 16 colours and a part", lbmWithColors(50), 17},
+      {"LBM of 256", lbmWithColors(768), 256},
+      {"LBM of more", lbmWithColors(900), 256},
+      {"the sample", FileBytes(std::string(SAMPLE_DIR) + "/sample.lbm"), 256},
+      {"PNG of 5", FileBytes(std::string(FIXTURE_DIR) + "/png/indexed_4_short_plte.png"), 5},
+      {"PNG of 256", FileBytes(std::string(FIXTURE_DIR) + "/sample.png"), 256},
+      {"raw", FileBytes(std::string(SAMPLE_DIR) + "/sample.pal"), 256},
+  };
+  for (const Case& c : cases) {
+    PictureOrPalette input;
+    Outcome outcome = Decode(c.file, &input);
+    ASSERT_FALSE(outcome.exited) << c.name << ": " << outcome.output;
+    EXPECT_EQ(input.colorCount, c.count) << c.name;
+  }
+}
+
+// Text is printable characters, tabs, line ends and whole UTF-8 sequences.
+TEST(PictureRead, TextIsToldFromBinary) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"GIMP Palette\r\n1 2 3\tName\n", true},
+      {"Name: Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xA8\n", true},
+      {"\xEF\xBB\xBF#102030\n", true},
+      {std::string("#102030\0\n", 9), false},
+      {"#102030\x1B\n", false},
+      {"\x7F", false},
+      {"caf\xC3", false},           // cut in a sequence
+      {"caf\xC3\x28", false},       // not a continuation byte
+      {"\x80zz", false},            // a continuation byte first
+      {"\xC0\xAF", false},          // an overlong lead
+      {"\xF8\x88\x80\x80", false},  // no such lead
+  };
+  for (const auto& [text, isText] : cases) {
+    EXPECT_EQ(IsText(reinterpret_cast<const uint8_t*>(text.data()), text.size()), isText) << text;
   }
 }
 

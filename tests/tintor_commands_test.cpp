@@ -151,6 +151,20 @@ TEST_F(Commands, AFailedSaveSaysSoOnTheModeLineAndTheEditingGoesOn) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path));  // no backup, no temporary file
 }
 
+// Only entries past a palette's 16 colours allowed: nothing to choose from,
+// so G is refused and changes nothing.
+TEST_F(Commands, GWithOnlyEntriesPastAShortPaletteAllowedChangesNothing) {
+  editor.mapMode = 1;
+  editor.paletteColors = 16;
+  columnFlags[3] = 1;
+  std::fill(levelFlags.begin(), levelFlags.end(), 1);
+  std::fill(usable.begin() + 16, usable.end(), 1);
+  const std::vector<uint8_t> before = colormap;
+  RunLoop("down g\nup g\nwait 100\ndown esc\n");
+  EXPECT_EQ(colormap, before);
+  EXPECT_EQ(Sounds(), "confirm");
+}
+
 TEST_F(Commands, EscDuringARecomputationEndsTheLoopOnlyAfterIt) {
   editor.mapMode = 1;
   columnFlags[3] = 1;

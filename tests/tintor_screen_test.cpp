@@ -112,6 +112,19 @@ TEST_F(Screen, BestMatchFollowsTheTwoSidedRamp) {
   EXPECT_EQ(TextAt(289, 98, 3), "198");
 }
 
+// A palette of 16 colours: the best match is one of them, never an entry
+// past them, even one of exactly the colour.
+TEST_F(Screen, BestMatchOfAShortPaletteIsOneOfItsColours) {
+  editor.cursor[0] = 200;  // grey 132 on level 32 of 64: the colour itself
+  editor.cursor[1] = 32;
+  ShowBestMatchPanel();
+  EXPECT_EQ(bestMark, 200);
+  editor.paletteColors = 16;
+  ShowBestMatchPanel();
+  EXPECT_EQ(bestMark, 7);  // light grey 171, the nearest of the 16
+  EXPECT_EQ(TextAt(289, 90, 3), "007");
+}
+
 // With ramps over 32 of 34 levels the panel matches on the ramp levels as a
 // 32-level colormap does, and past them shows the entry held and its colour.
 TEST_F(Screen, BestMatchPastTheRampsIsTheEntryHeld) {

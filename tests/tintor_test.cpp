@@ -304,6 +304,65 @@ TEST_F(TintorTest, LoadingFillsTheRecordNamesTheWindowAndEscEndsWithoutSaving) {
 
 // Only the glyphs are read from the font, however long the file; a
 // character device is read as a file is.
+// The palette by its kind, as lumbrel and chromo read it: text that is a
+// palette with a fault, or that is no palette at all, is refused with their
+// line (it was read as raw bytes); a short palette comes with its count and
+// a line saying so; binary of no kind is still a raw palette.
+TEST_F(TintorTest, APaletteIsReadByItsKindAndTextIsNeverRawBytes) {
+  std::string act = EditorFiles::Bytes(768, 5) + std::string("\0\x10\xFF\xFF", 4);
+  std::string gimp300 = "GIMP Palette\n";
+  for (int i = 0; i < 300; i++) gimp300 += "1 2 3\n";
+  std::string typo;
+  for (int i = 0; i < 256; i++) typo += i == 5 ? "#a0b0cg\r\n" : "#a0b0c0\r\n";
+  struct Case {
+    const char* name;
+    std::string palette;
+    std::string output;         // DIR for the directory
+    int colors = 0;             // 0: refused
+    std::string palettePrefix = "";  // the first bytes of the palette read, the rest black
+    std::string errors = "";
+  };
+  const std::string noKind =
+      program_invocation_short_name +
+      std::string(": DIR/pal: not a picture or palette the kit reads (LBM, indexed PNG, GIMP, JASC, "
+      "Paint.NET, hex list, ACT or raw palette)\n");
+  const Case cases[] = {
+      {"a hex list with a typo, 3 x 768 bytes", typo, "DIR/pal, line 6: not a colour\n"},
+      {"GIMP of 300 colours", gimp300, "DIR/pal, line 258: more than 256 colours\n"},
+      {"text of no kind", std::string(799, 'a') + "\n", "No FORM ID at start of file!\n\n", 0, "",
+       noKind},
+      {"short text of no kind", "notes\n", "No FORM ID at start of file!\n\n", 0, "", noKind},
+      {"Paint.NET", "; paint.net\r\nFF102030\r\nFF405060\r\n", "Clean Exit\n", 2,
+       "\x10\x20\x30\x40\x50\x60", "DIR/pal has 2 colours: entries 2 to 255 are never chosen\n"},
+      {"ACT of 16", act, "Clean Exit\n", 16, act.substr(0, 48),
+       "DIR/pal has 16 colours: entries 16 to 255 are never chosen\n"},
+      {"binary of 800 bytes", EditorFiles::Bytes(800, 3), "Clean Exit\n", 256,
+       EditorFiles::Bytes(768, 3)},
+  };
+  for (const Case& c : cases) {
+    ResetEditorState();
+    EditorFiles files;
+    WriteFileBytes(files.palette, c.palette);
+    Outcome outcome = files.Run("down esc\n", true);
+    auto named = [&](std::string text) {
+      if (size_t at = text.find("DIR"); at != std::string::npos) {
+        text.replace(at, 3, files.dir.path);
+      }
+      return text;
+    };
+    EXPECT_EQ(outcome.status, c.colors ? 0 : 1) << c.name;
+    EXPECT_EQ(outcome.output, named(c.output)) << c.name;
+    EXPECT_EQ(outcome.errors, named(c.errors)) << c.name;
+    ExpectInputReleased();
+    ClearHeadlessScript();
+    if (!c.colors) continue;
+    EXPECT_EQ(editor.paletteColors, c.colors) << c.name;
+    std::string palette = c.palettePrefix;
+    palette.resize(768, '\0');
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette), 768), palette) << c.name;
+  }
+}
+
 TEST_F(TintorTest, TheFontIsReadAsFarAsItsGlyphsAndADeviceAsAFile) {
   EditorFiles files;
   ASSERT_EQ(truncate(files.font.c_str(), 2LL << 30), 0);  // 2 GiB, sparse past the glyphs
