@@ -127,7 +127,10 @@ TEST(Conventions, AnOutputOfMinusIsStandardOutputAlone) {
       RunProgramWith(CHROMO_BINARY, {"-", "-"}, dir.path, {.input = &notAPicture}, &errors);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.output, "");
-  EXPECT_EQ(errors, "No FORM ID at start of file!\n\n");
+  EXPECT_EQ(errors,
+            "chromo: standard input: not a picture or palette the kit reads (LBM, indexed PNG, "
+            "GIMP, JASC, Paint.NET, hex list, ACT or raw palette)\n"
+            "No FORM ID at start of file!\n\n");
   EXPECT_EQ(ReadFileBytes(dir.File("-")), ReadFileBytes(kSamplePicture));
 }
 
