@@ -121,7 +121,12 @@ void LoadEditorFiles() {
   editor.rangeAnchor = -1;
 }
 
-// The orderly end, with status 0 after Esc and 1 after a usage error.
+// The status of a run ended by Esc or its window whose unsaved edits could
+// not be kept.
+static constexpr int kEditsNotKeptStatus = 2;
+
+// The orderly end, with status 0 after Esc, 1 after a usage error and
+// kEditsNotKeptStatus.
 [[noreturn]] static void ExitEditor(int status) {
   if (CurrentVideoMode() == kGraphicsMode) EnterTextMode();
   RemoveKeyboardHandler();
@@ -130,8 +135,6 @@ void LoadEditorFiles() {
   std::printf("Clean Exit\n");
   PlatformExit(status);
 }
-
-void ExitEditor() { ExitEditor(0); }
 
 int TintorMain(int argc, char** argv) {
   if (ParseArguments(argc, argv) != 0) ExitEditor(1);
@@ -142,9 +145,8 @@ int TintorMain(int argc, char** argv) {
   MovePointer(160, 100);
   ShowPointer();
   MainLoop();
-  // A window closed is no choice to lose the edits, as Esc is.
-  if (WindowCloseAsked()) EmergencySave();
-  ExitEditor();
+  // Esc and a closed window alike keep the unsaved edits first.
+  ExitEditor(EmergencySave() ? 0 : kEditsNotKeptStatus);
 }
 
 }  // namespace tintor
