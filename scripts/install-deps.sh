@@ -5,9 +5,10 @@
 # strace to stop a run at a chosen system call, what cpack needs for the
 # Debian package and lintian to check it, mandoc to lint the manual pages,
 # Xvfb, xdotool, openbox and x11-utils for an X server of the tests' own,
-# the editor's window and a window manager with another window over it, GIMP's palettes, and Pillow and netpbm that make the reader's
-# fixtures); with "bench" also to measure it (Google Benchmark, Python, GNU
-# time, Xvfb). Only missing packages are installed, as root or via sudo.
+# the editor's window and a window manager with another window in front,
+# GIMP's palettes, and Pillow and netpbm that make the reader's fixtures);
+# with "bench" also to measure it (Google Benchmark, Python, GNU time,
+# Xvfb). Only missing packages are installed, as root or via sudo.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev)
