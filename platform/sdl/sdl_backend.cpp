@@ -266,8 +266,7 @@ static void DeliverMouse(int x, int y, int buttons) {
   DeliverMouseEvent(horizontal, vertical, buttons);
 }
 
-// Closing the window acts as the Esc key, noted as a close so that the
-// editor keeps unsaved edits as it ends; a key wait ends.
+// Closing the window acts as the Esc key, and ends a key wait.
 static void RequestClose() {
   NoteWindowClose(true);
   DeliverKeyboardByte(kEscPressCode);
