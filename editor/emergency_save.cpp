@@ -94,8 +94,8 @@ static int KeepWorking() {
   unlink(partName.c_str());
   int handle = open(partName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   int error = handle < 0 ? errno : 0;
-  if (error == 0 && (fchmod(handle, colormapMode) != 0 ||
-                     !WriteAll(handle, working.data(), working.size()))) {
+  if (error == 0 &&
+      (fchmod(handle, colormapMode) != 0 || !WriteAll(handle, working.data(), working.size()))) {
     error = errno;
   }
   if (handle >= 0 && close(handle) != 0 && error == 0) error = errno;

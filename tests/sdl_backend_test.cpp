@@ -2,8 +2,8 @@
 // mode, lets the click that focuses it act and takes the program's titles,
 // frames are presented, events reach the backend, input that comes while
 // the program has interrupts off waits without stalling the SDL thread, and
-// the process ends with the program's status after what it printed. Under Xvfb: a run whose X server goes away
-// ends by itself.
+// the process ends with the program's status after what it printed. Under
+// Xvfb: a run whose X server goes away ends by itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -50,7 +50,9 @@ std::string Drag(const std::vector<Point>& path) {
 const std::string kEnd = "down esc\n";
 
 const std::string kStrace = "/usr/bin/strace";
-bool StraceWorks() { return RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, "/tmp").status == 0; }
+bool StraceWorks() {
+  return RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, "/tmp").status == 0;
+}
 
 // Entry (level, colour) of the colormap a run starts from.
 std::string Original(int levels) {
@@ -179,19 +181,17 @@ TEST_F(TintorRun, EscKeepsUnsavedEditsFromEveryModeAndLeavesNothingElse) {
   struct Case {
     const char* what;
     std::string steps;
-    bool unsaved;
+    bool saved, unsaved;
   };
   const Case cases[] = {
-      {"normal mode", paint, true},      {"map mode", paint + Key("m"), true},
-      {"range open", paint + range, true}, {"saved", paint + Key("s"), false},
-      {"undone", paint + Key("u"), false}, {"unedited, range open", range, false},
+      {"normal mode", paint, false, true},        {"map mode", paint + Key("m"), false, true},
+      {"range open", paint + range, false, true}, {"saved", paint + Key("s"), true, false},
+      {"undone", paint + Key("u"), false, false}, {"unedited, range open", range, false, false},
   };
   for (const Case& c : cases) {
     Run({}, 32, c.steps + kEnd);
     const std::string painted = Painted(original, {{5, 3, 77}});
-    EXPECT_TRUE(SameColormap(Saved(), c.steps.find(Key("s")) != std::string::npos ? painted
-                                                                                     : original))
-        << c.what;
+    EXPECT_TRUE(SameColormap(Saved(), c.saved ? painted : original)) << c.what;
     if (c.unsaved) {
       EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("map.lmp.save")), painted)) << c.what;
       EXPECT_EQ(errors, "tintor: unsaved edits written to map.lmp.save\n") << c.what;
@@ -379,7 +379,9 @@ TEST_F(TintorRun, ASignalKeepsUnsavedEditsBesideTheColormapAndEndsTheRun) {
 // A signal while S writes the new colormap: the temporary file that holds
 // it goes, and the edits are kept as at any other moment.
 TEST_F(TintorRun, ASignalDuringASaveLeavesNoTemporaryFile) {
-  if (!StraceWorks()) GTEST_SKIP() << kStrace << " cannot trace here; it stops the save at its rename";
+  if (!StraceWorks()) {
+    GTEST_SKIP() << kStrace << " cannot trace here; it stops the save at its rename";
+  }
   std::vector<std::string> traced = {
       "-o", "/dev/null", "-e",
       // The first rename puts the backup in place; the second, the save's,
@@ -410,8 +412,8 @@ TEST_F(TintorRun, TwoRunsEndingAtOnceKeepEachTheirOwnEdits) {
   if (!StraceWorks()) GTEST_SKIP() << kStrace << " cannot trace here; it holds the first run";
   const std::string start = Click(View(3)) + Click(Level(5));
   // LeakSanitizer cannot look at a traced process as it ends.
-  std::vector<std::string> held = {"-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e",
-                                   "inject=link,linkat:delay_enter=2000000", TINTOR_BINARY};
+  std::vector<std::string> held = {"-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0"};
+  held.insert(held.end(), {"-e", "inject=link,linkat:delay_enter=2000000", TINTOR_BINARY});
   for (const std::string& argument :
        Prepare({}, 32, start + Click(Palette(77)) + Key("space") + kEnd)) {
     held.push_back(argument);

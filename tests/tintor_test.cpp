@@ -568,7 +568,7 @@ TEST_F(TintorTest, EscAndClosingTheWindowKeepUnsavedEdits) {
       const std::string what = std::string(closed ? "closed" : "Esc") +
                                (c.edited ? ", edited" : "") + (c.locked ? ", locked" : "");
       NoteWindowClose(closed);
-      Outcome outcome;
+      Outcome outcome{};
       if (c.locked) {
         bool ended = RunAsOwner({files.dir.path}, elsewhere.File("errors"), [&] {
           if (chmod(files.dir.path.c_str(), 0555) != 0) return false;
