@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -173,6 +174,11 @@ void PrepareEmergencySave() {
   action.sa_mask = endSignals;
   for (int signal : kEndSignals) sigaction(signal, &action, nullptr);
   SetLostDisplayHandler([] { EmergencySave(); });
+  // An end signal that comes while the process exits (after Esc, or a fatal
+  // error) would find the colormaps destroyed: from then on it has its
+  // default action. Registered after they were made, this runs before they go.
+  static bool removedAtExit = false;
+  if (!removedAtExit) removedAtExit = std::atexit(RemoveEmergencySave) == 0;
 }
 
 void RemoveEmergencySave() {

@@ -12,7 +12,8 @@ namespace tintor {
 // installs the signal handlers. After LoadEditorFiles.
 void PrepareEmergencySave();
 // The handlers PrepareEmergencySave installed removed again, the end signals
-// back at their default action (for tests that run the editor again).
+// back at their default action: as the process exits, and for tests that run
+// the editor again.
 void RemoveEmergencySave();
 // The working colormap is now what the file holds.
 void MarkColormapSaved();
