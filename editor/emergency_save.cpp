@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,9 +43,6 @@ static mode_t colormapMode = 0600;  // the colormap's, once known
 static sigset_t endSignals;
 // One save at a time: a second end, on another thread, waits for the first.
 static std::atomic<bool> saving{false};
-
-static const char kWrittenMessage[] = "tintor: unsaved edits written to ";
-static const char kLostMessage[] = "tintor: the unsaved edits could not be kept\n";
 
 // "<colormap file>.save" for 0, else with ".<number>" after it, cut as
 // NameBeside cuts (which cannot run in a signal handler).
@@ -77,32 +75,41 @@ static int PutPartUnderName() {
 }
 
 // The part file under the first free name of "<colormap file>.save",
-// ".save.1", ".save.2"...
-static bool PutPartUnderFreeName() {
-  for (unsigned number = 0; number <= kMaxNumber; number++) {
+// ".save.1", ".save.2"...: 0, or the error (EEXIST when every name is
+// taken), saveName holding the name last tried.
+static int PutPartUnderFreeName() {
+  int error = EEXIST;
+  for (unsigned number = 0; number <= kMaxNumber && error == EEXIST; number++) {
     NameSave(number);
-    int error = PutPartUnderName();
-    if (error != EEXIST) return error == 0;
+    error = PutPartUnderName();
   }
-  return false;
+  return error;
 }
 
-static bool KeepWorking() {
+// The working colormap under a free name in saveName: 0, or the error,
+// saveName holding the name it was meant for.
+static int KeepWorking() {
+  NameSave(0);
   // A file left by an earlier end goes first: a fresh one is never a link
   // that would send the bytes elsewhere.
   unlink(partName.c_str());
   int handle = open(partName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  bool ok = handle >= 0 && fchmod(handle, colormapMode) == 0 &&
-            WriteAll(handle, working.data(), working.size());
-  if (handle >= 0 && close(handle) != 0) ok = false;
-  ok = ok && PutPartUnderFreeName();
+  int error = handle < 0 ? errno : 0;
+  if (error == 0 &&
+      (fchmod(handle, colormapMode) != 0 || !WriteAll(handle, working.data(), working.size()))) {
+    error = errno;
+  }
+  if (handle >= 0 && close(handle) != 0 && error == 0) error = errno;
+  if (error == 0) error = PutPartUnderFreeName();
   unlink(partName.c_str());
-  return ok;
+  return error;
 }
 
-void EmergencySave() {
+static void WriteMessage(const char* text) { WriteAll(STDERR_FILENO, text, std::strlen(text)); }
+
+bool EmergencySave() {
   RemoveUnfinishedTemporary();
-  if (savedColormap.empty()) return;
+  if (savedColormap.empty()) return true;
   // No end signal on this thread can come into the save; one on another
   // thread waits until it is done, and then finds nothing unsaved.
   sigset_t before;
@@ -111,19 +118,30 @@ void EmergencySave() {
     const timespec pause = {0, 1000000};
     nanosleep(&pause, nullptr);
   }
+  bool kept = true;
   CopySettledColormap(working.data());
   if (std::memcmp(working.data(), savedColormap.data(), working.size()) != 0) {
-    if (KeepWorking()) {
+    int error = KeepWorking();
+    if (error == 0) {
       std::memcpy(savedColormap.data(), working.data(), working.size());
-      WriteAll(STDERR_FILENO, kWrittenMessage, sizeof kWrittenMessage - 1);
-      WriteAll(STDERR_FILENO, saveName.data(), std::strlen(saveName.data()));
-      WriteAll(STDERR_FILENO, "\n", 1);
+      WriteMessage("tintor: unsaved edits written to ");
+      WriteMessage(saveName.data());
+      WriteMessage("\n");
     } else {
-      WriteAll(STDERR_FILENO, kLostMessage, sizeof kLostMessage - 1);
+      // The text of the error from the C library's table, as strerror gives
+      // it untranslated, without strerror's locale and buffer.
+      const char* reason = strerrordesc_np(error);
+      WriteMessage("tintor: the unsaved edits could not be kept in ");
+      WriteMessage(saveName.data());
+      WriteMessage(": ");
+      WriteMessage(reason ? reason : "Unknown error");
+      WriteMessage("\n");
+      kept = false;
     }
   }
   saving.store(false);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return kept;
 }
 
 // Saves, then ends as the signal would have ended the program.
@@ -143,7 +161,9 @@ void PrepareEmergencySave() {
   colormapName = editor.colormapFileName;
   baseStart = colormapName.rfind('/') + 1;  // 0 without a directory
   saveName.assign(colormapName.size() + 16, '\0');
-  partName = TemporaryPrefix(colormapName + ".save") + "part";
+  // A name of this run's own, as two runs on one colormap may end at once;
+  // a process id has at most 7 digits, so the ending has at most 12 bytes.
+  partName = TemporaryPrefix(colormapName + ".save") + std::to_string(getpid()) + ".part";
   struct stat status;
   if (stat(editor.colormapFileName.c_str(), &status) == 0) colormapMode = status.st_mode & 07777;
   // Each end signal waits while another one's save runs.
@@ -153,7 +173,12 @@ void PrepareEmergencySave() {
   action.sa_handler = EndOnSignal;
   action.sa_mask = endSignals;
   for (int signal : kEndSignals) sigaction(signal, &action, nullptr);
-  SetLostDisplayHandler(EmergencySave);
+  SetLostDisplayHandler([] { EmergencySave(); });
+  // An end signal that comes while the process exits (after Esc, or a fatal
+  // error) would find the colormaps destroyed: from then on it has its
+  // default action. Registered after they were made, this runs before they go.
+  static bool removedAtExit = false;
+  if (!removedAtExit) removedAtExit = std::atexit(RemoveEmergencySave) == 0;
 }
 
 void RemoveEmergencySave() {

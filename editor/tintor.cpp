@@ -123,7 +123,12 @@ void LoadEditorFiles() {
   editor.rangeAnchor = -1;
 }
 
-// The orderly end, with status 0 after Esc and 1 after a usage error.
+// The status of a run ended by Esc or its window whose unsaved edits could
+// not be kept.
+static constexpr int kEditsNotKeptStatus = 2;
+
+// The orderly end, with status 0 after Esc, 1 after a usage error and
+// kEditsNotKeptStatus.
 [[noreturn]] static void ExitEditor(int status) {
   if (CurrentVideoMode() == kGraphicsMode) EnterTextMode();
   RemoveKeyboardHandler();
@@ -132,8 +137,6 @@ void LoadEditorFiles() {
   std::printf("Clean Exit\n");
   PlatformExit(status);
 }
-
-void ExitEditor() { ExitEditor(0); }
 
 int TintorMain(int argc, char** argv) {
   // Asking for the usage text is no run: it ends without "Clean Exit".
@@ -146,9 +149,8 @@ int TintorMain(int argc, char** argv) {
   MovePointer(160, 100);
   ShowPointer();
   MainLoop();
-  // A window closed is no choice to lose the edits, as Esc is.
-  if (WindowCloseAsked()) EmergencySave();
-  ExitEditor();
+  // Esc and a closed window alike keep the unsaved edits first.
+  ExitEditor(EmergencySave() ? 0 : kEditsNotKeptStatus);
 }
 
 }  // namespace tintor

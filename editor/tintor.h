@@ -12,7 +12,6 @@ int ParseArguments(int argc, char** argv);
 // the program with the handlers released.
 void LoadEditorFiles();
 void StartMouse();
-[[noreturn]] void ExitEditor();
 int TintorMain(int argc, char** argv);
 
 }  // namespace tintor

@@ -153,11 +153,6 @@ void WaitForKey();
 // sets one).
 void SetWindowTitle(const char* title);
 
-// Whether the user asked to close the window. The backend also presses Esc
-// then, as closing the window ends a program as Esc would; this tells the
-// two apart.
-bool WindowCloseAsked();
-
 // A routine run when the display goes away under a windowed run (the window
 // destroyed from outside, the display server gone), just before the process
 // ends with a one-line message on standard error and status 1. It runs once,

@@ -1,9 +1,9 @@
 // The SDL backend on SDL's offscreen driver: the window follows the video
-// mode and takes the program's titles, frames are presented, events reach
-// the backend, input that comes while the program has interrupts off waits
-// without stalling the SDL thread, and the process ends with the program's
-// status after what it printed. Under Xvfb: a run whose X server goes away
-// ends by itself.
+// mode, lets the click that focuses it act and takes the program's titles,
+// frames are presented, events reach the backend, input that comes while
+// the program has interrupts off waits without stalling the SDL thread, and
+// the process ends with the program's status after what it printed. Under
+// Xvfb: a run whose X server goes away ends by itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,11 +18,12 @@
 
 namespace {
 
-TEST(SdlBackend, WindowFollowsTheModeAndChangesArePresented) {
+TEST(SdlBackend, WindowFollowsTheModeLetsAFocusingClickActAndChangesArePresented) {
   ProgramRun run = RunProgram(SDL_PROBE_BINARY, {"present"}, "/tmp");
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.output,
-            "shown before: 0\nshown in mode 0x13: 1\ntitled: first title\n"
+            "shown before: 0\nshown in mode 0x13: 1\na focusing click acts: 1\n"
+            "titled: first title\n"
             "picture presented: 1\nnew colours presented: 1\n"
             "shown in text mode: 0\ntitled: second title\nunflushed end");
 }

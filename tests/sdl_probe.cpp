@@ -46,6 +46,8 @@ static int Present(int, char**) {
   SetWindowTitle("first title");
   EnterGraphicsMode();
   std::printf("shown in mode 0x13: %d\n", SdlWindowShown());
+  std::printf("a focusing click acts: %d\n",
+              SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
   std::printf("titled: %s\n", SDL_GetWindowTitle(Window()));
   uint8_t palette[kPaletteBytes + 3] = {255, 0, 0};
   WriteVgaPalette(palette);

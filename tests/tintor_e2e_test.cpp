@@ -49,6 +49,11 @@ std::string Drag(const std::vector<Point>& path) {
 }
 const std::string kEnd = "down esc\n";
 
+const std::string kStrace = "/usr/bin/strace";
+bool StraceWorks() {
+  return RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, "/tmp").status == 0;
+}
+
 // Entry (level, colour) of the colormap a run starts from.
 std::string Original(int levels) {
   std::string map(levels * 256, '\0');
@@ -91,12 +96,13 @@ class TintorRun : public testing::Test {
   std::string palette = ReadFileBytes(SAMPLE_DIR "/sample.pal");
   std::string original;
   ProgramRun run;
+  std::string errors;  // the run's standard error
 
   // Runs the editor on the sample palette and a colormap of that many
   // levels, named map.lmp in the current directory.
   void Run(const std::vector<std::string>& flags, int levels, const std::string& script) {
     std::vector<std::string> arguments = Prepare(flags, levels, script);
-    run = RunProgram(TINTOR_BINARY, arguments, dir.path);
+    run = RunProgram(TINTOR_BINARY, arguments, dir.path, STDOUT_FILENO, &errors);
     unsetenv("COLORMAP_KIT_SCRIPT");
     unsetenv("COLORMAP_KIT_TONES");
     EXPECT_EQ(run.status, 0);
@@ -167,10 +173,34 @@ TEST_F(TintorRun, PaintUndoTwiceAndTwoSavesKeepingTheFirstBackup) {
   EXPECT_EQ(Sounds(), Repeated("rise", 8) + " confirm " + Repeated("rise", 5));
 }
 
-TEST_F(TintorRun, QuittingSavesNothing) {
-  Run({}, 32, Click(View(3)) + Click(Palette(77)) + Key("space") + kEnd);
-  EXPECT_TRUE(SameColormap(Saved(), original));
-  EXPECT_FALSE(FileExists(dir.File("map.lmp.bak")));
+// Esc keeps the edits not yet saved, in any mode (people press it to mean
+// "cancel" in map mode or with a range open); with none it leaves nothing.
+TEST_F(TintorRun, EscKeepsUnsavedEditsFromEveryModeAndLeavesNothingElse) {
+  const std::string paint = Click(View(3)) + Click(Level(5)) + Click(Palette(77)) + Key("space");
+  const std::string range = Key("m") + Move(Palette(3)) + Key("r");
+  struct Case {
+    const char* what;
+    std::string steps;
+    bool saved, unsaved;
+  };
+  const Case cases[] = {
+      {"normal mode", paint, false, true},        {"map mode", paint + Key("m"), false, true},
+      {"range open", paint + range, false, true}, {"saved", paint + Key("s"), true, false},
+      {"undone", paint + Key("u"), false, false}, {"unedited, range open", range, false, false},
+  };
+  for (const Case& c : cases) {
+    Run({}, 32, c.steps + kEnd);
+    const std::string painted = Painted(original, {{5, 3, 77}});
+    EXPECT_TRUE(SameColormap(Saved(), c.saved ? painted : original)) << c.what;
+    if (c.unsaved) {
+      EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("map.lmp.save")), painted)) << c.what;
+      EXPECT_EQ(errors, "tintor: unsaved edits written to map.lmp.save\n") << c.what;
+    } else {
+      EXPECT_FALSE(FileExists(dir.File("map.lmp.save"))) << c.what;
+      EXPECT_EQ(errors, "") << c.what;
+    }
+    for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
+  }
 }
 
 TEST_F(TintorRun, ArrowsStopAtTheGridEdgesAndAHeldArrowStepsEvery65Ms) {
@@ -330,7 +360,7 @@ TEST_F(TintorRun, ASignalKeepsUnsavedEditsBesideTheColormapAndEndsTheRun) {
 
       std::string what = std::string(strsignal(signal)) + (edited ? ", edited" : ", unedited");
       EXPECT_TRUE(SameColormap(Saved(), original)) << what;
-      EXPECT_FALSE(FileExists(dir.File(".map.lmp.save.part"))) << what;
+      for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << what;
       if (edited) {
         EXPECT_TRUE(
             SameColormap(ReadFileBytes(dir.File("map.lmp.save")), Painted(original, {{5, 3, 77}})))
@@ -349,9 +379,8 @@ TEST_F(TintorRun, ASignalKeepsUnsavedEditsBesideTheColormapAndEndsTheRun) {
 // A signal while S writes the new colormap: the temporary file that holds
 // it goes, and the edits are kept as at any other moment.
 TEST_F(TintorRun, ASignalDuringASaveLeavesNoTemporaryFile) {
-  const std::string strace = "/usr/bin/strace";
-  if (RunProgram(strace, {"-o", "/dev/null", "/bin/true"}, "/tmp").status != 0) {
-    GTEST_SKIP() << strace << " cannot trace here; it stops the save at its rename";
+  if (!StraceWorks()) {
+    GTEST_SKIP() << kStrace << " cannot trace here; it stops the save at its rename";
   }
   std::vector<std::string> traced = {
       "-o", "/dev/null", "-e",
@@ -363,8 +392,7 @@ TEST_F(TintorRun, ASignalDuringASaveLeavesNoTemporaryFile) {
                                                  Key("space") + Key("s") + kEnd)) {
     traced.push_back(argument);
   }
-  std::string errors;
-  ProgramRun stopped = RunProgram(strace, traced, dir.path, STDOUT_FILENO, &errors);
+  ProgramRun stopped = RunProgram(kStrace, traced, dir.path, STDOUT_FILENO, &errors);
   unsetenv("COLORMAP_KIT_SCRIPT");
   unsetenv("COLORMAP_KIT_TONES");
   EXPECT_EQ(stopped.status, 128 + SIGTERM);
@@ -373,6 +401,50 @@ TEST_F(TintorRun, ASignalDuringASaveLeavesNoTemporaryFile) {
   EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("map.lmp.bak")), original));
   EXPECT_TRUE(
       SameColormap(ReadFileBytes(dir.File("map.lmp.save")), Painted(original, {{5, 3, 77}})));
+  for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
+}
+
+// Two runs on one colormap end at once: the first is held (by strace)
+// between writing its edits beside the colormap and putting them under a
+// free name, while the second ends whole. Each of ".save" and ".save.1"
+// holds the edits of the run that named it.
+TEST_F(TintorRun, TwoRunsEndingAtOnceKeepEachTheirOwnEdits) {
+  if (!StraceWorks()) GTEST_SKIP() << kStrace << " cannot trace here; it holds the first run";
+  const std::string start = Click(View(3)) + Click(Level(5));
+  // LeakSanitizer cannot look at a traced process as it ends.
+  std::vector<std::string> held = {"-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0"};
+  held.insert(held.end(), {"-e", "inject=link,linkat:delay_enter=2000000", TINTOR_BINARY});
+  for (const std::string& argument :
+       Prepare({}, 32, start + Click(Palette(77)) + Key("space") + kEnd)) {
+    held.push_back(argument);
+  }
+  pid_t first = StartProgram(kStrace, held, dir.path, dir.File("first.errors"));
+  // Held once its edits are in a file of its own beside the colormap.
+  auto written = [&] {
+    for (const std::string& name : FileNames(dir.path)) {
+      if (name.rfind(".map.lmp.save.", 0) == 0 && ReadFileBytes(dir.File(name)).size() == 8192) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (int tries = 0; tries < 3000 && !written(); tries++) usleep(10000);
+  ASSERT_TRUE(written()) << "the first run never wrote its edits";
+  WriteFileBytes(dir.File("second.script"), start + Click(Palette(78)) + Key("space") + kEnd);
+  setenv("COLORMAP_KIT_SCRIPT", dir.File("second.script").c_str(), 1);
+  unsetenv("COLORMAP_KIT_TONES");
+  ProgramRun second =
+      RunProgram(TINTOR_BINARY, {"pal", "map.lmp", FONT_FILE}, dir.path, STDOUT_FILENO, &errors);
+  unsetenv("COLORMAP_KIT_SCRIPT");
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(errors, "tintor: unsaved edits written to map.lmp.save\n");
+  EXPECT_EQ(WaitForProgram(first), 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("first.errors")),
+            "tintor: unsaved edits written to map.lmp.save.1\n");
+  EXPECT_TRUE(
+      SameColormap(ReadFileBytes(dir.File("map.lmp.save")), Painted(original, {{5, 3, 78}})));
+  EXPECT_TRUE(
+      SameColormap(ReadFileBytes(dir.File("map.lmp.save.1")), Painted(original, {{5, 3, 77}})));
   for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
 }
 

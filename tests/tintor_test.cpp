@@ -531,7 +531,8 @@ TEST_F(Save, AnEndNotChosenKeepsUnsavedEditsBesideTheColormapUnderAFreeName) {
   EmergencySave();
   EXPECT_FALSE(FileExists("map.lmp.save"));  // nothing to keep
   working[100] ^= 1;
-  ASSERT_EQ(symlink("map.lmp", ".map.lmp.save.part"), 0);  // left behind, and a link
+  // Left behind, and a link.
+  ASSERT_EQ(symlink("map.lmp", (".map.lmp.save." + std::to_string(getpid()) + ".part").c_str()), 0);
   EmergencySave();
   EXPECT_EQ(ReadFileBytes("map.lmp.save"), Working());
   EXPECT_EQ(ModeOf("map.lmp.save"), 0600u);
@@ -606,28 +607,55 @@ TEST_F(Save, AnEndDuringACommandKeepsTheColormapFromBeforeIt) {
             "tintor: unsaved edits written to map.lmp.save.1\n");
 }
 
-// Closing the window keeps unsaved edits as a signal does, and then ends as
-// Esc does; with none, it is Esc.
-TEST_F(TintorTest, ClosingTheWindowKeepsUnsavedEdits) {
-  for (bool edited : {true, false}) {
-    ResetEditorState();
-    EditorFiles files;
-    const std::string original = ReadFileBytes(files.colormap);
-    NoteWindowClose(true);
-    Outcome outcome = files.Run(
-        "move 10 10\npress left\nrelease left\nwait 100\n" +
-            std::string(edited ? "down space\nup space\nwait 100\n" : "") + "down esc\n",
-        true);
-    NoteWindowClose(false);
-    EXPECT_EQ(outcome.status, 0) << edited;
-    EXPECT_EQ(outcome.output, "Clean Exit\n") << edited;
-    EXPECT_EQ(ReadFileBytes(files.colormap), original) << edited;
-    if (edited) {
-      EXPECT_EQ(outcome.errors, "tintor: unsaved edits written to " + files.colormap + ".save\n");
-      EXPECT_NE(ReadFileBytes(files.colormap + ".save"), original);
-    } else {
-      EXPECT_EQ(outcome.errors, "");
-      EXPECT_FALSE(FileExists(files.colormap + ".save"));
+// Esc and closing the window end alike: unsaved edits are kept first, and
+// where they cannot be (a directory the user may not write) the line names
+// the file and the reason, and the status is 2. With none, nothing is left.
+TEST_F(TintorTest, EscAndClosingTheWindowKeepUnsavedEdits) {
+  struct Case {
+    bool edited, locked;
+    int status;
+  };
+  for (bool closed : {false, true}) {
+    for (Case c : {Case{true, false, 0}, {false, false, 0}, {true, true, 2}, {false, true, 0}}) {
+      ResetEditorState();
+      EditorFiles files;
+      TempDir elsewhere;
+      const std::string original = ReadFileBytes(files.colormap);
+      const std::string script = "move 10 10\npress left\nrelease left\nwait 100\n" +
+                                 std::string(c.edited ? "down space\nup space\nwait 100\n" : "") +
+                                 "down esc\n";
+      const std::string what = std::string(closed ? "closed" : "Esc") +
+                               (c.edited ? ", edited" : "") + (c.locked ? ", locked" : "");
+      NoteWindowClose(closed);
+      Outcome outcome{};
+      if (c.locked) {
+        bool ended = RunAsOwner({files.dir.path}, elsewhere.File("errors"), [&] {
+          if (chmod(files.dir.path.c_str(), 0555) != 0) return false;
+          outcome = files.Run(script);
+          return outcome.status == c.status && outcome.output == "Clean Exit\n";
+        });
+        chmod(files.dir.path.c_str(), 0755);
+        EXPECT_TRUE(ended) << what;
+        outcome.errors = ReadFileBytes(elsewhere.File("errors"));
+      } else {
+        outcome = files.Run(script, true);
+        EXPECT_EQ(outcome.status, c.status) << what;
+        EXPECT_EQ(outcome.output, "Clean Exit\n") << what;
+      }
+      NoteWindowClose(false);
+      EXPECT_EQ(ReadFileBytes(files.colormap), original) << what;
+      if (c.edited && !c.locked) {
+        EXPECT_EQ(outcome.errors, "tintor: unsaved edits written to " + files.colormap + ".save\n")
+            << what;
+        EXPECT_NE(ReadFileBytes(files.colormap + ".save"), original) << what;
+      } else {
+        EXPECT_EQ(outcome.errors, c.edited ? "tintor: the unsaved edits could not be kept in " +
+                                                 files.colormap + ".save: Permission denied\n"
+                                           : "")
+            << what;
+        EXPECT_EQ(FileNames(files.dir.path), (std::vector<std::string>{"font", "map.lmp", "pal"}))
+            << what;
+      }
     }
   }
 }

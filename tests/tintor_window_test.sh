@@ -3,17 +3,19 @@
 # toggles fullscreen twice, then moves and clicks the mouse and presses keys
 # in the window through a paint, a recomputation by G in
 # map mode and a save, then Esc. The saved colormap must be the one the same
-# steps give in a scripted headless run. Then a paint and a lost display:
-# the paint is kept in "<colormap>.save".
+# steps give in a scripted headless run. Then, under openbox, a paint whose
+# palette cell is clicked while another window is in front, and Esc: the
+# click that focuses the window acts, and the paint is kept in
+# "<colormap>.save". Then a paint and a lost display: the paint is kept too.
 #   tintor_window_test.sh TINTOR LUMBREL FONT SAMPLE_DIR
 # Exits 77 (skipped) only when Xvfb cannot start.
 set -euo pipefail
 tintor=$1 lumbrel=$2 font=$3 samples=$4
 
 work=$(mktemp -d)
-xvfb= editor=
+xvfb= editor= manager= front=
 cleanup() {
-  for process in $editor $xvfb; do kill "$process" 2>/dev/null || true; done
+  for process in $editor $front $manager $xvfb; do kill "$process" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,7 +38,7 @@ export DISPLAY=":$(cat "$work/display")"
 # directory for each run: two in the window, each with its headless twin.
 mkdir "$work/made"
 (cd "$work/made" && env -u DISPLAY "$lumbrel" 32 "$samples/sample.lbm" </dev/null >/dev/null)
-for run in window headless lost lost-headless; do
+for run in window headless behind lost lost-headless; do
   mkdir "$work/$run"
   cp "$samples/sample.pal" "$work/$run/sample.pal"
   cp "$work/made/colormap.lmp" "$work/$run/map.lmp"
@@ -58,6 +60,23 @@ press left
 release left
 down space
 up space
+'
+# The paint again, its palette cell clicked with another window in front.
+behind='
+move 4 60
+press left
+release left
+move 40 136
+press left
+release left
+cover
+move 243 167
+press left
+release left
+down space
+up space
+down Escape
+up Escape
 '
 steps=$paint'
 down m
@@ -106,6 +125,11 @@ window_run() {
       down) xdotool keydown "$a" ;;
       up) xdotool keyup "$a" ;;
       toggle) xdotool key alt+Return ;;  # fullscreen and back: the window only
+      cover)  # another window over part of the editor's, and focused
+        xmessage -geometry 400x150+200+200 "in front" &
+        front=$!
+        xdotool windowactivate --sync "$(timeout 30 xdotool search --sync --onlyvisible --name '^xmessage$' | head -n 1)"
+        ;;
       *) continue ;;
     esac
     sleep 0.3
@@ -132,9 +156,33 @@ cmp "$work/window/map.lmp" "$work/headless/map.lmp" || { echo "the saved colorma
 cmp "$work/window/map.lmp.bak" "$work/made/colormap.lmp" || { echo "the backup is not the old colormap"; fail=1; }
 cmp -s "$work/headless/map.lmp" "$work/made/colormap.lmp" && { echo "nothing was edited"; fail=1; }
 
+# The paint, in the scripted headless run both runs below must match.
+headless_run "$work/lost-headless" "$paint"
+
+# Under a window manager, which passes on the click that focuses a window:
+# the paint's palette cell is clicked with another window in front.
+if command -v openbox >/dev/null && command -v xmessage >/dev/null && command -v xprop >/dev/null; then
+  openbox >/dev/null 2>&1 &
+  manager=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+  window_run "$work/behind" "$behind"
+  wait_for_editor
+  kill "$front" "$manager" 2>/dev/null || true
+  [ "$status" -eq 0 ] || { echo "behind: exit status $status"; fail=1; }
+  grep -qx "tintor: unsaved edits written to map.lmp.save" "$work/behind.err" ||
+    { echo "behind printed:"; cat "$work/behind.err"; fail=1; }
+  cmp "$work/behind/map.lmp" "$work/made/colormap.lmp" || { echo "behind: the colormap changed"; fail=1; }
+  cmp "$work/behind/map.lmp.save" "$work/lost-headless/map.lmp" ||
+    { echo "behind: map.lmp.save is not the painted colormap"; fail=1; }
+else
+  echo "openbox, xmessage or xprop is missing: the click on a window behind is not tried"
+fi
+
 # The paint, then the X server is killed: the editor ends with status 1 and
 # keeps the paint in map.lmp.save beside the colormap, which stays as it was.
-headless_run "$work/lost-headless" "$paint"
 window_run "$work/lost" "$paint"
 kill -KILL "$xvfb"
 wait_for_editor

@@ -140,6 +140,9 @@ static void CreateWindow() {
       scale--;
     }
   }
+  // The click that gives the window the focus acts as any other: one on a
+  // cell of a window behind another takes the cell.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             kShownWidth * scale, kShownHeight * scale,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -263,8 +266,7 @@ static void DeliverMouse(int x, int y, int buttons) {
   DeliverMouseEvent(horizontal, vertical, buttons);
 }
 
-// Closing the window acts as the Esc key, noted as a close so that the
-// editor keeps unsaved edits as it ends; a key wait ends.
+// Closing the window acts as the Esc key, and ends a key wait.
 static void RequestClose() {
   NoteWindowClose(true);
   DeliverKeyboardByte(kEscPressCode);
