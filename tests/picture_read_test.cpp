@@ -16,6 +16,7 @@
 #include "lib/text_palette.h"
 #include "lib/vga.h"
 #include "tests/harness.h"
+#include "tests/lbm_fixtures.h"
 
 namespace {
 
@@ -205,23 +206,7 @@ TEST(PictureRead, ActFilesGiveTheirCountOfColours) {
 // a PNG's PLTE, a raw palette's 256.
 TEST(PictureRead, PicturesCountTheColoursOfTheirPalette) {
   auto lbmWithColors = [](size_t cmapBytes) {
-    Bytes cmap(cmapBytes, 9);
-    Bytes file = {'F', 'O', 'R', 'M', 0, 0, 0, 0, 'P', 'B', 'M', ' '};
-    auto chunk = [&](const char* id, const Bytes& data) {
-      file.insert(file.end(), id, id + 4);
-      for (int shift : {24, 16, 8, 0}) file.push_back(static_cast<uint8_t>(data.size() >> shift));
-      file.insert(file.end(), data.begin(), data.end());
-      if (data.size() % 2) file.push_back(0);
-    };
-    Bytes header(20, 0);
-    header[1] = 2;  // 2 x 1 pixels
-    header[3] = 1;
-    chunk("BMHD", header);
-    chunk("CMAP", cmap);
-    chunk("BODY", {1, 2});
-    file[7] = static_cast<uint8_t>(file.size() - 8);
-    file[6] = static_cast<uint8_t>((file.size() - 8) >> 8);
-    return file;
+    return Form("PBM ", Bmhd(2, 1) + Chunk("CMAP", Bytes(cmapBytes, 9)) + Chunk("BODY", {1, 2}));
   };
   struct Case {
     const char* name;
