@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/picture_read.h"
+#include "formats/picture_read.h"
 #include "platform/headless/png_write.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lib/lbm_read.h"
-#include "lib/save_file.h"
+#include "formats/lbm_read.h"
+#include "formats/save_file.h"
 #include "lib/vga.h"
 #include "tests/lbm_fixtures.h"
 

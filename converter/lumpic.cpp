@@ -12,12 +12,12 @@
 #include <cstring>
 #include <string>
 
-#include "lib/alloc.h"
+#include "formats/alloc.h"
+#include "formats/fatal_error.h"
+#include "formats/file_io.h"
+#include "formats/picture_read.h"
+#include "formats/png_write.h"
 #include "lib/command_line.h"
-#include "lib/fatal_error.h"
-#include "lib/file_io.h"
-#include "lib/picture_read.h"
-#include "lib/png_write.h"
 
 namespace lumpic {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lib/png_read.h"
+#include "formats/png_read.h"
 
 namespace lumpic {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/editor_state.h"
-#include "lib/nearest_color.h"
+#include "formats/nearest_color.h"
 
 namespace tintor {
 

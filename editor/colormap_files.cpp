@@ -18,12 +18,12 @@
 #include "editor/editor_state.h"
 #include "editor/emergency_save.h"
 #include "editor/screen_layout.h"
-#include "lib/alloc.h"
-#include "lib/fatal_error.h"
-#include "lib/file_io.h"
-#include "lib/picture_read.h"
-#include "lib/save_file.h"
-#include "lib/text_palette.h"
+#include "formats/alloc.h"
+#include "formats/fatal_error.h"
+#include "formats/file_io.h"
+#include "formats/picture_read.h"
+#include "formats/save_file.h"
+#include "formats/text_palette.h"
 #include "lib/vga.h"
 
 namespace tintor {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "editor/editor_state.h"
-#include "lib/save_file.h"
+#include "formats/save_file.h"
 #include "platform/platform.h"
 
 namespace tintor {

@@ -3,7 +3,7 @@
 #include "editor/interface_colors.h"
 
 #include "editor/editor_state.h"
-#include "lib/nearest_color.h"
+#include "formats/nearest_color.h"
 
 namespace tintor {
 

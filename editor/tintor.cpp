@@ -14,9 +14,9 @@
 #include "editor/main_loop.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
+#include "formats/fatal_error.h"
+#include "formats/numbers.h"
 #include "lib/command_line.h"
-#include "lib/fatal_error.h"
-#include "lib/numbers.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/fatal_error.h"
+#include "formats/file_io.h"
+#include "formats/picture_read.h"
 #include "lib/command_line.h"
-#include "lib/fatal_error.h"
-#include "lib/file_io.h"
-#include "lib/picture_read.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
 

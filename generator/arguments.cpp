@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/numbers.h"
 #include "generator/generator.h"
 #include "lib/command_line.h"
-#include "lib/numbers.h"
 
 namespace lumbrel {
 

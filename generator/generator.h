@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/nearest_color.h"
+#include "formats/nearest_color.h"
 
 namespace lumbrel {
 

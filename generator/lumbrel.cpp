@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/alloc.h"
+#include "formats/fatal_error.h"
+#include "formats/file_io.h"
+#include "formats/picture_read.h"
+#include "formats/save_file.h"
 #include "generator/generator.h"
-#include "lib/alloc.h"
 #include "lib/command_line.h"
-#include "lib/fatal_error.h"
-#include "lib/file_io.h"
-#include "lib/picture_read.h"
-#include "lib/save_file.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
 

@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "lib/save_file.h"
+#include "formats/save_file.h"
 
 static const int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 

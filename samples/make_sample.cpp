@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "lib/lbm_write.h"
-#include "lib/save_file.h"
+#include "formats/lbm_write.h"
+#include "formats/save_file.h"
 #include "lib/vga.h"
 
 // The darkest and the lightest colour of each ramp; shades run between them.

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/lbm_write.h"
-#include "lib/picture_read.h"
+#include "formats/lbm_write.h"
+#include "formats/picture_read.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"

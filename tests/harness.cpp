@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/fatal_error.h"
+#include "formats/fatal_error.h"
 #include "lib/vga.h"
 #include "platform/headless/headless.h"
 

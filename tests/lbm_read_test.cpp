@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/byterun1.h"
-#include "lib/lbm_read.h"
+#include "formats/byterun1.h"
+#include "formats/lbm_read.h"
 #include "lib/vga.h"
 #include "tests/harness.h"
 #include "tests/lbm_fixtures.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/lbm_read.h"
-#include "lib/lbm_write.h"
+#include "formats/lbm_read.h"
+#include "formats/lbm_write.h"
 #include "lib/vga.h"
 #include "tests/harness.h"
 

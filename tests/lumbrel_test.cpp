@@ -12,9 +12,9 @@
 #include <random>
 #include <sstream>
 
+#include "formats/lbm_write.h"
+#include "formats/picture_read.h"
 #include "generator/generator.h"
-#include "lib/lbm_write.h"
-#include "lib/picture_read.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"

@@ -1,7 +1,7 @@
 // Reading a picture or a palette: each kind told by its content, text
 // palettes as editors and palette sites write them (line ends, a byte order
 // mark, names and comments), GIMP's own palettes, and the one-line refusals.
-#include "lib/picture_read.h"
+#include "formats/picture_read.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/text_palette.h"
+#include "formats/text_palette.h"
 #include "lib/vga.h"
 #include "tests/harness.h"
 #include "tests/lbm_fixtures.h"

@@ -1,7 +1,7 @@
 // Reading PNG pictures: files written by Pillow and netpbm (tests/fixtures),
 // and damaged or hostile files built here chunk by chunk, each of which must
 // end in one line naming the file, with nothing read past its end.
-#include "lib/png_read.h"
+#include "formats/png_read.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,10 +1,10 @@
 // The PNG writer: what it encodes decodes to the same indices and palette,
 // and what libpng refuses comes back as a reason, not an end.
-#include "lib/png_write.h"
+#include "formats/png_write.h"
 
 #include <gtest/gtest.h>
 
-#include "lib/png_read.h"
+#include "formats/png_read.h"
 
 namespace {
 

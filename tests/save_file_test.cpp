@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/save_file.h"
+#include "formats/save_file.h"
 #include "tests/harness.h"
 
 namespace {

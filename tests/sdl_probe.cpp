@@ -20,7 +20,7 @@
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
-#include "lib/fatal_error.h"
+#include "formats/fatal_error.h"
 #include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
 

@@ -1,10 +1,10 @@
 // The support routines: fatal end, exact file transfers in pieces, memory,
 // whole-file load and save, byte order, the DAC and the video modes.
-#include "lib/alloc.h"
-#include "lib/byte_order.h"
-#include "lib/fatal_error.h"
-#include "lib/file_io.h"
-#include "lib/save_file.h"
+#include "formats/alloc.h"
+#include "formats/byte_order.h"
+#include "formats/fatal_error.h"
+#include "formats/file_io.h"
+#include "formats/save_file.h"
 #include "lib/vga.h"
 
 #include <fcntl.h>

@@ -20,7 +20,7 @@
 #include "editor/emergency_save.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
-#include "lib/fatal_error.h"
+#include "formats/fatal_error.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"

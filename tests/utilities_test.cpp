@@ -1,7 +1,7 @@
 // Arguments, DOS file names and numbers, each routine over a table of cases.
-#include "lib/file_names.h"
+#include "formats/file_names.h"
+#include "formats/numbers.h"
 #include "lib/find_argument.h"
-#include "lib/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/png_write.h"
+#include "formats/png_write.h"
 
 bool WriteFramePng(const char* path, const ShownFrame& frame) {
   uint8_t rgb[kDacBytes];

@@ -7,7 +7,7 @@
 // (e.g. 4200) and an -rss_limit_mb that still catches real growth.
 #include <cstdlib>
 
-#include "lib/lbm_read.h"
+#include "formats/lbm_read.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

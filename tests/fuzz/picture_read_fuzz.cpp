@@ -2,7 +2,7 @@
 // read as a whole file image (PNG, text palettes, raw palettes, LBM). A fatal
 // error is an expected outcome; only sanitizer reports, leaks and hangs
 // count as findings.
-#include "lib/picture_read.h"
+#include "formats/picture_read.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -3,12 +3,12 @@
 // are taken one at a time, so a large file that is no palette costs no
 // memory. A file without a header is told by its lines: a hex list with a
 // typo is still a hex list, refused at its bad line, never a raw palette.
-#include "lib/text_palette.h"
+#include "formats/text_palette.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "lib/fatal_error.h"
+#include "formats/fatal_error.h"
 #include "lib/vga.h"
 
 static constexpr int kMaxColors = 256;

@@ -7,7 +7,7 @@
 
 // Encodes width x height indices, rows from the top, as an indexed 8-bit
 // PNG with the 768-byte palette as its PLTE, and the trailing bytes, when
-// there are any, as a kTrailingChunk (lib/png_read.h) before the image data.
+// there are any, as a kTrailingChunk (formats/png_read.h) before the image data.
 // False, with *reason, when libpng refuses.
 bool EncodeIndexedPng(const uint8_t* pixels, int width, int height, const uint8_t* palette,
                       std::vector<uint8_t>* png, std::string* reason,

@@ -16,9 +16,9 @@
 #include <cstring>
 #include <string>
 
-#include "lib/fatal_error.h"
-#include "lib/file_io.h"
-#include "lib/save_file.h"
+#include "formats/fatal_error.h"
+#include "formats/file_io.h"
+#include "formats/save_file.h"
 
 // Temporary files are named ".<target name>.<6 letters>", and the target's
 // name is cut so that the whole stays within a file name's 255 bytes.

@@ -1,6 +1,6 @@
 // Editing DOS file names: extension, directory, file name and base.
-#include "lib/fatal_error.h"
-#include "lib/file_names.h"
+#include "formats/fatal_error.h"
+#include "formats/file_names.h"
 
 void AddExtension(std::string& path, const char* extension) {
   // Looks back to the last backslash; the first character is never a dot

@@ -3,12 +3,12 @@
 #include <climits>
 #include <cstring>
 
-#include "lib/alloc.h"
-#include "lib/byte_order.h"
-#include "lib/fatal_error.h"
-#include "lib/iff.h"
-#include "lib/lbm_write.h"
-#include "lib/save_file.h"
+#include "formats/alloc.h"
+#include "formats/byte_order.h"
+#include "formats/fatal_error.h"
+#include "formats/iff.h"
+#include "formats/lbm_write.h"
+#include "formats/save_file.h"
 #include "lib/vga.h"
 
 namespace {

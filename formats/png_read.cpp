@@ -2,7 +2,7 @@
 // reports an error by a long jump; the jump lands in a routine that holds no
 // C++ objects, and the program ends through FatalError only after libpng's
 // structures are given back.
-#include "lib/png_read.h"
+#include "formats/png_read.h"
 
 #include <png.h>
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "lib/fatal_error.h"
+#include "formats/fatal_error.h"
 
 static constexpr uint32_t kMaxSide = 16384;
 // Deflate encodes at most 1032 bytes in one: image data larger than that many

@@ -1,6 +1,6 @@
 // Memory that is had or the program ends.
-#include "lib/alloc.h"
-#include "lib/fatal_error.h"
+#include "formats/alloc.h"
+#include "formats/fatal_error.h"
 
 void* AllocOrDie(uint32_t count) {
   // Zero-filled, so no buffer ever shows what an earlier owner left.

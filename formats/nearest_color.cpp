@@ -4,7 +4,7 @@
 // below the bound: found here with all candidates measured in one pass, or
 // only those that a known near candidate, or the lightness of the best so
 // far, leaves in question.
-#include "lib/nearest_color.h"
+#include "formats/nearest_color.h"
 
 #include <algorithm>
 #include <array>

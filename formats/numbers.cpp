@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "lib/fatal_error.h"
-#include "lib/numbers.h"
+#include "formats/fatal_error.h"
+#include "formats/numbers.h"
 
 uint32_t ParseHex(const char* text) {
   uint32_t value = 0;

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string>
 
-#include "lib/alloc.h"
-#include "lib/fatal_error.h"
-#include "lib/file_io.h"
-#include "lib/save_file.h"
+#include "formats/alloc.h"
+#include "formats/fatal_error.h"
+#include "formats/file_io.h"
+#include "formats/save_file.h"
 
 static constexpr int32_t kPieceBytes = 32768;
 

@@ -3,8 +3,8 @@
 // or nothing (v = 128).
 #include <cstring>
 
-#include "lib/byterun1.h"
-#include "lib/fatal_error.h"
+#include "formats/byterun1.h"
+#include "formats/fatal_error.h"
 
 void LbmTruncated(const LbmSource& source) {
   FatalError("File %s is truncated!\n", source.fileName);

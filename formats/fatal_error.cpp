@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "lib/fatal_error.h"
+#include "formats/fatal_error.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
 

@@ -1,13 +1,13 @@
 // Indexed 8-bit PNG pictures encoded through libpng into memory. libpng
 // reports its errors by a call that must not return: it jumps back here.
-#include "lib/png_write.h"
+#include "formats/png_write.h"
 
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
 
-#include "lib/png_read.h"
+#include "formats/png_read.h"
 
 namespace {
 

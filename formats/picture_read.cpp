@@ -2,18 +2,18 @@
 // an LBM, the PNG signature a PNG, then the text palettes, an ACT file with
 // its colour count, then a raw palette; anything else is refused as the LBM
 // reader refuses it, with a line that names the file and the kinds read.
-#include "lib/picture_read.h"
+#include "formats/picture_read.h"
 
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
-#include "lib/alloc.h"
-#include "lib/fatal_error.h"
-#include "lib/file_io.h"
-#include "lib/lbm_read.h"
-#include "lib/png_read.h"
-#include "lib/text_palette.h"
+#include "formats/alloc.h"
+#include "formats/fatal_error.h"
+#include "formats/file_io.h"
+#include "formats/lbm_read.h"
+#include "formats/png_read.h"
+#include "formats/text_palette.h"
 #include "lib/vga.h"
 
 static bool IsLbm(const uint8_t* image, size_t length) {

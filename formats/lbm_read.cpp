@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "lib/alloc.h"
-#include "lib/byte_order.h"
-#include "lib/byterun1.h"
-#include "lib/fatal_error.h"
-#include "lib/file_io.h"
-#include "lib/iff.h"
-#include "lib/lbm_read.h"
+#include "formats/alloc.h"
+#include "formats/byte_order.h"
+#include "formats/byterun1.h"
+#include "formats/fatal_error.h"
+#include "formats/file_io.h"
+#include "formats/iff.h"
+#include "formats/lbm_read.h"
 #include "lib/vga.h"
 
 // The data of a "BMHD" chunk, 20 bytes in the file.
