@@ -18,6 +18,7 @@
 #include "formats/picture_read.h"
 #include "formats/png_write.h"
 #include "lib/command_line.h"
+#include "lib/fatal_end.h"
 
 namespace lumpic {
 
@@ -200,6 +201,7 @@ void ReportDroppedBytes(const char* outputName, const std::vector<uint8_t>& exis
 }  // namespace
 
 int LumpicMain(int argc, char** argv) {
+  SetPcFatalEnd();
   AnswerHelpOrVersion(argc, argv, "lumpic", PrintUsage);
   if (argc != 4) {
     PrintUsage();

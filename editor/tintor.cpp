@@ -17,6 +17,7 @@
 #include "formats/fatal_error.h"
 #include "formats/numbers.h"
 #include "lib/command_line.h"
+#include "lib/fatal_end.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
 
@@ -139,6 +140,7 @@ static constexpr int kEditsNotKeptStatus = 2;
 }
 
 int TintorMain(int argc, char** argv) {
+  SetPcFatalEnd();
   // Asking for the usage text is no run: it ends without "Clean Exit".
   AnswerHelpOrVersion(argc, argv, "tintor", PrintUsage);
   if (ParseArguments(argc, argv) != 0) ExitEditor(1);

@@ -10,6 +10,7 @@
 #include "formats/file_io.h"
 #include "formats/picture_read.h"
 #include "lib/command_line.h"
+#include "lib/fatal_end.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
 
@@ -29,6 +30,7 @@ static void PrintUsage() {
 }
 
 int ChromoMain(int argc, char** argv) {
+  SetPcFatalEnd();
   AnswerHelpOrVersion(argc, argv, "chromo", PrintUsage);
   if (argc < 2) {
     PrintUsage();

@@ -1,14 +1,14 @@
 // Ending the program on an error, the one way every failure goes.
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "formats/fatal_error.h"
-#include "lib/vga.h"
-#include "platform/platform.h"
 
 static void (*fatalCleanup)() = nullptr;
 static bool messagesToErrors = false;
+static FatalEnd fatalEnd = {[] {}, [](int status) { std::exit(status); }};
 
 void SendMessagesToStandardError(bool toErrors) { messagesToErrors = toErrors; }
 
@@ -16,13 +16,16 @@ FILE* MessageStream() { return messagesToErrors ? stderr : stdout; }
 
 void SetFatalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
 
+void SetFatalEnd(const FatalEnd& end) { fatalEnd = end; }
+
 void FatalError(const char* format, ...) {
   if (auto cleanup = std::exchange(fatalCleanup, nullptr)) cleanup();
-  if (CurrentVideoMode() == kGraphicsMode) EnterTextMode();
+  fatalEnd.leaveScreen();
   va_list arguments;
   va_start(arguments, format);
   std::vfprintf(MessageStream(), format, arguments);
   va_end(arguments);
   std::fputc('\n', MessageStream());
-  PlatformExit(1);
+  fatalEnd.exit(1);
+  std::_Exit(1);  // an exit that returns still keeps FatalError's promise
 }

@@ -4,9 +4,17 @@
 
 #include <cstdio>
 
-// Leaves mode 0x13 if it is on, prints the message and a line break to the
-// message stream, and ends the program with status 1.
+// Leaves the screen as the fatal end says, prints the message and a line
+// break to the message stream, and ends the program with status 1.
 [[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// How FatalError leaves the screen before its message and ends the process
+// after it (exit never returns). The floor that knows the screen sets it;
+// until then nothing is left and the process exits.
+struct FatalEnd {
+  void (*leaveScreen)();
+  void (*exit)(int status);
+};
+void SetFatalEnd(const FatalEnd& end);
 // A routine FatalError runs once before anything else, for a tool that must
 // release what it holds (nullptr: none).
 void SetFatalCleanup(void (*cleanup)());

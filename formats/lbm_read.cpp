@@ -14,7 +14,7 @@
 #include "formats/file_io.h"
 #include "formats/iff.h"
 #include "formats/lbm_read.h"
-#include "lib/vga.h"
+#include "formats/palette.h"
 
 // The data of a "BMHD" chunk, 20 bytes in the file.
 struct BitMapHeader {

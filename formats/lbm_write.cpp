@@ -8,8 +8,8 @@
 #include "formats/fatal_error.h"
 #include "formats/iff.h"
 #include "formats/lbm_write.h"
+#include "formats/palette.h"
 #include "formats/save_file.h"
-#include "lib/vga.h"
 
 namespace {
 

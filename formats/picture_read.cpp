@@ -12,9 +12,9 @@
 #include "formats/fatal_error.h"
 #include "formats/file_io.h"
 #include "formats/lbm_read.h"
+#include "formats/palette.h"
 #include "formats/png_read.h"
 #include "formats/text_palette.h"
-#include "lib/vga.h"
 
 static bool IsLbm(const uint8_t* image, size_t length) {
   return length >= 4 && std::memcmp(image, "FORM", 4) == 0;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "formats/fatal_error.h"
-#include "lib/vga.h"
+#include "formats/palette.h"
 
 static constexpr int kMaxColors = 256;
 static constexpr const char* kNotAHexColor = "not a colour";

@@ -14,6 +14,7 @@
 #include "formats/save_file.h"
 #include "generator/generator.h"
 #include "lib/command_line.h"
+#include "lib/fatal_end.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
 
@@ -106,6 +107,7 @@ static void KeepRangeInPalette(int colorCount) {
 }
 
 int LumbrelMain(int argc, char** argv) {
+  SetPcFatalEnd();
   // The usage text ends in no line break of its own.
   AnswerHelpOrVersion(argc, argv, "lumbrel", [] {
     PrintUsage();

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-// 256 entries of red, green, blue, 8 bits each.
-constexpr int kPaletteBytes = 768;
+#include "formats/palette.h"
 
 void WriteVgaPalette(const uint8_t* palette);
 void ReadVgaPalette(uint8_t* palette);

@@ -1,6 +1,7 @@
 // The command-line conventions all four tools share, as whole processes:
-// --help and --version, "-" for standard input and standard output, and
-// the word on standard error for a flag given after the last name read.
+// --help and --version, "-" for standard input and standard output, the
+// word on standard error for a flag given after the last name read, and
+// how a fatal error ends.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -155,6 +156,42 @@ TEST(Conventions, AFailedWriteToStandardOutputFailsTheRun) {
     EXPECT_EQ(lumpic.status, 1);
     EXPECT_EQ(errors, "lumpic: standard output: " + c.reason + "\nFile write failure\n");
   }
+}
+
+// A fatal error ends a tool through the platform, as its normal end does:
+// a scripted run still writes its tone log (empty here) when it fails.
+TEST(Conventions, AFatalErrorEndsThroughThePlatform) {
+  TempDir dir;
+  WriteFileBytes(dir.File("script"), "");
+  struct Case {
+    std::vector<std::string> command;
+    std::string missing;
+  };
+  const Case cases[] = {
+      {{LUMBREL_BINARY, "32", "missing.lbm"}, "missing.lbm"},
+      {{TINTOR_BINARY, "missing.pal", "map.lmp", "font.fnt"}, "missing.pal"},
+      {{CHROMO_BINARY, "missing.lbm", "out.pal"}, "missing.lbm"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"COLORMAP_KIT_SCRIPT=script", "COLORMAP_KIT_TONES=tones"};
+    arguments.insert(arguments.end(), c.command.begin(), c.command.end());
+    ProgramRun failed = RunProgram("/usr/bin/env", arguments, dir.path);
+    EXPECT_EQ(failed.status, 1) << c.command[0];
+    EXPECT_EQ(failed.output, "Error opening " + c.missing + ": No such file or directory\n");
+    EXPECT_TRUE(FileExists(dir.File("tones"))) << c.command[0];
+    EXPECT_EQ(ReadFileBytes(dir.File("tones")), "") << c.command[0];
+    unlink(dir.File("tones").c_str());
+  }
+}
+
+// A program on the formats alone, with no PC under it, ends a fatal error
+// by printing the message and exiting with 1.
+TEST(Conventions, AFatalErrorWithNoPlatformPrintsAndExits) {
+  TempDir dir;
+  ProgramRun failed = RunProgram(MAKE_SAMPLE_BINARY, {"none/a.lbm", "a.pal"}, dir.path);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.output, "Error opening none/a.lbm: No such file or directory\n");
+  EXPECT_TRUE(FileNames(dir.path).empty());
 }
 
 TEST(Conventions, StandardInputIsReadOnlyToItsLimitAndOnlyOnce) {

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "formats/fatal_error.h"
+#include "lib/fatal_end.h"
 #include "lib/vga.h"
 #include "platform/headless/headless.h"
 
@@ -30,6 +31,7 @@ struct ProgramExit {
 
 Outcome RunCatchingExit(const std::function<void()>& body, bool captureErrors) {
   SetHeadlessExitHandler(ThrowExit);
+  SetPcFatalEnd();  // as a tool's program sets it
   SendMessagesToStandardError(false);  // as a tool starts, whatever ran before
   EnterTextMode();
   Outcome outcome{false, 0, "", ""};

@@ -21,6 +21,7 @@
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "formats/fatal_error.h"
+#include "lib/fatal_end.h"
 #include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -318,6 +319,7 @@ constexpr unsigned kWatchdogSeconds = 20;
 
 int main(int argc, char** argv) {
   alarm(kWatchdogSeconds);
+  SetPcFatalEnd();  // as a tool's program sets it
   if (argc == 2 && std::strcmp(argv[1], "lost-display") == 0) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     RunSdlBackend(LoseDisplay, argc, argv);

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/headless/headless.h"
+#include "formats/fatal_error.h"
 
 // Thrown in place of ending the process, caught around the reader.
 struct ProgramExit {
@@ -24,7 +24,7 @@ struct ProgramExit {
 // For LLVMFuzzerInitialize: fatal errors thrown, standard output (where
 // FatalError prints) sent to /dev/null to keep the fuzzer's log its own.
 inline void StartFuzzing() {
-  SetHeadlessExitHandler(ThrowExit);
+  SetFatalEnd({[] {}, ThrowExit});
   int null = open("/dev/null", O_WRONLY);
   if (null >= 0) {
     dup2(null, STDOUT_FILENO);

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The folders stand on floors: the files of a folder include only its own
+# headers and those of the floors below it, so no two folders include each
+# other. formats/ is the ground, platform/ stands on it, lib/ on both, and
+# the tools on all three; the tests, benchmarks and samples may include
+# anything. Every include that breaks this is named, and fails the check.
+set -euo pipefail
+cd "${1:?usage: floors_test.sh SOURCE_DIR}"
+
+declare -A below=(
+  [formats]=""
+  [platform]="formats"
+  [lib]="formats platform"
+  [generator]="formats platform lib"
+  [editor]="formats platform lib"
+  [extractor]="formats platform lib"
+  [converter]="formats platform lib"
+)
+anything="tests bench samples"
+
+# The tree's C++ files, added or not, build trees left out.
+sources() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -co --exclude-standard -- "$@"
+  else
+    find . -path ./build -prune -o \( -name '*.h' -o -name '*.cpp' \) -print | sed 's#^\./##' |
+      while read -r path; do for pattern in "$@"; do [[ $path == $pattern ]] && echo "$path"; done; done
+  fi
+}
+
+failed=0
+# A folder of C++ that stands on no floor is a mistake too, not a free pass.
+for folder in $(sources '*.h' '*.cpp' | cut -d/ -f1 | sort -u); do
+  if [[ ! -v below[$folder] && " $anything " != *" $folder "* ]]; then
+    echo "$folder/ holds C++ but stands on no floor" >&2
+    failed=1
+  fi
+done
+for folder in "${!below[@]}"; do
+  allowed=" $folder ${below[$folder]} "
+  while IFS=: read -r file line text; do
+    [[ $text =~ \"([^/\"]+)/ ]] || continue
+    if [[ $allowed != *" ${BASH_REMATCH[1]} "* ]]; then
+      echo "$file:$line: $folder/ includes ${BASH_REMATCH[1]}/: $text" >&2
+      failed=1
+    fi
+  done < <(sources "$folder/*.h" "$folder/*.cpp" | xargs -r grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' /dev/null)
+done
+[ "$failed" -eq 0 ] && echo "The folders form a tree"
+exit "$failed"
