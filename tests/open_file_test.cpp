@@ -4,13 +4,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -18,23 +15,13 @@
 
 namespace {
 
-// A socket bound to a name: open refuses it, so its kind is found by name.
-int BindSocket(const std::string& name) {
-  int bound = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, name.c_str(), sizeof address.sun_path - 1);
-  EXPECT_EQ(bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << name;
-  return bound;
-}
-
 TEST(OpenInputFileTest, EachReaderTakesItsKindsAndNothingWaits) {
   TempDir dir;
   WriteFileBytes(dir.File("file"), "bytes");
   WriteFileBytes(dir.File("empty"), "");
   std::filesystem::create_directory(dir.File("folder"));
   ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);  // no writer ever comes
-  int bound = BindSocket(dir.File("socket"));
+  int bound = BindSocket(dir.File("socket"));  // open refuses it: its kind is found by name
   constexpr auto kRegular = InputKinds::kRegularFiles;
   constexpr auto kDevices = InputKinds::kRegularFilesAndDevices;
   struct Case {
