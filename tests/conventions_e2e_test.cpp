@@ -219,54 +219,53 @@ TEST(Conventions, AFlagAfterTheLastNameIsIgnoredWithAWord) {
 }
 
 // A FIFO that no process writes, as any file a tool reads (an output's old
-// bytes too), is refused at once with the tool's message: none waits for a
-// writer.
+// bytes too, and a scripted run's script), is refused at once with the
+// tool's message: none waits for a writer.
 TEST(Conventions, AFifoWithoutAWriterIsRefusedAtOnceWhereverAFileIsRead) {
   TempDir dir;
-  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);  // no writer ever comes
+  for (const char* name : {"fifo", "colormap.lmp"}) {  // no writer ever comes
+    ASSERT_EQ(mkfifo(dir.File(name).c_str(), 0600), 0);
+  }
   WriteFileBytes(dir.File("map.lmp"), std::string(2 * 256, '\1'));
   ASSERT_EQ(RunProgram(LUMPIC_BINARY, {kSamplePalette, "map.lmp", "map.png"}, dir.path).status, 0);
-  TempDir outputs;  // lumbrel's first output a FIFO, its old bytes compared before the save
-  ASSERT_EQ(mkfifo(outputs.File("colormap.lmp").c_str(), 0600), 0);
+  auto run = [&](const std::string& binary, const std::vector<std::string>& arguments,
+                 std::string* errors) {
+    return RunProgramWith(binary, arguments, dir.path, {.secondsAllowed = 20}, errors);
+  };
   const std::string refused = "Error opening fifo: Not a regular file\n";
-  const std::string unread = "no process reads the FIFO\n";
+  const std::string unread = ": no process reads the FIFO\n";
   struct Case {
     std::string binary;
     std::vector<std::string> arguments;
-    std::string directory;
-    int status;
-    std::string output, errors;
-    const char* script = nullptr;
+    std::string output;
   };
   const Case cases[] = {
-      {CHROMO_BINARY, {"fifo", "out.pal"}, dir.path, 1, refused, ""},
-      {LUMBREL_BINARY, {"8", dir.File("fifo")}, dir.path, 1,
-       "Error opening " + dir.File("fifo") + ": Not a regular file\n", ""},
-      {LUMBREL_BINARY, {"8", kSamplePicture}, outputs.path, 1,
-       "Error opening colormap.lmp: " + unread, ""},
-      {TINTOR_BINARY, {"fifo", "map.lmp", FONT_FILE}, dir.path, 1, refused, ""},
-      {TINTOR_BINARY, {kSamplePalette, "fifo", FONT_FILE}, dir.path, 1, refused, ""},
-      {TINTOR_BINARY, {kSamplePalette, "map.lmp", "fifo"}, dir.path, 1, refused, ""},
-      {TINTOR_BINARY, {}, dir.path, 2, "", "Cannot read the script fifo: Not a regular file\n",
-       "fifo"},
-      {LUMPIC_BINARY, {"fifo", "map.lmp", "out.png"}, dir.path, 1, refused, ""},
-      {LUMPIC_BINARY, {kSamplePalette, "fifo", "out.png"}, dir.path, 1, refused, ""},
-      {LUMPIC_BINARY, {kSamplePalette, "map.png", "fifo"}, dir.path, 1,
-       "Error opening fifo: " + unread, ""},
+      {CHROMO_BINARY, {"fifo", "out.pal"}, refused},
+      {LUMBREL_BINARY, {"8", "fifo"}, refused},
+      {LUMBREL_BINARY, {"8", kSamplePicture}, "Error opening colormap.lmp" + unread},
+      {TINTOR_BINARY, {"fifo", "map.lmp", FONT_FILE}, refused},
+      {TINTOR_BINARY, {kSamplePalette, "fifo", FONT_FILE}, refused},
+      {TINTOR_BINARY, {kSamplePalette, "map.lmp", "fifo"}, refused},
+      {LUMPIC_BINARY, {"fifo", "map.lmp", "out.png"}, refused},
+      {LUMPIC_BINARY, {kSamplePalette, "fifo", "out.png"}, refused},
+      {LUMPIC_BINARY, {kSamplePalette, "map.png", "fifo"}, "Error opening fifo" + unread},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.binary + " " + (c.arguments.empty() ? "" : c.arguments[0]));
-    if (c.script) setenv("COLORMAP_KIT_SCRIPT", c.script, 1);
+    SCOPED_TRACE(c.binary + " " + c.arguments[0] + " " + c.arguments[1]);
     std::string errors;
-    ProgramRun run =
-        RunProgramWith(c.binary, c.arguments, c.directory, {.secondsAllowed = 20}, &errors);
-    unsetenv("COLORMAP_KIT_SCRIPT");
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.output, c.output);
-    EXPECT_EQ(errors, c.errors);
+    ProgramRun refusal = run(c.binary, c.arguments, &errors);
+    EXPECT_EQ(refusal.status, 1);
+    EXPECT_EQ(refusal.output, c.output);
+    EXPECT_EQ(errors, "");
   }
-  EXPECT_EQ(FileNames(dir.path), (std::vector<std::string>{"fifo", "map.lmp", "map.png"}));
-  EXPECT_EQ(FileNames(outputs.path), std::vector<std::string>{"colormap.lmp"});
+  setenv("COLORMAP_KIT_SCRIPT", "fifo", 1);
+  std::string errors;
+  ProgramRun scripted = run(TINTOR_BINARY, {}, &errors);
+  unsetenv("COLORMAP_KIT_SCRIPT");
+  EXPECT_EQ(scripted.status, 2);  // a bad script's
+  EXPECT_EQ(errors, "Cannot read the script fifo: Not a regular file\n");
+  EXPECT_EQ(FileNames(dir.path),
+            (std::vector<std::string>{"colormap.lmp", "fifo", "map.lmp", "map.png"}));
 }
 
 }  // namespace

@@ -281,7 +281,9 @@ TEST(KeepWholeCopyTest, OnAnotherFileSystemOnlyARegularFileIsCopied) {
       {"/dev/zero", "Not a regular file"},
   };
   alarm(10);  // a copy that waited or read for ever would hang the test
-  for (const Case& c : cases) EXPECT_EQ(Keep(c.source, small.dir.File("copy")), c.reason) << c.source;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Keep(c.source, small.dir.File("copy")), c.reason) << c.source;
+  }
   alarm(0);
   EXPECT_EQ(ReadFileBytes(small.dir.File("copy")), "now");
   EXPECT_EQ(FileNames(small.dir.path), NameList{"copy"});
