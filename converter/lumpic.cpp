@@ -154,27 +154,37 @@ void PrintUsage() {
   std::printf("       lumpic palette picture.png tables.lmp\n\n");
 }
 
-// A file whole, or standard input for "-"; an empty file is nothing, not a
-// failure.
-std::vector<uint8_t> LoadFile(const char* fileName) {
-  struct stat status;
-  if (!IsStandardStream(fileName) && stat(fileName, &status) == 0 && S_ISREG(status.st_mode) &&
-      status.st_size == 0) {
+// The bytes of a block of AllocOrDie, which is freed.
+std::vector<uint8_t> TakeBytes(uint8_t* buffer, int32_t length) {
+  OwnedBytes owned(buffer);
+  return std::vector<uint8_t>(buffer, buffer + length);
+}
+
+// The bytes of an opened file; an empty file is nothing, not a failure.
+std::vector<uint8_t> LoadOpened(const char* fileName, const InputFile& file) {
+  if (file.status.st_size == 0) {
+    close(file.handle);
     return {};
   }
   uint8_t* buffer;
+  const int32_t length = LoadOpenedFile(fileName, file, &buffer);
+  return TakeBytes(buffer, length);
+}
+
+// A file whole, or standard input for "-".
+std::vector<uint8_t> LoadFile(const char* fileName) {
+  if (!IsStandardStream(fileName)) return LoadOpened(fileName, OpenRegularInput(fileName));
+  uint8_t* buffer;
   const int32_t length = LoadInputFile(fileName, &buffer);
-  OwnedBytes owned(buffer);
-  return std::vector<uint8_t>(buffer, buffer + length);
+  return TakeBytes(buffer, length);
 }
 
 // The tables the output holds now, for the colours the palette holds more
 // than once; none when there is no such file or the user may not read it.
 std::vector<uint8_t> ExistingTables(const char* fileName) {
-  struct stat status;
-  if (stat(fileName, &status) != 0 || !S_ISREG(status.st_mode)) return {};
-  if (access(fileName, R_OK) != 0) return {};
-  return LoadFile(fileName);
+  InputFile file = OpenInputFile(fileName, InputKinds::kRegularFiles);
+  if (file.handle < 0) return {};
+  return LoadOpened(fileName, file);
 }
 
 // The one line that says the bytes after the last whole table went into the

@@ -2,7 +2,6 @@
 // and the colormap's save, with the backup of the file as it was on disk.
 #include "editor/colormap_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "formats/alloc.h"
 #include "formats/fatal_error.h"
 #include "formats/file_io.h"
+#include "formats/open_file.h"
 #include "formats/picture_read.h"
 #include "formats/save_file.h"
 #include "formats/text_palette.h"
@@ -32,15 +32,12 @@ namespace tintor {
 // /dev/zero). Anything else is refused at once: a FIFO would wait for a
 // writer for ever.
 static int OpenInput(const char* name) {
-  int handle = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (handle < 0) FatalError("Error opening %s: %s", name, std::strerror(errno));
-  struct stat status;
-  if (fstat(handle, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
-    close(handle);
-    FatalError("Error opening %s: Not a regular file", name);
+  InputFile file = OpenInputFile(name, InputKinds::kRegularFilesAndDevices);
+  if (file.handle < 0) {
+    FatalError("Error opening %s: %s", name,
+               file.error != 0 ? std::strerror(file.error) : "Not a regular file");
   }
-  fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-  return handle;
+  return file.handle;
 }
 
 static off_t OpenLength(int handle) {

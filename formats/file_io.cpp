@@ -100,29 +100,35 @@ void WriteExact(int handle, const void* buffer, int32_t count) {
   }
 }
 
-// Only a regular file has a length to load: a directory, a FIFO (which
-// would wait for a writer) or a device is refused before it is opened.
-int32_t LoadWholeFile(const char* fileName, uint8_t** buffer) {
-  struct stat status;
-  if (stat(fileName, &status) == 0 && !S_ISREG(status.st_mode)) {
-    FatalError("Error opening %s: Not a regular file", fileName);
+// Only a regular file has a length to load: a directory, a FIFO or a device
+// is refused, by what the open handle is, and a FIFO without waiting for a
+// writer.
+InputFile OpenRegularInput(const char* fileName) {
+  InputFile file = OpenInputFile(fileName, InputKinds::kRegularFiles);
+  if (file.handle < 0) {
+    FatalError("Error opening %s: %s", fileName,
+               file.otherKind ? "Not a regular file" : std::strerror(file.error));
   }
-  OpenFile file{OpenForRead(fileName)};
-  if (fstat(file.handle, &status) != 0) {
-    ReportFileFailure(fileName, std::strerror(errno));
-    FatalError("File read failure");
-  }
+  return file;
+}
+
+int32_t LoadOpenedFile(const char* fileName, const InputFile& input, uint8_t** buffer) {
+  OpenFile file{input.handle};
   // Byte counts are 32-bit signed throughout; a larger file cannot be held.
-  if (status.st_size > INT32_MAX) {
+  if (input.status.st_size > INT32_MAX) {
     ReportFileFailure(fileName, std::strerror(EFBIG));
-    FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(status.st_size));
+    FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(input.status.st_size));
   }
-  auto length = static_cast<int32_t>(status.st_size);
+  auto length = static_cast<int32_t>(input.status.st_size);
   if (length == 0) ReportFileFailure(fileName, "the file is empty");
   OwnedBytes data(static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length))));
   ReadExact(file.handle, data.get(), length);
   *buffer = data.release();
   return length;
+}
+
+int32_t LoadWholeFile(const char* fileName, uint8_t** buffer) {
+  return LoadOpenedFile(fileName, OpenRegularInput(fileName), buffer);
 }
 
 // Standard input is read to its end, whatever it is (a pipe, a file, a

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "formats/open_file.h"
+
 // One line on standard error, "tool: file: reason", beside a message of
 // FatalError that names neither.
 void ReportFileFailure(const char* fileName, const char* reason);
@@ -22,7 +24,13 @@ int OpenForWrite(const char* fileName);
 void ReadExact(int handle, void* buffer, int32_t count);
 void WriteExact(int handle, const void* buffer, int32_t count);
 
-// A regular file read whole; anything else is refused.
+// A regular file opened to read (OpenInputFile); anything else, or a file
+// that cannot be opened, ends the program with "Error opening".
+InputFile OpenRegularInput(const char* fileName);
+// The bytes of a regular file that OpenInputFile opened, read whole; the
+// handle is closed.
+int32_t LoadOpenedFile(const char* fileName, const InputFile& input, uint8_t** buffer);
+// A regular file read whole: OpenRegularInput, then LoadOpenedFile.
 int32_t LoadWholeFile(const char* fileName, uint8_t** buffer);
 // The most bytes read from standard input.
 constexpr int32_t kMostStandardInput = 64 << 20;

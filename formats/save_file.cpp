@@ -18,6 +18,7 @@
 
 #include "formats/fatal_error.h"
 #include "formats/file_io.h"
+#include "formats/open_file.h"
 #include "formats/save_file.h"
 
 // Temporary files are named ".<target name>.<6 letters>", and the target's
@@ -270,13 +271,12 @@ static bool LinkAndRename(const char* source, const std::string& copyName, Failu
 // The source's bytes as they are now, into a new file of its mode.
 static bool CopyAndRename(const char* source, const std::string& copyName, bool flushToDisk,
                           Failure* failure) {
-  int handle = open(source, O_RDONLY | O_CLOEXEC);
-  struct stat status;
-  if (handle < 0 || fstat(handle, &status) != 0) {
-    *failure = {FailedStep::kOpen, errno};
-    if (handle >= 0) close(handle);
+  InputFile file = OpenInputFile(source, InputKinds::kRegularFiles);
+  if (file.handle < 0) {
+    *failure = {FailedStep::kOpen, file.error, file.error != 0 ? nullptr : "Not a regular file"};
     return false;
   }
+  int handle = file.handle;
   std::string bytes;
   char piece[kPieceBytes];
   ssize_t got;
@@ -290,7 +290,7 @@ static bool CopyAndRename(const char* source, const std::string& copyName, bool 
     return false;
   }
   return WriteAndRename(copyName, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                        &status, flushToDisk, failure);
+                        &file.status, flushToDisk, failure);
 }
 
 bool KeepWholeCopy(const char* source, const char* copyName, bool flushToDisk,
@@ -315,10 +315,10 @@ bool KeepBackup(const char* fileName, bool flushToDisk, std::string* reason) {
 
 // Compared piece by piece, so that a large file is never held whole.
 bool FileHolds(const char* fileName, const void* bytes, int32_t length) {
-  int handle = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (handle < 0) return false;
-  struct stat status;
-  bool same = fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == length;
+  InputFile file = OpenInputFile(fileName, InputKinds::kRegularFiles);
+  if (file.handle < 0) return false;
+  int handle = file.handle;
+  bool same = file.status.st_size == length;
   const auto* next = static_cast<const uint8_t*>(bytes);
   char piece[kPieceBytes];
   for (off_t left = length; same && left > 0;) {

@@ -30,9 +30,10 @@ bool ReplaceWholeFile(const char* fileName, const void* buffer, int32_t length, 
 // Makes copyName hold the file source as it is now, whole, in place of any
 // earlier copyName: a hard link where one can be made, else a copy with the
 // source's permission bits (synced with flushToDisk), either one under a
-// temporary name beside copyName renamed over it. A symbolic link as the
-// source is followed, one as copyName replaced. On failure copyName is as it
-// was, no temporary file is left and *reason holds the system's reason.
+// temporary name beside copyName renamed over it; only a regular file is
+// copied ("Not a regular file" else). A symbolic link as the source is
+// followed, one as copyName replaced. On failure copyName is as it was, no
+// temporary file is left and *reason holds the system's reason.
 bool KeepWholeCopy(const char* source, const char* copyName, bool flushToDisk,
                    std::string* reason);
 // Before a file is replaced, keeps it as it is now as "<file>.bak" beside it

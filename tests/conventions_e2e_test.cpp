@@ -1,9 +1,12 @@
 // The command-line conventions all four tools share, as whole processes:
 // --help and --version, "-" for standard input and standard output, the
 // word on standard error for a flag given after the last name read, and
-// how a fatal error ends.
+// how a fatal error ends, and inputs that are refused at once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "tests/harness.h"
 #include "tests/run_program.h"
@@ -249,6 +252,56 @@ TEST(Conventions, AFlagAfterTheLastNameIsIgnoredWithAWord) {
     EXPECT_EQ(errors, c.warnings) << c.arguments[0];
   }
   EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")), plain);
+}
+
+// A FIFO that no process writes, as any file a tool reads (an output's old
+// bytes too, and a scripted run's script), is refused at once with the
+// tool's message: none waits for a writer.
+TEST(Conventions, AFifoWithoutAWriterIsRefusedAtOnceWhereverAFileIsRead) {
+  TempDir dir;
+  for (const char* name : {"fifo", "colormap.lmp"}) {  // no writer ever comes
+    ASSERT_EQ(mkfifo(dir.File(name).c_str(), 0600), 0);
+  }
+  WriteFileBytes(dir.File("map.lmp"), std::string(2 * 256, '\1'));
+  ASSERT_EQ(RunProgram(LUMPIC_BINARY, {kSamplePalette, "map.lmp", "map.png"}, dir.path).status, 0);
+  auto run = [&](const std::string& binary, const std::vector<std::string>& arguments,
+                 std::string* errors) {
+    return RunProgramWith(binary, arguments, dir.path, {.secondsAllowed = 20}, errors);
+  };
+  const std::string refused = "Error opening fifo: Not a regular file\n";
+  const std::string unread = ": no process reads the FIFO\n";
+  struct Case {
+    std::string binary;
+    std::vector<std::string> arguments;
+    std::string output;
+  };
+  const Case cases[] = {
+      {CHROMO_BINARY, {"fifo", "out.pal"}, refused},
+      {LUMBREL_BINARY, {"8", "fifo"}, refused},
+      {LUMBREL_BINARY, {"8", kSamplePicture}, "Error opening colormap.lmp" + unread},
+      {TINTOR_BINARY, {"fifo", "map.lmp", FONT_FILE}, refused},
+      {TINTOR_BINARY, {kSamplePalette, "fifo", FONT_FILE}, refused},
+      {TINTOR_BINARY, {kSamplePalette, "map.lmp", "fifo"}, refused},
+      {LUMPIC_BINARY, {"fifo", "map.lmp", "out.png"}, refused},
+      {LUMPIC_BINARY, {kSamplePalette, "fifo", "out.png"}, refused},
+      {LUMPIC_BINARY, {kSamplePalette, "map.png", "fifo"}, "Error opening fifo" + unread},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binary + " " + c.arguments[0] + " " + c.arguments[1]);
+    std::string errors;
+    ProgramRun refusal = run(c.binary, c.arguments, &errors);
+    EXPECT_EQ(refusal.status, 1);
+    EXPECT_EQ(refusal.output, c.output);
+    EXPECT_EQ(errors, "");
+  }
+  setenv("COLORMAP_KIT_SCRIPT", "fifo", 1);
+  std::string errors;
+  ProgramRun scripted = run(TINTOR_BINARY, {}, &errors);
+  unsetenv("COLORMAP_KIT_SCRIPT");
+  EXPECT_EQ(scripted.status, 2);  // a bad script's
+  EXPECT_EQ(errors, "Cannot read the script fifo: Not a regular file\n");
+  EXPECT_EQ(FileNames(dir.path),
+            (std::vector<std::string>{"colormap.lmp", "fifo", "map.lmp", "map.png"}));
 }
 
 }  // namespace

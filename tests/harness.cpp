@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +66,15 @@ SmallFileSystem::SmallFileSystem(const std::string& size)
 
 SmallFileSystem::~SmallFileSystem() {
   if (mounted) umount2(dir.path.c_str(), MNT_DETACH);
+}
+
+int BindSocket(const std::string& name) {
+  int bound = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, name.c_str(), sizeof address.sun_path - 1);
+  EXPECT_EQ(bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << name;
+  return bound;
 }
 
 std::string ReadFileBytes(const std::string& path) {

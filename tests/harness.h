@@ -38,6 +38,9 @@ struct SmallFileSystem {
   ~SmallFileSystem();
 };
 
+// A Unix socket bound to the name, a file that open refuses; its handle.
+int BindSocket(const std::string& name);
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);

@@ -93,6 +93,7 @@ ProgramRun RunProgramWith(const std::string& binary, const std::vector<std::stri
     if (streams.input) dup2(input[0], STDIN_FILENO);
     if (errorFile) dup2(fileno(errorFile), STDERR_FILENO);
     for (int end : {output[0], output[1], input[0], input[1]}) close(end);
+    alarm(streams.secondsAllowed);  // kept across exec
     ExecProgram(binary, arguments, directory, streams.input != nullptr);
   }
   // A writer of its own feeds the input, so that a program that writes

@@ -23,6 +23,7 @@ struct ProgramStreams {
   const std::string* input = nullptr;  // fed to standard input through a pipe
   bool closedOutput = false;           // standard output closed
   bool readerGone = false;             // standard output a pipe no one reads any more
+  unsigned secondsAllowed = 0;         // ended by SIGALRM (status 142) after these, if not 0
 };
 
 // As RunProgram, with the streams given; standard error is captured when a

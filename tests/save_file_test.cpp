@@ -263,6 +263,32 @@ TEST(KeepWholeCopyTest, FailuresLeaveTheCopyAsItWas) {
   EXPECT_EQ(FileNames(dir.path), (NameList{"in-the-way", "t"}));
 }
 
+// Across file systems no link can be made, so the copy reads the source:
+// only a regular file is read, and a FIFO or a device is refused at once
+// instead of waiting for a writer or reading for ever.
+TEST(KeepWholeCopyTest, OnAnotherFileSystemOnlyARegularFileIsCopied) {
+  SmallFileSystem small;
+  if (!small.mounted) GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << small.why;
+  TempDir dir;
+  WriteFileBytes(dir.File("t"), "now");
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);  // no writer ever comes
+  struct Case {
+    std::string source, reason;
+  };
+  const Case cases[] = {
+      {dir.File("t"), ""},
+      {dir.File("fifo"), "Not a regular file"},
+      {"/dev/zero", "Not a regular file"},
+  };
+  alarm(10);  // a copy that waited or read for ever would hang the test
+  for (const Case& c : cases) {
+    EXPECT_EQ(Keep(c.source, small.dir.File("copy")), c.reason) << c.source;
+  }
+  alarm(0);
+  EXPECT_EQ(ReadFileBytes(small.dir.File("copy")), "now");
+  EXPECT_EQ(FileNames(small.dir.path), NameList{"copy"});
+}
+
 // Where no link may be made (here a file of another owner, under protected
 // hard links), the copy is a copy with the file's mode.
 TEST(KeepWholeCopyTest, WhereNoLinkCanBeMadeTheFileIsCopiedWithItsMode) {

@@ -181,7 +181,9 @@ TEST(WholeFileTest, OnlyARegularFileIsLoaded) {
   TempDir dir;
   std::string fifo = dir.File("fifo");  // no writer: opening it would wait
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& name : {dir.path, fifo, std::string("/dev/zero")}) {
+  std::string socket = dir.File("socket");  // open refuses it, for what it is
+  int bound = BindSocket(socket);
+  for (const std::string& name : {dir.path, fifo, std::string("/dev/zero"), socket}) {
     SCOPED_TRACE(name);
     uint8_t* loaded = nullptr;
     Outcome outcome = RunCatchingExit([&] { LoadWholeFile(name.c_str(), &loaded); });
@@ -189,6 +191,7 @@ TEST(WholeFileTest, OnlyARegularFileIsLoaded) {
     EXPECT_EQ(outcome.output, Failure("Error opening " + name + ": Not a regular file"));
     EXPECT_EQ(loaded, nullptr);
   }
+  close(bound);
 }
 
 TEST(WholeFileTest, SaveFailuresEndWithTheirMessages) {

@@ -2,8 +2,6 @@
 // in memory and time is virtual, so a run is the same every time.
 #include "platform/headless/headless.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/open_file.h"
 #include "platform/backend.h"
 #include "platform/headless/script.h"
 #include "platform/headless/terminal_key.h"
@@ -145,10 +144,10 @@ void RunHeadless(ToolProgram program, int argc, char** argv) {
 // /dev/zero, or a huge file, would fill the memory. A FIFO is opened
 // without waiting for a writer, so that it can be refused.
 static std::string ReadScript(const char* scriptFile) {
-  int handle = open(scriptFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat status;
-  if (handle < 0 || fstat(handle, &status) != 0) RefuseScript(scriptFile, std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) RefuseScript(scriptFile, "Not a regular file");
+  InputFile file = OpenInputFile(scriptFile, InputKinds::kRegularFiles);
+  if (file.error != 0) RefuseScript(scriptFile, std::strerror(file.error));
+  if (file.otherKind) RefuseScript(scriptFile, "Not a regular file");
+  int handle = file.handle;
   std::string text;
   char piece[65536];
   while (text.size() <= kMaxScriptBytes) {  // a file that grew since is refused too
