@@ -35,7 +35,7 @@ static int OpenInput(const char* name) {
   InputFile file = OpenInputFile(name, InputKinds::kRegularFilesAndDevices);
   if (file.handle < 0) {
     FatalError("Error opening %s: %s", name,
-               file.error != 0 ? std::strerror(file.error) : "Not a regular file");
+               file.otherKind ? "Not a regular file" : std::strerror(file.error));
   }
   return file.handle;
 }

@@ -110,6 +110,7 @@ TEST(ScriptedRun, AScriptThatCannotBeReadEndsTheRunAtOnce) {
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
   ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
+  const int socket = BindSocket(dir.File("socket"));
   WriteFileBytes(dir.File("large.txt"), std::string(kMaxScriptBytes + 1, '\n'));
   const std::string tooLarge = "larger than the 1048576 bytes a script may hold";
   struct Case {
@@ -120,6 +121,7 @@ TEST(ScriptedRun, AScriptThatCannotBeReadEndsTheRunAtOnce) {
       {dir.File("missing.txt"), "No such file or directory"},
       {dir.File("fifo"), "Not a regular file"},
       {dir.File("folder"), "Not a regular file"},
+      {dir.File("socket"), "Not a regular file"},
       {"/dev/zero", "Not a regular file"},
       {dir.File("large.txt"), tooLarge},
   };
@@ -130,6 +132,7 @@ TEST(ScriptedRun, AScriptThatCannotBeReadEndsTheRunAtOnce) {
     EXPECT_EQ(run.status, kBadScriptStatus) << c.script;
     EXPECT_EQ(run.output, "Cannot read the script " + c.script + ": " + c.reason + "\n");
   }
+  close(socket);
 }
 
 TEST(ScriptedRun, AScriptOfTheLargestSizeRuns) {

@@ -202,10 +202,10 @@ void ExpectInputReleased() {
 TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
   struct Case {
     int paletteBytes, colormapBytes, fontBytes;
-    const char* missing;  // the file removed (or made a FIFO), if any
+    const char* missing;  // the file removed (or made a FIFO or a socket), if any
     bool mouse;
     std::string message;  // after the directory
-    bool fifo = false;
+    char otherKind = 0;   // 'f': a FIFO in its place, 's': a socket
     std::string errors = "";  // after the tool's name
   };
   const Case cases[] = {
@@ -223,17 +223,19 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
        ": DIR/font: the file is empty\n"},
       {768, 16384, 6912, nullptr, false, "Mouse not available\n"},
       // A FIFO would wait for a writer for ever.
-      {768, 16384, 6912, "pal", true, "Error opening DIR/pal: Not a regular file\n", true},
-      {768, 16384, 6912, "map.lmp", true, "Error opening DIR/map.lmp: Not a regular file\n", true},
-      {768, 16384, 6912, "font", true, "Error opening DIR/font: Not a regular file\n", true},
+      {768, 16384, 6912, "pal", true, "Error opening DIR/pal: Not a regular file\n", 'f'},
+      {768, 16384, 6912, "map.lmp", true, "Error opening DIR/map.lmp: Not a regular file\n", 'f'},
+      {768, 16384, 6912, "font", true, "Error opening DIR/font: Not a regular file\n", 'f'},
+      {768, 16384, 6912, "font", true, "Error opening DIR/font: Not a regular file\n", 's'},
   };
   for (const Case& c : cases) {
     ResetEditorState();
     EditorFiles files(c.paletteBytes, c.colormapBytes, c.fontBytes);
     if (c.missing) unlink(files.dir.File(c.missing).c_str());
-    if (c.fifo) {
+    if (c.otherKind == 'f') {
       ASSERT_EQ(mkfifo(files.dir.File(c.missing).c_str(), 0600), 0);
     }
+    const int socket = c.otherKind == 's' ? BindSocket(files.dir.File(c.missing)) : -1;
     Outcome outcome = files.Run(c.mouse ? "down esc\n" : "", true);
     auto named = [&](std::string text) {
       if (size_t at = text.find("DIR"); at != std::string::npos) {
@@ -248,6 +250,7 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
               c.errors.empty() ? "" : program_invocation_short_name + named(c.errors));
     ExpectInputReleased();
     ClearHeadlessScript();
+    if (socket >= 0) close(socket);
   }
 }
 
