@@ -20,10 +20,10 @@
 #include "editor/emergency_save.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
-#include "lib/fatal_error.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/editor_fixture.h"
 #include "tests/harness.h"
 
 namespace tintor {
@@ -58,17 +58,7 @@ const char kUsage[] =
     "                -Nnum  - ramps over the first num levels only\n"
     "\n                         default operation is both saturation and intensity\n";
 
-class TintorTest : public testing::Test {
- protected:
-  void TearDown() override {
-    ClearHeadlessScript();
-    RemoveKeyboardHandler();
-    ResetMouse();
-    SetFatalCleanup(nullptr);
-    RemoveEmergencySave();
-    ResetEditorState();
-  }
-};
+using TintorTest = EditorRun;
 
 TEST_F(TintorTest, ArgumentsSetTheFlagsAndNames) {
   const std::string path20(20, 'p');
@@ -228,7 +218,7 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
       {768, 16384, 6912, "font", true, "Error opening DIR/font: Not a regular file\n", true},
   };
   for (const Case& c : cases) {
-    ResetEditorState();
+    ResetEditorRun();
     EditorFiles files(c.paletteBytes, c.colormapBytes, c.fontBytes);
     if (c.missing) unlink(files.dir.File(c.missing).c_str());
     if (c.fifo) {
@@ -247,7 +237,6 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
     EXPECT_EQ(outcome.errors,
               c.errors.empty() ? "" : program_invocation_short_name + named(c.errors));
     ExpectInputReleased();
-    ClearHeadlessScript();
   }
 }
 
@@ -267,7 +256,7 @@ TEST_F(TintorTest, ARampCountMustFitTheColormap) {
       {"-N1", 0, "Clean Exit\n"},
   };
   for (const Case& c : cases) {
-    ResetEditorState();
+    ResetEditorRun();
     EditorFiles files;
     SetHeadlessScript("down esc\n");
     Arguments arguments({c.flag, files.palette, files.colormap, files.font});
@@ -279,7 +268,6 @@ TEST_F(TintorTest, ARampCountMustFitTheColormap) {
     EXPECT_EQ(outcome.status, c.status) << c.flag;
     EXPECT_EQ(outcome.output, expected) << c.flag;
     ExpectInputReleased();
-    ClearHeadlessScript();
   }
 }
 
@@ -340,7 +328,7 @@ TEST_F(TintorTest, APaletteIsReadByItsKindAndTextIsNeverRawBytes) {
        EditorFiles::Bytes(768, 3)},
   };
   for (const Case& c : cases) {
-    ResetEditorState();
+    ResetEditorRun();
     EditorFiles files;
     WriteFileBytes(files.palette, c.palette);
     Outcome outcome = files.Run("down esc\n", true);
@@ -354,7 +342,6 @@ TEST_F(TintorTest, APaletteIsReadByItsKindAndTextIsNeverRawBytes) {
     EXPECT_EQ(outcome.output, named(c.output)) << c.name;
     EXPECT_EQ(outcome.errors, named(c.errors)) << c.name;
     ExpectInputReleased();
-    ClearHeadlessScript();
     if (!c.colors) continue;
     EXPECT_EQ(editor.paletteColors, c.colors) << c.name;
     std::string palette = c.palettePrefix;
@@ -385,7 +372,10 @@ class Save : public TintorTest {
   std::vector<uint8_t>& working = editor.colormap;
   char* previous = getcwd(nullptr, 0);
 
-  void SetUp() override { ASSERT_EQ(chdir(dir.path.c_str()), 0); }
+  void SetUp() override {
+    TintorTest::SetUp();
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  }
   void TearDown() override {
     EXPECT_EQ(chdir(previous), 0);
     std::free(previous);
@@ -594,8 +584,7 @@ TEST_F(Save, AnEndDuringACommandKeepsTheColormapFromBeforeIt) {
   const std::string before = Working();
   testing::internal::CaptureStderr();
   {
-    SnapshotColormap();
-    ColormapChange change;
+    ColormapChange change;  // its snapshot holds the colormap before
     std::fill(working.begin(), working.begin() + 300, 0);  // the command half done
     EmergencySave();
     EXPECT_EQ(ReadFileBytes("map.lmp.save"), before);
@@ -617,7 +606,7 @@ TEST_F(TintorTest, EscAndClosingTheWindowKeepUnsavedEdits) {
   };
   for (bool closed : {false, true}) {
     for (Case c : {Case{true, false, 0}, {false, false, 0}, {true, true, 2}, {false, true, 0}}) {
-      ResetEditorState();
+      ResetEditorRun();
       EditorFiles files;
       TempDir elsewhere;
       const std::string original = ReadFileBytes(files.colormap);
