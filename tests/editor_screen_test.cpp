@@ -2,7 +2,12 @@
 // colours, drawn with a test font in which every glyph shows its own code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "editor/drawing.h"
@@ -73,6 +78,44 @@ TEST_F(EditorState, UndoPutsBackTheLastSnapshotOfWholeLevelsOnly) {
             std::vector<uint8_t>(second.begin(), second.begin() + 512));
   EXPECT_EQ(map.working[520], 4);  // never copied either way
   EXPECT_EQ(map.undo[520], 0xEE);
+}
+
+// The emergency save copies the colormap on another thread while commands
+// change it one after another (each sets every entry of the levels to one
+// value, or undoes the last): every copy is one whole colormap, as it was
+// before a command or after it.
+TEST_F(EditorState, CopiesTakenWhileCommandsChangeTheColormapAreEachOneWholeColormap) {
+  Colormap map(8 * 256 + 100);  // the part level is never changed
+  const size_t levelBytes = 8 * 256;
+  std::fill(map.working.begin(), map.working.begin() + levelBytes, 0);
+  const std::vector<uint8_t> start = map.working;
+  editor.colormapBytes = static_cast<int32_t>(start.size());
+  std::atomic<bool> copying{true};
+  std::thread commands([&] {
+    for (int command = 1; copying.load(); command++) {
+      if (command % 3 == 0) {
+        RestoreColormap();
+      } else {
+        ColormapChange change;
+        for (size_t i = 0; i < levelBytes; i++) SetColormapEntry(static_cast<int>(i), command % 256);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(20));  // the next command's input
+    }
+  });
+  std::vector<uint8_t> copy(start.size());
+  std::set<uint8_t> seen;
+  int torn = 0;
+  for (int n = 0; n < 500; n++) {
+    CopySettledColormap(copy.data());
+    const auto levelsEnd = copy.begin() + levelBytes;
+    torn += std::count(copy.begin(), levelsEnd, copy[0]) != std::ptrdiff_t(levelBytes) ||
+            !std::equal(levelsEnd, copy.end(), start.begin() + levelBytes);
+    seen.insert(copy[0]);
+  }
+  copying = false;
+  commands.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_GT(seen.size(), 2u) << "the copies were taken while no command ran";
 }
 
 // ---------------------------------------------------------------- drawing
