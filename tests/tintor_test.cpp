@@ -598,23 +598,28 @@ TEST_F(Save, AnEndDuringACommandKeepsTheColormapFromBeforeIt) {
 
 // Esc and closing the window end alike: unsaved edits are kept first, and
 // where they cannot be (a directory the user may not write) the line names
-// the file and the reason, and the status is 2. With none, nothing is left.
+// the file and the reason, and the status is 2. With none, or none since a
+// save, nothing is left.
 TEST_F(TintorTest, EscAndClosingTheWindowKeepUnsavedEdits) {
   struct Case {
-    bool edited, locked;
+    bool edited, saved, locked;
     int status;
   };
+  const Case cases[] = {{true, false, false, 0}, {false, false, false, 0}, {true, false, true, 2},
+                        {false, false, true, 0}, {true, true, false, 0}};
   for (bool closed : {false, true}) {
-    for (Case c : {Case{true, false, 0}, {false, false, 0}, {true, true, 2}, {false, true, 0}}) {
+    for (Case c : cases) {
       ResetEditorRun();
       EditorFiles files;
       TempDir elsewhere;
       const std::string original = ReadFileBytes(files.colormap);
       const std::string script = "move 10 10\npress left\nrelease left\nwait 100\n" +
                                  std::string(c.edited ? "down space\nup space\nwait 100\n" : "") +
+                                 std::string(c.saved ? "down s\nup s\nwait 100\n" : "") +
                                  "down esc\n";
       const std::string what = std::string(closed ? "closed" : "Esc") +
-                               (c.edited ? ", edited" : "") + (c.locked ? ", locked" : "");
+                               (c.edited ? ", edited" : "") + (c.saved ? ", saved" : "") +
+                               (c.locked ? ", locked" : "");
       NoteWindowClose(closed);
       Outcome outcome{};
       if (c.locked) {
@@ -632,18 +637,20 @@ TEST_F(TintorTest, EscAndClosingTheWindowKeepUnsavedEdits) {
         EXPECT_EQ(outcome.output, "Clean Exit\n") << what;
       }
       NoteWindowClose(false);
-      EXPECT_EQ(ReadFileBytes(files.colormap), original) << what;
-      if (c.edited && !c.locked) {
+      EXPECT_EQ(ReadFileBytes(files.colormap) == original, !c.saved) << what;
+      if (c.edited && !c.saved && !c.locked) {
         EXPECT_EQ(outcome.errors, "tintor: unsaved edits written to " + files.colormap + ".save\n")
             << what;
         EXPECT_NE(ReadFileBytes(files.colormap + ".save"), original) << what;
       } else {
-        EXPECT_EQ(outcome.errors, c.edited ? "tintor: the unsaved edits could not be kept in " +
-                                                 files.colormap + ".save: Permission denied\n"
-                                           : "")
+        EXPECT_EQ(outcome.errors, c.edited && c.locked
+                                      ? "tintor: the unsaved edits could not be kept in " +
+                                            files.colormap + ".save: Permission denied\n"
+                                      : "")
             << what;
-        EXPECT_EQ(FileNames(files.dir.path), (std::vector<std::string>{"font", "map.lmp", "pal"}))
-            << what;
+        std::vector<std::string> left = {"font", "map.lmp", "pal"};
+        if (c.saved) left.insert(left.begin() + 2, "map.lmp.bak");
+        EXPECT_EQ(FileNames(files.dir.path), left) << what;
       }
     }
   }
