@@ -1,4 +1,6 @@
-// The editor's state record with its start values, and the undo snapshot.
+// The editor's state record with its start values, the changes of the
+// working colormap with their undo snapshot, and its copy for the emergency
+// save.
 #include "editor/editor_state.h"
 
 #include <atomic>
@@ -40,9 +42,8 @@ int CurrentEntry() {
 // thread writes them.
 static void CopyBytes(uint8_t* to, uint8_t* from, size_t count) {
   for (size_t i = 0; i < count; i++) {
-    std::atomic_ref<uint8_t>(to[i]).store(std::atomic_ref<uint8_t>(from[i]).load(
-                                              std::memory_order_relaxed),
-                                          std::memory_order_relaxed);
+    uint8_t byte = std::atomic_ref<uint8_t>(from[i]).load(std::memory_order_relaxed);
+    std::atomic_ref<uint8_t>(to[i]).store(byte, std::memory_order_relaxed);
   }
 }
 

@@ -97,7 +97,9 @@ TEST_F(EditorState, CopiesTakenWhileCommandsChangeTheColormapAreEachOneWholeColo
         RestoreColormap();
       } else {
         ColormapChange change;
-        for (size_t i = 0; i < levelBytes; i++) SetColormapEntry(static_cast<int>(i), command % 256);
+        for (size_t i = 0; i < levelBytes; i++) {
+          SetColormapEntry(static_cast<int>(i), static_cast<uint8_t>(command));
+        }
       }
       std::this_thread::sleep_for(std::chrono::microseconds(20));  // the next command's input
     }
@@ -108,7 +110,7 @@ TEST_F(EditorState, CopiesTakenWhileCommandsChangeTheColormapAreEachOneWholeColo
   for (int n = 0; n < 500; n++) {
     CopySettledColormap(copy.data());
     const auto levelsEnd = copy.begin() + levelBytes;
-    torn += std::count(copy.begin(), levelsEnd, copy[0]) != std::ptrdiff_t(levelBytes) ||
+    torn += std::count(copy.begin(), levelsEnd, copy[0]) != static_cast<std::ptrdiff_t>(levelBytes) ||
             !std::equal(levelsEnd, copy.end(), start.begin() + levelBytes);
     seen.insert(copy[0]);
   }
