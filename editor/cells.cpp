@@ -156,11 +156,10 @@ void ClickCell(int index) {
 }
 
 void PaintEntry() {
-  SnapshotColormap();
   ColormapChange change;
   if (editor.cursor[0] >= 0 && editor.cursor[1] >= 0) {
-    editor.colormap[editor.cursor[1] * 256 + editor.cursor[0]] =
-        static_cast<uint8_t>(editor.cursor[2]);
+    SetColormapEntry(editor.cursor[1] * 256 + editor.cursor[0],
+                     static_cast<uint8_t>(editor.cursor[2]));
   }
 }
 
@@ -215,7 +214,7 @@ void RecomputeSelected(ShadeBy by) {
   for (int k = 0; k < 256; k++) {
     for (int level = 0; level < levels; level++) {
       if (editor.columnFlags[k] && editor.levelFlags[level]) {
-        editor.colormap[level * 256 + k] = InterfaceColor(kBlack);
+        SetColormapEntry(level * 256 + k, InterfaceColor(kBlack));
       }
     }
   }
@@ -226,7 +225,7 @@ void RecomputeSelected(ShadeBy by) {
     for (int level = 0; level < levels; level++) {
       if (!editor.levelFlags[level]) continue;
       int entry = by == ShadeBy::kHsvPath ? ComputeShade(level, k) : ComputeShadeRgb(level, k);
-      editor.colormap[level * 256 + k] = static_cast<uint8_t>(entry);
+      SetColormapEntry(level * 256 + k, static_cast<uint8_t>(entry));
       if (gridShown) {
         DrawLevelCell(level, k);
       } else {

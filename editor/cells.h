@@ -28,7 +28,7 @@ void ShowEveryRegionFlags();
 enum class ShadeBy { kRgbRamps, kHsvPath };
 // Every entry of a flagged colour at a flagged level recomputed from the
 // palette, column by column as the user watches. The caller hides the
-// pointer.
+// pointer and holds a ColormapChange.
 void RecomputeSelected(ShadeBy by);
 
 }  // namespace tintor

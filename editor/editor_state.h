@@ -69,18 +69,21 @@ int32_t& CursorIn(Region region);
 
 // The entry at the current level and colour; 255 when either is negative.
 int CurrentEntry();
-void SnapshotColormap();
+// Puts back the colormap as the last change found it.
 void RestoreColormap();
 
-// A command changing the working colormap, after its snapshot, for the life
-// of the object. Meanwhile the colormap may be half changed and
-// undoColormap holds it as it was before.
+// A command changing the working colormap, for the life of the object. It
+// starts with the snapshot for undo; meanwhile the colormap may be half
+// changed and undoColormap holds it as it was before.
 struct ColormapChange {
   ColormapChange();
   ~ColormapChange();
   ColormapChange(const ColormapChange&) = delete;
   ColormapChange& operator=(const ColormapChange&) = delete;
 };
+// Sets an entry of the working colormap, during a change. The emergency save
+// may be reading the colormap on another thread: the store is atomic.
+void SetColormapEntry(int index, uint8_t value);
 // Copies the working colormap's colormapBytes as they stand between
 // commands: during a change, as they were before it. Safe in a signal
 // handler, and on another thread than the one making the change.

@@ -228,7 +228,6 @@ static void Recompute(ShadeBy by) {
     SoundConfirm();
     return;
   }
-  SnapshotColormap();
   ColormapChange change;
   HidePointer();
   RecomputeSelected(by);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the kit and runs the whole test suite, every build with warnings as
-# errors: with g++ under Address- and UndefinedBehaviorSanitizer, with g++ as
-# a user builds it (Release, tests on), the SDL backend's tests and lumbrel's
-# threaded shade levels under ThreadSanitizer, the suite again built by clang
-# (sanitizers on) with the benchmarks built so they keep building, the Debian
-# package made and checked, and a short fuzzing run of the LBM reader and of
-# the picture-and-palette reader.
+# errors: with g++ under Address- and UndefinedBehaviorSanitizer (the unit
+# tests once more in a shuffled order, twice over), with g++ as a user builds
+# it (Release, tests on), the SDL backend's tests, lumbrel's threaded shade
+# levels and the editor's colormap copied on a second thread under
+# ThreadSanitizer, the suite again built by clang (sanitizers on) with the
+# benchmarks built so they keep building, the Debian package made and
+# checked, and a short fuzzing run of the LBM reader and of the
+# picture-and-palette reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,17 +20,20 @@ echo "== g++, AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON -DKIT_WERROR=ON >/dev/null
 cmake --build build/asan
 ctest --test-dir build/asan --output-on-failure
+seed=$((RANDOM + 1))
+echo "== The unit tests again, shuffled by seed $seed, twice over"
+build/asan/tests/unit_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat=2 --gtest_brief=1
 
 echo "== g++, Release with tests, as a user builds it"
 cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIT_WERROR=ON >/dev/null
 cmake --build build/release-tests
 ctest --test-dir build/release-tests --output-on-failure
 
-echo "== g++, ThreadSanitizer: the SDL backend, and lumbrel's threads"
+echo "== g++, ThreadSanitizer: the SDL backend, lumbrel's threads, tintor's emergency copies"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_TSAN=ON -DKIT_WERROR=ON >/dev/null
 cmake --build build/tsan --target sdl_tests sdl_probe sdl_audio_tests sdl_audio_probe unit_tests e2e_tests
 ctest --test-dir build/tsan -L sdl --output-on-failure
-ctest --test-dir build/tsan -R '^Lumbrel(Run|ShadeLevels|Screen)\.' --output-on-failure
+ctest --test-dir build/tsan -R '^(Lumbrel(Run|ShadeLevels|Screen)|EditorState)\.' --output-on-failure
 
 echo "== clang, AddressSanitizer and UndefinedBehaviorSanitizer (the benchmarks built too)"
 cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \

@@ -1,4 +1,6 @@
-// The editor's state set up in memory for tests that draw: a palette whose
+// The fixture of every test of the editor in this process, which starts and
+// ends each test with nothing left of a run before it; and on it, the
+// editor's state set up in memory for tests that draw: a palette whose
 // entries 0..15 are the interface's reference colours (so interface colour n
 // is entry n), the test font, a colormap of a chosen level count and the
 // three flag arrays; and that state on the screen with input installed.
@@ -11,10 +13,12 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "editor/emergency_save.h"
 #include "editor/interface_colors.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
+#include "formats/fatal_error.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/sound_names.h"
@@ -46,7 +50,28 @@ inline std::vector<uint8_t> TestPalette() {
   return palette;
 }
 
-class EditorFixture : public testing::Test {
+// What a run of the editor in this process leaves behind put back as it was
+// at the start: the headless script, the keyboard and mouse handlers, the
+// fatal end's clean-up, the end signals' handlers and the record with the
+// variables beside it (the keys held among them).
+inline void ResetEditorRun() {
+  ClearHeadlessScript();
+  RemoveKeyboardHandler();
+  ResetMouse();
+  SetFatalCleanup(nullptr);
+  RemoveEmergencySave();
+  ResetEditorState();
+}
+
+// Each test starts afresh, whatever ran before it, and leaves nothing
+// behind for a test of another part.
+class EditorRun : public testing::Test {
+ protected:
+  void SetUp() override { ResetEditorRun(); }
+  void TearDown() override { ResetEditorRun(); }
+};
+
+class EditorFixture : public EditorRun {
  protected:
   // The editor's own buffers, by shorter names.
   std::vector<uint8_t>& colormap = editor.colormap;
@@ -63,6 +88,7 @@ class EditorFixture : public testing::Test {
     editor.levelCount = levels;
   }
   void SetUp() override {
+    EditorRun::SetUp();
     std::vector<uint8_t> palette = TestPalette();
     std::copy(palette.begin(), palette.end(), editor.palette);
     ChooseInterfaceColors(editor.palette);
@@ -72,7 +98,6 @@ class EditorFixture : public testing::Test {
     usable.assign(256, 0);
     Use(64);
   }
-  void TearDown() override { ResetEditorState(); }
   static int At(int x, int y) { return GetScreenPixel(x, y); }
   // The colour of the 8x8 outline of a grid cell, or -1 when its four sides
   // are not all of one colour.
@@ -94,12 +119,6 @@ class EditorOnScreen : public EditorFixture {
     InstallKeyboardHandler();
     InstallMouseHandler();
     TakeToneLog();
-  }
-  void TearDown() override {
-    ResetMouse();
-    RemoveKeyboardHandler();
-    for (auto& key : editor.keyDown) key = 0;
-    EditorFixture::TearDown();
   }
   static void PointAt(int x, int y) {
     pointerX = x;

@@ -17,6 +17,7 @@
 #include "editor/sounds.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
+#include "tests/editor_fixture.h"
 #include "tests/harness.h"
 
 namespace tintor {
@@ -24,12 +25,11 @@ namespace {
 
 // ---------------------------------------------------------------- keyboard
 
-class Keyboard : public testing::Test {
+class Keyboard : public EditorRun {
  protected:
-  void SetUp() override { InstallKeyboardHandler(); }
-  void TearDown() override {
-    RemoveKeyboardHandler();
-    for (auto& key : editor.keyDown) key = 0;
+  void SetUp() override {
+    EditorRun::SetUp();
+    InstallKeyboardHandler();
   }
   static std::vector<int> Held() {
     std::vector<int> held;
@@ -86,6 +86,7 @@ void ForgetfulHandler() {
 }
 
 TEST_F(Keyboard, NoFurtherBytesUntilTheInterruptIsEnded) {
+  bytesSeen = 0;
   SetKeyboardVector(ForgetfulHandler);
   DeliverKeyboardByte(0x1E);
   DeliverKeyboardByte(0x9E);
@@ -128,8 +129,9 @@ std::vector<std::pair<uint64_t, int>> Tones(void (*sound)()) {
 }
 
 using ToneList = std::vector<std::pair<uint64_t, int>>;
+using Sounds = EditorRun;
 
-TEST(Sounds, BeepAndTickTonesAndWaits) {
+TEST_F(Sounds, BeepAndTickTonesAndWaits) {
   EXPECT_EQ(Tones(SoundConfirm), (ToneList{{0, 800}, {3, 0}, {3, 500}, {33, 0}}));
   uint64_t start = VirtualMilliseconds();
   EXPECT_EQ(Tones([] {
@@ -140,7 +142,7 @@ TEST(Sounds, BeepAndTickTonesAndWaits) {
   EXPECT_EQ(VirtualMilliseconds() - start, 180u);  // the caller waits the silence out
 }
 
-TEST(Sounds, SweepsStepOneHertzAtATimeWithoutWaiting) {
+TEST_F(Sounds, SweepsStepOneHertzAtATimeWithoutWaiting) {
   struct Case {
     void (*sound)();
     int first, last, step;
@@ -157,14 +159,12 @@ TEST(Sounds, SweepsStepOneHertzAtATimeWithoutWaiting) {
 
 // ---------------------------------------------------------------- mouse
 
-class Pointer : public testing::Test {
+class Pointer : public EditorRun {
  protected:
   void SetUp() override {
+    EditorRun::SetUp();
     for (int i = 0; i < kScreenBytes; i++) PutScreenByte(i, static_cast<uint8_t>(i % 251));
     before = Screen();
-  }
-  void TearDown() override {
-    ResetMouse();
   }
   // Installed, coloured outline 5 and fill 6, at (x, y) and shown.
   static void ShowAt(int x, int y) {
@@ -308,15 +308,7 @@ TEST_F(Pointer, InRectIncludesItsBounds) {
 
 // ---------------------------------------------------------------- scripts
 
-class Script : public testing::Test {
- protected:
-  void TearDown() override {
-    ClearHeadlessScript();
-    ResetMouse();
-    RemoveKeyboardHandler();
-    for (auto& key : editor.keyDown) key = 0;
-  }
-};
+using Script = EditorRun;
 
 // Waits as the editor does until a flag reads the value; the virtual time
 // it took.

@@ -2,13 +2,19 @@
 // colours, drawn with a test font in which every glyph shows its own code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "editor/drawing.h"
 #include "editor/editor_state.h"
 #include "editor/interface_colors.h"
 #include "platform/platform.h"
+#include "tests/editor_fixture.h"
 #include "tests/test_font.h"
 
 namespace tintor {
@@ -25,15 +31,11 @@ struct Colormap {
     for (int i = 0; i < bytes; i++) working[i] = static_cast<uint8_t>(i * 7);
     editor.levelCount = bytes / 256;
   }
-  ~Colormap() {
-    working.clear();
-    undo.clear();
-    editor.cursor[0] = editor.cursor[1] = 0;
-    undoValid = 0;
-  }
 };
 
-TEST(EditorState, StartsWithTheStatedValues) {
+using EditorState = EditorRun;
+
+TEST_F(EditorState, StartsWithTheStatedValues) {
   EXPECT_EQ(editor.rangeAnchor, -1);
   EXPECT_EQ(editor.activeRegion, Region::kColormapView);
   EXPECT_EQ(doSaturation, 1);
@@ -43,7 +45,7 @@ TEST(EditorState, StartsWithTheStatedValues) {
   for (const auto& key : editor.keyDown) EXPECT_EQ(key.load(), 0);
 }
 
-TEST(EditorState, CurrentEntryIs255WheneverColorOrLevelIsNegative) {
+TEST_F(EditorState, CurrentEntryIs255WheneverColorOrLevelIsNegative) {
   Colormap map(512);
   editor.cursor[0] = 3;
   editor.cursor[1] = 1;
@@ -56,16 +58,19 @@ TEST(EditorState, CurrentEntryIs255WheneverColorOrLevelIsNegative) {
   }
 }
 
-TEST(EditorState, UndoPutsBackTheLastSnapshotOfWholeLevelsOnly) {
+TEST_F(EditorState, UndoPutsBackTheLastSnapshotOfWholeLevelsOnly) {
   Colormap map(2 * 256 + 100);  // a file with a part level at its end
-  std::vector<uint8_t> first = map.working;
-  SnapshotColormap();
+  {
+    ColormapChange change;  // each change takes its snapshot
+    SetColormapEntry(5, 1);
+  }
   EXPECT_EQ(undoValid, 1);
-  map.working[5] = 1;
   std::vector<uint8_t> second = map.working;
-  SnapshotColormap();  // replaces the first
-  map.working[5] = 2;
-  map.working[300] = 3;
+  {
+    ColormapChange change;  // its snapshot replaces the first
+    SetColormapEntry(5, 2);
+    SetColormapEntry(300, 3);
+  }
   map.working[520] = 4;  // in the part level
   RestoreColormap();
   EXPECT_EQ(undoValid, 0);
@@ -75,18 +80,55 @@ TEST(EditorState, UndoPutsBackTheLastSnapshotOfWholeLevelsOnly) {
   EXPECT_EQ(map.undo[520], 0xEE);
 }
 
+// The emergency save copies the colormap on another thread while commands
+// change it one after another (each sets every entry of the levels to one
+// value, or undoes the last): every copy is one whole colormap, as it was
+// before a command or after it.
+TEST_F(EditorState, CopiesTakenWhileCommandsChangeTheColormapAreEachOneWholeColormap) {
+  Colormap map(8 * 256 + 100);  // the part level is never changed
+  const size_t levelBytes = 8 * 256;
+  std::fill(map.working.begin(), map.working.begin() + levelBytes, 0);
+  const std::vector<uint8_t> start = map.working;
+  editor.colormapBytes = static_cast<int32_t>(start.size());
+  std::atomic<bool> copying{true};
+  std::thread commands([&] {
+    for (int command = 1; copying.load(); command++) {
+      if (command % 3 == 0) {
+        RestoreColormap();
+      } else {
+        ColormapChange change;
+        for (size_t i = 0; i < levelBytes; i++) {
+          SetColormapEntry(static_cast<int>(i), static_cast<uint8_t>(command));
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(20));  // the next command's input
+    }
+  });
+  std::vector<uint8_t> copy(start.size());
+  std::set<uint8_t> seen;
+  int torn = 0;
+  for (int n = 0; n < 500; n++) {
+    CopySettledColormap(copy.data());
+    const auto levelsEnd = copy.begin() + levelBytes;
+    torn += std::count(copy.begin(), levelsEnd, copy[0]) != static_cast<std::ptrdiff_t>(levelBytes) ||
+            !std::equal(levelsEnd, copy.end(), start.begin() + levelBytes);
+    seen.insert(copy[0]);
+  }
+  copying = false;
+  commands.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_GT(seen.size(), 2u) << "the copies were taken while no command ran";
+}
+
 // ---------------------------------------------------------------- drawing
 
-class Drawing : public testing::Test {
+class Drawing : public EditorRun {
  protected:
   std::vector<uint8_t> font = TestFont();
   void SetUp() override {
+    EditorRun::SetUp();
     UseFont(font);
     Fill(0x77);
-  }
-  void TearDown() override {
-    editor.font.clear();
-    editor.fontLength = 0;
   }
   static void UseFont(const std::vector<uint8_t>& bytes) {
     editor.font = bytes;
@@ -236,6 +278,8 @@ TEST(DrawingDeathTest, APixelOutsideTheScreenStopsACheckedBuild) {
 
 // ---------------------------------------------------------------- colours
 
+using InterfaceColors = EditorRun;
+
 // The search as a plain loop, entry by entry, for comparison.
 int PlainNearest(int red, int green, int blue, const uint8_t* palette) {
   int bound = 2 * (red * red + green * green + blue * blue);
@@ -252,7 +296,7 @@ int PlainNearest(int red, int green, int blue, const uint8_t* palette) {
   return answer;
 }
 
-TEST(InterfaceColors, NearestColorTiesBlackAndBound) {
+TEST_F(InterfaceColors, NearestColorTiesBlackAndBound) {
   uint8_t palette[kPaletteBytes] = {};
   auto set = [&](int i, int r, int g, int b) {
     palette[3 * i] = static_cast<uint8_t>(r);
@@ -272,7 +316,7 @@ TEST(InterfaceColors, NearestColorTiesBlackAndBound) {
   EXPECT_EQ(NearestColor(250, 250, 250, palette), 1);
 }
 
-TEST(InterfaceColors, ChosenOnceForEachReferenceColor) {
+TEST_F(InterfaceColors, ChosenOnceForEachReferenceColor) {
   // The reference colours scrambled over entries 100..115 of a palette of
   // near misses: each is found where it lies, except black, always 0.
   uint8_t palette[kPaletteBytes];

@@ -7,6 +7,7 @@
 
 #include "editor/tintor.h"
 #include "platform/headless/headless.h"
+#include "tests/editor_fixture.h"
 #include "tests/harness.h"
 #include "tests/run_program.h"
 
@@ -25,13 +26,16 @@ ProgramRun Scripted(const std::string& binary, const std::vector<std::string>& a
   return run;
 }
 
+// Tintor runs in this process too.
+using ScriptedRun = EditorRun;
+
 std::string Colormap(int levels) {
   std::string bytes(levels * 256, '\0');
   for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<char>(i * 11 + i / 256);
   return bytes;
 }
 
-TEST(ScriptedRun, TintorShowsTheSameFirstScreenAsItsRoutinesInProcess) {
+TEST_F(ScriptedRun, TintorShowsTheSameFirstScreenAsItsRoutinesInProcess) {
   TempDir dir;
   WriteFileBytes(dir.File("map.lmp"), Colormap(64));
   const std::vector<std::string> arguments = {SAMPLE_DIR "/sample.pal", "map.lmp", FONT_FILE};
@@ -46,13 +50,12 @@ TEST(ScriptedRun, TintorShowsTheSameFirstScreenAsItsRoutinesInProcess) {
   for (std::string& word : words) argv.push_back(word.data());
   SetHeadlessScript("dump " + dir.File("here.png") + "\ndown esc\n");
   RunCatchingExit([&] { TintorMain(static_cast<int>(argv.size()), argv.data()); });
-  ClearHeadlessScript();
   std::string built = ReadFileBytes(dir.File("built.png"));
   EXPECT_GT(built.size(), 1000u);
   EXPECT_TRUE(built == ReadFileBytes(dir.File("here.png")));
 }
 
-TEST(ScriptedRun, LumbrelTakesItsKeyFromTheScript) {
+TEST_F(ScriptedRun, LumbrelTakesItsKeyFromTheScript) {
   TempDir dir;
   const std::vector<std::string> arguments = {"4", SAMPLE_DIR "/sample.lbm"};
   EXPECT_EQ(Scripted(LUMBREL_BINARY, arguments, dir, "wait 5\ndown a\n").status, 0);
@@ -67,7 +70,7 @@ TEST(ScriptedRun, LumbrelTakesItsKeyFromTheScript) {
 // Esc pressed during a command's sound, as the last step: the editor sees
 // it at the top of its loop, a wait or two later, and ends as Esc ends it.
 // With the left button still held it waits for input that never comes.
-TEST(ScriptedRun, AnEscHeldAtTheEndOfTheScriptEndsTheEditorAsEscDoes) {
+TEST_F(ScriptedRun, AnEscHeldAtTheEndOfTheScriptEndsTheEditorAsEscDoes) {
   TempDir dir;
   WriteFileBytes(dir.File("map.lmp"), Colormap(64));
   const std::vector<std::string> arguments = {SAMPLE_DIR "/sample.pal", "map.lmp", FONT_FILE};
@@ -93,7 +96,7 @@ TEST(ScriptedRun, AnEscHeldAtTheEndOfTheScriptEndsTheEditorAsEscDoes) {
 }
 
 // The editor never sees the Esc after the dump: the run ends at the dump.
-TEST(ScriptedRun, ADumpThatCannotBeWrittenEndsTheRunWithTheBadScriptStatus) {
+TEST_F(ScriptedRun, ADumpThatCannotBeWrittenEndsTheRunWithTheBadScriptStatus) {
   TempDir dir;
   WriteFileBytes(dir.File("map.lmp"), Colormap(64));
   const std::vector<std::string> arguments = {SAMPLE_DIR "/sample.pal", "map.lmp", FONT_FILE};
@@ -106,7 +109,7 @@ TEST(ScriptedRun, ADumpThatCannotBeWrittenEndsTheRunWithTheBadScriptStatus) {
 // Only a regular file of a bounded size is read: a FIFO with no writer is
 // refused at once instead of holding the run, and a device or a file too
 // large to hold is refused instead of filling the memory.
-TEST(ScriptedRun, AScriptThatCannotBeReadEndsTheRunAtOnce) {
+TEST_F(ScriptedRun, AScriptThatCannotBeReadEndsTheRunAtOnce) {
   TempDir dir;
   ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
   ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0700), 0);
@@ -135,7 +138,7 @@ TEST(ScriptedRun, AScriptThatCannotBeReadEndsTheRunAtOnce) {
   close(socket);
 }
 
-TEST(ScriptedRun, AScriptOfTheLargestSizeRuns) {
+TEST_F(ScriptedRun, AScriptOfTheLargestSizeRuns) {
   TempDir dir;
   WriteFileBytes(dir.File("map.lmp"), Colormap(64));
   std::string script = "down esc\n";
@@ -147,7 +150,7 @@ TEST(ScriptedRun, AScriptOfTheLargestSizeRuns) {
 }
 
 // The tones were asked for: a log that cannot be written fails the run.
-TEST(ScriptedRun, AToneLogThatCannotBeWrittenFailsTheRun) {
+TEST_F(ScriptedRun, AToneLogThatCannotBeWrittenFailsTheRun) {
   TempDir dir;
   WriteFileBytes(dir.File("map.lmp"), Colormap(64));
   WriteFileBytes(dir.File("script.txt"), "move 300 10\npress left\nrelease left\ndown esc\n");

@@ -3,11 +3,8 @@
 // every ramp setting, saves with the backup, a signal with unsaved edits. The
 // saved colormap is checked byte for byte against edits and plain
 // recomputations made here, and the sounds where they tell a fault apart.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -107,14 +104,6 @@ class TintorRun : public testing::Test {
     unsetenv("COLORMAP_KIT_TONES");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "Clean Exit\n");
-  }
-  // Starts the same run without waiting, standard error to "errors".
-  pid_t Start(int levels, const std::string& script) {
-    std::vector<std::string> arguments = Prepare({}, levels, script);
-    pid_t child = StartProgram(TINTOR_BINARY, arguments, dir.path, dir.File("errors"));
-    unsetenv("COLORMAP_KIT_SCRIPT");
-    unsetenv("COLORMAP_KIT_TONES");
-    return child;
   }
   // Writes the run's files and sets its environment; gives its arguments.
   std::vector<std::string> Prepare(const std::vector<std::string>& flags, int levels,
@@ -339,38 +328,38 @@ TEST_F(TintorRun, UndoAfterGGoesBackBeforeItsLastPass) {
   }
 }
 
-// The run is held in the middle of a screen dump into a FIFO that is never
-// emptied, after a paint (or none), and a signal ends it there.
+// The run is stopped by strace as it opens a screen dump, after a paint (or
+// none), and a signal ends it there, before the Esc that follows.
 TEST_F(TintorRun, ASignalKeepsUnsavedEditsBesideTheColormapAndEndsTheRun) {
+  if (!StraceWorks()) GTEST_SKIP() << kStrace << " cannot trace here; it sends the signal";
+  const std::string screen = dir.File("screen.png");
   for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) {
     for (bool edited : {true, false}) {
+      std::string what = std::string(strsignal(signal)) + (edited ? ", edited" : ", unedited");
       std::string edit = Click(View(3)) + Click(Level(5)) + Click(Palette(77));
       if (edited) edit += Key("space");
-      std::remove(dir.File("screen").c_str());
-      ASSERT_EQ(mkfifo(dir.File("screen").c_str(), 0600), 0);
-      int screen = open(dir.File("screen").c_str(), O_RDONLY | O_NONBLOCK);
-      ASSERT_GE(screen, 0);
-      pid_t child = Start(32, edit + "dump screen\n" + kEnd);
-      pollfd waiting = {screen, POLLIN, 0};
-      bool dumping = poll(&waiting, 1, 30000) == 1;
-      EXPECT_TRUE(dumping) << "the run never reached its dump";
-      kill(child, dumping ? signal : SIGKILL);
-      EXPECT_EQ(WaitForProgram(child), 128 + signal);
-      close(screen);
-
-      std::string what = std::string(strsignal(signal)) + (edited ? ", edited" : ", unedited");
+      std::vector<std::string> traced = {
+          "-f", "-o", "/dev/null", "-P", screen, "-e", "trace=openat", "-e",
+          "inject=openat:signal=" + std::to_string(signal), TINTOR_BINARY};
+      for (const std::string& argument : Prepare({}, 32, edit + "dump " + screen + "\n" + kEnd)) {
+        traced.push_back(argument);
+      }
+      ProgramRun ended = RunProgram(kStrace, traced, dir.path, STDOUT_FILENO, &errors);
+      unsetenv("COLORMAP_KIT_SCRIPT");
+      unsetenv("COLORMAP_KIT_TONES");
+      std::remove(screen.c_str());
+      EXPECT_EQ(ended.status, 128 + signal) << what;
+      EXPECT_EQ(ended.output, "") << what;  // no "Clean Exit"
       EXPECT_TRUE(SameColormap(Saved(), original)) << what;
       for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << what;
       if (edited) {
         EXPECT_TRUE(
             SameColormap(ReadFileBytes(dir.File("map.lmp.save")), Painted(original, {{5, 3, 77}})))
             << what;
-        EXPECT_EQ(ReadFileBytes(dir.File("errors")),
-                  "tintor: unsaved edits written to map.lmp.save\n")
-            << what;
+        EXPECT_EQ(errors, "tintor: unsaved edits written to map.lmp.save\n") << what;
       } else {
         EXPECT_FALSE(FileExists(dir.File("map.lmp.save"))) << what;
-        EXPECT_EQ(ReadFileBytes(dir.File("errors")), "") << what;
+        EXPECT_EQ(errors, "") << what;
       }
     }
   }

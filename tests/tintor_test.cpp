@@ -20,10 +20,10 @@
 #include "editor/emergency_save.h"
 #include "editor/keyboard.h"
 #include "editor/mouse.h"
-#include "formats/fatal_error.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/editor_fixture.h"
 #include "tests/harness.h"
 
 namespace tintor {
@@ -58,17 +58,7 @@ const char kUsage[] =
     "                -Nnum  - ramps over the first num levels only\n"
     "\n                         default operation is both saturation and intensity\n";
 
-class TintorTest : public testing::Test {
- protected:
-  void TearDown() override {
-    ClearHeadlessScript();
-    RemoveKeyboardHandler();
-    ResetMouse();
-    SetFatalCleanup(nullptr);
-    RemoveEmergencySave();
-    ResetEditorState();
-  }
-};
+using TintorTest = EditorRun;
 
 TEST_F(TintorTest, ArgumentsSetTheFlagsAndNames) {
   const std::string path20(20, 'p');
@@ -229,7 +219,7 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
       {768, 16384, 6912, "font", true, "Error opening DIR/font: Not a regular file\n", 's'},
   };
   for (const Case& c : cases) {
-    ResetEditorState();
+    ResetEditorRun();
     EditorFiles files(c.paletteBytes, c.colormapBytes, c.fontBytes);
     if (c.missing) unlink(files.dir.File(c.missing).c_str());
     if (c.otherKind == 'f') {
@@ -249,7 +239,6 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
     EXPECT_EQ(outcome.errors,
               c.errors.empty() ? "" : program_invocation_short_name + named(c.errors));
     ExpectInputReleased();
-    ClearHeadlessScript();
     if (socket >= 0) close(socket);
   }
 }
@@ -270,7 +259,7 @@ TEST_F(TintorTest, ARampCountMustFitTheColormap) {
       {"-N1", 0, "Clean Exit\n"},
   };
   for (const Case& c : cases) {
-    ResetEditorState();
+    ResetEditorRun();
     EditorFiles files;
     SetHeadlessScript("down esc\n");
     Arguments arguments({c.flag, files.palette, files.colormap, files.font});
@@ -282,7 +271,6 @@ TEST_F(TintorTest, ARampCountMustFitTheColormap) {
     EXPECT_EQ(outcome.status, c.status) << c.flag;
     EXPECT_EQ(outcome.output, expected) << c.flag;
     ExpectInputReleased();
-    ClearHeadlessScript();
   }
 }
 
@@ -343,7 +331,7 @@ TEST_F(TintorTest, APaletteIsReadByItsKindAndTextIsNeverRawBytes) {
        EditorFiles::Bytes(768, 3)},
   };
   for (const Case& c : cases) {
-    ResetEditorState();
+    ResetEditorRun();
     EditorFiles files;
     WriteFileBytes(files.palette, c.palette);
     Outcome outcome = files.Run("down esc\n", true);
@@ -357,7 +345,6 @@ TEST_F(TintorTest, APaletteIsReadByItsKindAndTextIsNeverRawBytes) {
     EXPECT_EQ(outcome.output, named(c.output)) << c.name;
     EXPECT_EQ(outcome.errors, named(c.errors)) << c.name;
     ExpectInputReleased();
-    ClearHeadlessScript();
     if (!c.colors) continue;
     EXPECT_EQ(editor.paletteColors, c.colors) << c.name;
     std::string palette = c.palettePrefix;
@@ -388,7 +375,10 @@ class Save : public TintorTest {
   std::vector<uint8_t>& working = editor.colormap;
   char* previous = getcwd(nullptr, 0);
 
-  void SetUp() override { ASSERT_EQ(chdir(dir.path.c_str()), 0); }
+  void SetUp() override {
+    TintorTest::SetUp();
+    ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  }
   void TearDown() override {
     EXPECT_EQ(chdir(previous), 0);
     std::free(previous);
@@ -597,8 +587,7 @@ TEST_F(Save, AnEndDuringACommandKeepsTheColormapFromBeforeIt) {
   const std::string before = Working();
   testing::internal::CaptureStderr();
   {
-    SnapshotColormap();
-    ColormapChange change;
+    ColormapChange change;  // its snapshot holds the colormap before
     std::fill(working.begin(), working.begin() + 300, 0);  // the command half done
     EmergencySave();
     EXPECT_EQ(ReadFileBytes("map.lmp.save"), before);
@@ -612,23 +601,28 @@ TEST_F(Save, AnEndDuringACommandKeepsTheColormapFromBeforeIt) {
 
 // Esc and closing the window end alike: unsaved edits are kept first, and
 // where they cannot be (a directory the user may not write) the line names
-// the file and the reason, and the status is 2. With none, nothing is left.
+// the file and the reason, and the status is 2. With none, or none since a
+// save, nothing is left.
 TEST_F(TintorTest, EscAndClosingTheWindowKeepUnsavedEdits) {
   struct Case {
-    bool edited, locked;
+    bool edited, saved, locked;
     int status;
   };
+  const Case cases[] = {{true, false, false, 0}, {false, false, false, 0}, {true, false, true, 2},
+                        {false, false, true, 0}, {true, true, false, 0}};
   for (bool closed : {false, true}) {
-    for (Case c : {Case{true, false, 0}, {false, false, 0}, {true, true, 2}, {false, true, 0}}) {
-      ResetEditorState();
+    for (Case c : cases) {
+      ResetEditorRun();
       EditorFiles files;
       TempDir elsewhere;
       const std::string original = ReadFileBytes(files.colormap);
       const std::string script = "move 10 10\npress left\nrelease left\nwait 100\n" +
                                  std::string(c.edited ? "down space\nup space\nwait 100\n" : "") +
+                                 std::string(c.saved ? "down s\nup s\nwait 100\n" : "") +
                                  "down esc\n";
       const std::string what = std::string(closed ? "closed" : "Esc") +
-                               (c.edited ? ", edited" : "") + (c.locked ? ", locked" : "");
+                               (c.edited ? ", edited" : "") + (c.saved ? ", saved" : "") +
+                               (c.locked ? ", locked" : "");
       NoteWindowClose(closed);
       Outcome outcome{};
       if (c.locked) {
@@ -646,18 +640,20 @@ TEST_F(TintorTest, EscAndClosingTheWindowKeepUnsavedEdits) {
         EXPECT_EQ(outcome.output, "Clean Exit\n") << what;
       }
       NoteWindowClose(false);
-      EXPECT_EQ(ReadFileBytes(files.colormap), original) << what;
-      if (c.edited && !c.locked) {
+      EXPECT_EQ(ReadFileBytes(files.colormap) == original, !c.saved) << what;
+      if (c.edited && !c.saved && !c.locked) {
         EXPECT_EQ(outcome.errors, "tintor: unsaved edits written to " + files.colormap + ".save\n")
             << what;
         EXPECT_NE(ReadFileBytes(files.colormap + ".save"), original) << what;
       } else {
-        EXPECT_EQ(outcome.errors, c.edited ? "tintor: the unsaved edits could not be kept in " +
-                                                 files.colormap + ".save: Permission denied\n"
-                                           : "")
+        EXPECT_EQ(outcome.errors, c.edited && c.locked
+                                      ? "tintor: the unsaved edits could not be kept in " +
+                                            files.colormap + ".save: Permission denied\n"
+                                      : "")
             << what;
-        EXPECT_EQ(FileNames(files.dir.path), (std::vector<std::string>{"font", "map.lmp", "pal"}))
-            << what;
+        std::vector<std::string> left = {"font", "map.lmp", "pal"};
+        if (c.saved) left.insert(left.begin() + 2, "map.lmp.bak");
+        EXPECT_EQ(FileNames(files.dir.path), left) << what;
       }
     }
   }
