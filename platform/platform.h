@@ -153,6 +153,10 @@ void WaitForKey();
 // sets one).
 void SetWindowTitle(const char* title);
 
+// Whether the user asked to close the window; what that ends is the
+// program's to decide. A wait for a key ends when it is asked.
+bool WindowCloseAsked();
+
 // A routine run when the display goes away under a windowed run (the window
 // destroyed from outside, the display server gone), just before the process
 // ends with a one-line message on standard error and status 1. It runs once,

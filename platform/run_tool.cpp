@@ -28,7 +28,8 @@ void RunTool(ToolProgram program, int argc, char** argv) {
     RunScriptedHeadless(program, argc, argv, script, std::getenv("COLORMAP_KIT_TONES"));
   }
   if (WindowWanted()) {
-    if (WindowEntry runInWindow = LoadWindowEntry()) runInWindow(program, argc, argv);
+    if (WindowEntry runInWindow = LoadWindowEntry())
+      runInWindow(windowServices, program, argc, argv);
   }
   RunHeadless(program, argc, argv);
 }

@@ -57,7 +57,7 @@ TEST(SdlBackend, KeysAndTheMouseReachTheEditorsHandlers) {
             "mouse present: 1\ngrey left held: 1\nreleased: 1\nkeypad left and A held: 1\n"
             "pointer at (100, 50): 1\nkept in range: 1\nright pressed at (0, 0): 1\n"
             "right released: 1\nhost pointer warped: 1, pointer stays: 41 30\n"
-            "window closed, Esc held: 1\n");
+            "window closed: 1, Esc pressed: 0\n");
 }
 
 // A hung probe is ended by its watchdog: status 128 + SIGALRM (142).

@@ -23,6 +23,7 @@
 #include "lib/fatal_error.h"
 #include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/window_module.h"
 
 using namespace tintor;
 
@@ -169,8 +170,8 @@ static int Input(int, char**) {
   SDL_Event quit = {};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  std::printf("window closed, Esc held: %d\n",
-              WaitUntil([] { return editor.keyDown[kKeyEsc] == 1; }));
+  std::printf("window closed: %d", WaitUntil([] { return WindowCloseAsked(); }));
+  std::printf(", Esc pressed: %d\n", editor.keyDown[kKeyEsc].load());
   RemoveMouseHandler();
   RemoveKeyboardHandler();
   return 0;
@@ -320,24 +321,28 @@ int main(int argc, char** argv) {
   alarm(kWatchdogSeconds);
   if (argc == 2 && std::strcmp(argv[1], "lost-display") == 0) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    RunSdlBackend(LoseDisplay, argc, argv);
+    RunSdlBackend(windowServices, LoseDisplay, argc, argv);
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (argc == 2 && std::strcmp(argv[1], "present") == 0) RunSdlBackend(Present, argc, argv);
-  if (argc == 2 && std::strcmp(argv[1], "close") == 0) RunSdlBackend(Close, argc, argv);
+  if (argc == 2 && std::strcmp(argv[1], "present") == 0)
+    RunSdlBackend(windowServices, Present, argc, argv);
+  if (argc == 2 && std::strcmp(argv[1], "close") == 0)
+    RunSdlBackend(windowServices, Close, argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "exit-from-sdl-thread") == 0) {
-    RunSdlBackend(ExitFromSdlThread, argc, argv);
+    RunSdlBackend(windowServices, ExitFromSdlThread, argc, argv);
   }
-  if (argc == 2 && std::strcmp(argv[1], "wait-for-key") == 0) RunSdlBackend(WaitKeys, argc, argv);
-  if (argc == 2 && std::strcmp(argv[1], "input") == 0) RunSdlBackend(Input, argc, argv);
+  if (argc == 2 && std::strcmp(argv[1], "wait-for-key") == 0)
+    RunSdlBackend(windowServices, WaitKeys, argc, argv);
+  if (argc == 2 && std::strcmp(argv[1], "input") == 0)
+    RunSdlBackend(windowServices, Input, argc, argv);
   if (argc == 2 && std::strcmp(argv[1], "mode-change-with-interrupts-off") == 0) {
-    RunSdlBackend(ModeChangeWithInterruptsOff, argc, argv);
+    RunSdlBackend(windowServices, ModeChangeWithInterruptsOff, argc, argv);
   }
   if (argc == 2 && std::strcmp(argv[1], "fatal-with-interrupts-off") == 0) {
-    RunSdlBackend(FatalWithInterruptsOff, argc, argv);
+    RunSdlBackend(windowServices, FatalWithInterruptsOff, argc, argv);
   }
   if (argc == 2 && std::strcmp(argv[1], "exit-with-interrupts-off") == 0) {
-    RunSdlBackend(ExitWithInterruptsOff, argc, argv);
+    RunSdlBackend(windowServices, ExitWithInterruptsOff, argc, argv);
   }
   std::printf(
       "USAGE: sdl_probe present|close|exit-from-sdl-thread|wait-for-key|input|\n"

@@ -607,9 +607,10 @@ TEST_F(Save, AnEndDuringACommandKeepsTheColormapFromBeforeIt) {
             "tintor: unsaved edits written to map.lmp.save.1\n");
 }
 
-// Esc and closing the window end alike: unsaved edits are kept first, and
-// where they cannot be (a directory the user may not write) the line names
-// the file and the reason, and the status is 2. With none, nothing is left.
+// Esc and closing the window (the close alone ends the run) end alike:
+// unsaved edits are kept first, and where they cannot be (a directory the
+// user may not write) the line names the file and the reason, and the
+// status is 2. With none, nothing is left.
 TEST_F(TintorTest, EscAndClosingTheWindowKeepUnsavedEdits) {
   struct Case {
     bool edited, locked;
@@ -623,10 +624,9 @@ TEST_F(TintorTest, EscAndClosingTheWindowKeepUnsavedEdits) {
       const std::string original = ReadFileBytes(files.colormap);
       const std::string script = "move 10 10\npress left\nrelease left\nwait 100\n" +
                                  std::string(c.edited ? "down space\nup space\nwait 100\n" : "") +
-                                 "down esc\n";
+                                 (closed ? "close\n" : "down esc\n");
       const std::string what = std::string(closed ? "closed" : "Esc") +
                                (c.edited ? ", edited" : "") + (c.locked ? ", locked" : "");
-      NoteWindowClose(closed);
       Outcome outcome{};
       if (c.locked) {
         bool ended = RunAsOwner({files.dir.path}, elsewhere.File("errors"), [&] {
