@@ -1,9 +1,10 @@
 // The SDL backend on SDL's offscreen driver: the window follows the video
 // mode, lets the click that focuses it act and takes the program's titles,
-// frames are presented, events reach the backend, input that comes while
-// the program has interrupts off waits without stalling the SDL thread, and
-// the process ends with the program's status after what it printed. Under
-// Xvfb: a run whose X server goes away ends by itself.
+// frames are presented, the sound device is open before the program starts,
+// events reach the backend, input that comes while the program has
+// interrupts off waits without stalling the SDL thread, and the process ends
+// with the program's status after what it printed. Under Xvfb: a run whose
+// X server goes away ends by itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -32,6 +33,12 @@ TEST(SdlBackend, WindowCloseIsSeenAndFatalErrorsEndInTextMode) {
   ProgramRun run = RunProgram(SDL_PROBE_BINARY, {"close"}, "/tmp");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "close seen: 1\nfatal from the program thread\n");
+}
+
+TEST(SdlBackend, TheSoundDeviceIsOpenBeforeTheProgramStarts) {
+  ProgramRun run = RunProgram(SDL_PROBE_BINARY, {"sound"}, "/tmp");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "sound open at the start: 1\n");
 }
 
 TEST(SdlBackend, TheSdlThreadCanEndTheProcessToo) {

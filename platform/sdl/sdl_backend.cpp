@@ -461,6 +461,7 @@ void RunSdlBackend(const WindowServices& services, ToolProgram program, int argc
   }
   tool = &services;
   WatchForLostDisplay(services.runLostDisplayHandler);
+  SdlOpenSound();
   toolProgram = program;
   toolArgc = argc;
   toolArgv = argv;
