@@ -25,22 +25,25 @@ for tool in "$chromo" "$lumbrel" "$tintor" "$lumpic"; do
 done
 
 # The tools export nothing of the kit's, and the module needs nothing of
-# theirs: it is given a table of the tool's operations. Every name a tool
-# exports is one the libraries it links define too (a copy of stdout, a
-# library template it instantiated), and every name the module needs comes
-# from the libraries it links; the sanitizer runtimes' names aside, which a
-# runtime linked into the tool itself provides.
+# theirs: it is given a table of the tool's operations. A name a tool
+# exports or the module needs is the kit's when the libraries the file
+# links do not define it (a tool's copy of stdout, a library template it
+# instantiated, the module's SDL calls) and it has the kit's shape: a C++
+# name, or a C one in mixed case (frameChanged). A sanitizer runtime linked
+# into the tool exports its interceptors, C names of libraries it does not
+# link (crypt, xdr_destroy), and its own.
 sanitizer_names='^_*(asan|ubsan|tsan|lsan|sanitizer|interceptor)_'
 # The names FILE's libraries define, one a line, sorted.
 library_names() {
   ldd "$1" | awk '$2 == "=>" && $3 ~ /^\// {print $3}' | xargs nm -D --defined-only |
     awk '{print $NF}' | sed 's/@.*//' | sort -u
 }
-# The names of FILE's symbols of the given nm selection that its libraries
-# do not define, demangled.
+# The kit's names among FILE's symbols of the nm selection SELECTION whose
+# kind is one of KINDS, demangled.
 own_names() {
   nm -D "$2" "$1" | awk -v kinds="$3" 'index(kinds, $(NF - 1)) {print $NF}' | sed 's/@.*//' |
-    grep -Ev "$sanitizer_names" | sort -u | comm -23 - <(library_names "$1") | c++filt
+    grep -Ev "$sanitizer_names" | grep -E '^_Z|^[^_].*[A-Z]' | sort -u |
+    comm -23 - <(library_names "$1") | c++filt
 }
 for tool in "$chromo" "$lumbrel" "$tintor" "$lumpic"; do
   exported=$(own_names "$tool" --defined-only ABDGRSTVWiuvw)
