@@ -32,6 +32,6 @@ struct WindowServices {
 // The module's one entry, a C function of this name: runs the program in a
 // window and ends the process when SDL reaches a display server, else
 // returns at once. The table outlives the run.
-using WindowEntry = void (*)(const WindowServices& tool, ToolProgram program, int argc,
-                             char** argv);
+using WindowEntry = void (*)(const WindowServices& tool, ToolProgram program, int argc, char** argv,
+                             ToolSound sound);
 constexpr char kWindowEntryName[] = "KitRunInWindow";

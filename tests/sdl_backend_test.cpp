@@ -35,10 +35,19 @@ TEST(SdlBackend, WindowCloseIsSeenAndFatalErrorsEndInTextMode) {
   EXPECT_EQ(run.output, "close seen: 1\nfatal from the program thread\n");
 }
 
-TEST(SdlBackend, TheSoundDeviceIsOpenBeforeTheProgramStarts) {
-  ProgramRun run = RunProgram(SDL_PROBE_BINARY, {"sound"}, "/tmp");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, "sound open at the start: 1\n");
+// A tool that sounds has its sound device before the program starts; a
+// silent one has none.
+TEST(SdlBackend, TheSoundDeviceIsOpenBeforeTheProgramOfAToolThatSounds) {
+  struct Case {
+    const char* probe;
+    const char* output;
+  };
+  for (Case c : {Case{"sound", "sound open at the start: 1\n"},
+                 {"silent", "sound open at the start: 0\n"}}) {
+    ProgramRun run = RunProgram(SDL_PROBE_BINARY, {c.probe}, "/tmp");
+    EXPECT_EQ(run.status, 0) << c.probe;
+    EXPECT_EQ(run.output, c.output);
+  }
 }
 
 TEST(SdlBackend, TheSdlThreadCanEndTheProcessToo) {

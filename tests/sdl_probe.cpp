@@ -1,6 +1,6 @@
 // Runs the SDL backend in-process on SDL's offscreen driver with a small
 // program on the program thread, for the SDL backend's tests:
-//   sdl_probe present|close|sound|exit-from-sdl-thread|wait-for-key|input|
+//   sdl_probe present|close|sound|silent|exit-from-sdl-thread|wait-for-key|input|
 //             mode-change-with-interrupts-off|fatal-with-interrupts-off|
 //             exit-with-interrupts-off|lost-display
 // lost-display runs on the X display that DISPLAY names instead.
@@ -78,9 +78,9 @@ static int Close(int, char**) {
   FatalError("fatal from the program thread");
 }
 
-// The sound device is open before the program starts: the first tone has
-// nothing to open, and so no reason to mute standard error while the other
-// thread may write there.
+// The sound device of a tool that sounds is open before the program starts:
+// the first tone has nothing to open, and so no reason to mute standard
+// error while the other thread may write there. A silent tool opens none.
 static int Sound(int, char**) {
   std::printf("sound open at the start: %d\n", SDL_WasInit(SDL_INIT_AUDIO) != 0);
   StartTone(440);
@@ -342,6 +342,9 @@ int main(int argc, char** argv) {
     RunSdlBackend(windowServices, Close, argc, argv);
   }
   if (argc == 2 && std::strcmp(argv[1], "sound") == 0) {
+    RunSdlBackend(windowServices, Sound, argc, argv, ToolSound::kTones);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "silent") == 0) {
     RunSdlBackend(windowServices, Sound, argc, argv);
   }
   if (argc == 2 && std::strcmp(argv[1], "exit-from-sdl-thread") == 0) {
@@ -363,7 +366,7 @@ int main(int argc, char** argv) {
     RunSdlBackend(windowServices, ExitWithInterruptsOff, argc, argv);
   }
   std::printf(
-      "USAGE: sdl_probe present|close|sound|exit-from-sdl-thread|wait-for-key|input|\n"
+      "USAGE: sdl_probe present|close|sound|silent|exit-from-sdl-thread|wait-for-key|input|\n"
       "                 mode-change-with-interrupts-off|fatal-with-interrupts-off|\n"
       "                 exit-with-interrupts-off|lost-display\n");
   return 2;

@@ -1,5 +1,6 @@
 // The PC speaker's tones through SDL audio: a square wave on a sound device
-// opened as the run starts, or silence for the whole run when there is none.
+// opened as the run of a tool that sounds starts, or silence for the whole
+// run when there is none.
 // The tones are the program thread's.
 #pragma once
 

@@ -455,13 +455,14 @@ static const BackendHooks sdlHooks = {
     .titleChanged = SdlTitleChanged,
 };
 
-void RunSdlBackend(const WindowServices& services, ToolProgram program, int argc, char** argv) {
+void RunSdlBackend(const WindowServices& services, ToolProgram program, int argc, char** argv,
+                   ToolSound sound) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO) != 0) {
     DisplayFailure("Cannot start SDL");
   }
   tool = &services;
   WatchForLostDisplay(services.runLostDisplayHandler);
-  SdlOpenSound();
+  if (sound == ToolSound::kTones) SdlOpenSound();
   toolProgram = program;
   toolArgc = argc;
   toolArgv = argv;

@@ -13,10 +13,11 @@ bool SdlDisplayFound();
 
 // Starts the program thread and runs SDL on this one, on the tool's
 // operations (which outlive the run); initialises SDL video when that has
-// not been done. Never returns: the process ends through the tool's
-// platformExit from either thread.
+// not been done, and opens the sound device first for a tool that sounds.
+// Never returns: the process ends through the tool's platformExit from
+// either thread.
 [[noreturn]] void RunSdlBackend(const WindowServices& tool, ToolProgram program, int argc,
-                                char** argv);
+                                char** argv, ToolSound sound = ToolSound::kSilent);
 
 // What the SDL thread has done so far, for the program thread and tests.
 bool SdlWindowShown();

@@ -5,7 +5,7 @@
 #include "platform/window_contract.h"
 
 extern "C" void KitRunInWindow(const WindowServices& tool, ToolProgram program, int argc,
-                               char** argv) {
+                               char** argv, ToolSound sound) {
   static_assert(std::is_same_v<WindowEntry, decltype(&KitRunInWindow)>);
-  if (SdlDisplayFound()) RunSdlBackend(tool, program, argc, argv);
+  if (SdlDisplayFound()) RunSdlBackend(tool, program, argc, argv, sound);
 }
