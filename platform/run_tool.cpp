@@ -28,8 +28,9 @@ void RunTool(ToolProgram program, int argc, char** argv, ToolSound sound) {
     RunScriptedHeadless(program, argc, argv, script, std::getenv("COLORMAP_KIT_TONES"));
   }
   if (WindowWanted()) {
-    if (WindowEntry runInWindow = LoadWindowEntry())
+    if (WindowEntry runInWindow = LoadWindowEntry()) {
       runInWindow(windowServices, program, argc, argv, sound);
+    }
   }
   RunHeadless(program, argc, argv);
 }

@@ -41,7 +41,7 @@ static void FillTone(void*, Uint8* stream, int length) {
   }
 }
 
-// When that fails the run stays silent.
+// A device that cannot be had leaves the run silent.
 void SdlOpenSound() {
   RunWithStderrMuted([] {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;

@@ -193,8 +193,9 @@ static void ApplyMode(int mode) {
 }
 
 static void ServiceRequests() {
-  if (titlePending.exchange(false) && window)
+  if (titlePending.exchange(false) && window) {
     SDL_SetWindowTitle(window, tool->windowTitle().c_str());
+  }
   std::lock_guard<std::mutex> lock(requestMutex);
   if (exitPending) Shutdown(exitStatus);
   if (pendingMode != -1) {
