@@ -17,6 +17,7 @@
 #include "editor/keyboard.h"
 #include "editor/tintor.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/window_module.h"
 
 using namespace tintor;
 
@@ -109,4 +110,4 @@ static int Bench(int argc, char** argv) {
   return TintorMain(4, arguments);
 }
 
-int main(int argc, char** argv) { RunSdlBackend(Bench, argc, argv); }
+int main(int argc, char** argv) { RunSdlBackend(windowServices, Bench, argc, argv); }

@@ -10,6 +10,7 @@
 #include "editor/mouse.h"
 #include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/window_module.h"
 
 using namespace tintor;
 
@@ -42,4 +43,4 @@ static int Idle(int argc, char** argv) {
   return 0;
 }
 
-int main(int argc, char** argv) { RunSdlBackend(Idle, argc, argv); }
+int main(int argc, char** argv) { RunSdlBackend(windowServices, Idle, argc, argv); }

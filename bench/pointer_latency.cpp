@@ -9,6 +9,7 @@
 #include "editor/mouse.h"
 #include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/window_module.h"
 
 using namespace tintor;
 
@@ -49,4 +50,4 @@ static int Latency(int argc, char** argv) {
   return 0;
 }
 
-int main(int argc, char** argv) { RunSdlBackend(Latency, argc, argv); }
+int main(int argc, char** argv) { RunSdlBackend(windowServices, Latency, argc, argv); }

@@ -2,4 +2,4 @@
 #include "editor/tintor.h"
 #include "platform/platform.h"
 
-int main(int argc, char** argv) { RunTool(tintor::TintorMain, argc, argv); }
+int main(int argc, char** argv) { RunTool(tintor::TintorMain, argc, argv, ToolSound::kTones); }

@@ -340,7 +340,7 @@ void PollKeys() {
 }
 
 void MainLoop() {
-  while (!Held(kKeyEsc)) {
+  while (!Held(kKeyEsc) && !WindowCloseAsked()) {
     if (Held(leftButton)) {
       LeftButton();
     } else if (Held(rightButton) && editor.activeRegion == Region::kLevelGrid) {

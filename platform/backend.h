@@ -36,11 +36,9 @@ extern const BackendHooks headlessHooks;
 // The title the program gave its window.
 std::string WindowTitle();
 
-// The user asked to close the window (or, for tests, no longer has). The
-// backend also presses Esc then, as closing the window ends a program as
-// Esc does; a wait for a key ends too.
+// The user asked to close the window (or, for tests, no longer has), for
+// WindowCloseAsked; the backend then wakes the program's waits.
 void NoteWindowClose(bool asked);
-bool WindowCloseAsked();
 
 // Runs the program's lost-display handler, if it set one, at most once in
 // the run.

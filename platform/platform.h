@@ -18,9 +18,14 @@ constexpr int kGraphicsMode = 0x13;
 // The program proper of a tool: takes the command line, gives the exit status.
 using ToolProgram = int (*)(int argc, char** argv);
 
+// Whether a tool sounds the speaker: a windowed run of one that does opens
+// the sound device as it starts; one that does not stays silent.
+enum class ToolSound { kSilent, kTones };
+
 // Runs a tool in the SDL window when there is a display, else headless.
 // Ends the process with the status the program returns.
-[[noreturn]] void RunTool(ToolProgram program, int argc, char** argv);
+[[noreturn]] void RunTool(ToolProgram program, int argc, char** argv,
+                          ToolSound sound = ToolSound::kSilent);
 
 // Video BIOS, interrupt 0x10 function 0: sets the mode. Mode 0x13 clears the
 // frame to index 0 and brings up the display; mode 3 puts it away.
@@ -152,6 +157,10 @@ void WaitForKey();
 // The title of the window the screen is shown in (none until a program
 // sets one).
 void SetWindowTitle(const char* title);
+
+// Whether the user asked to close the window; what that ends is the
+// program's to decide. A wait for a key ends when it is asked.
+bool WindowCloseAsked();
 
 // A routine run when the display goes away under a windowed run (the window
 // destroyed from outside, the display server gone), just before the process

@@ -22,13 +22,15 @@ static void HoldClosedStandardStreams() {
   }
 }
 
-void RunTool(ToolProgram program, int argc, char** argv) {
+void RunTool(ToolProgram program, int argc, char** argv, ToolSound sound) {
   HoldClosedStandardStreams();
   if (const char* script = std::getenv("COLORMAP_KIT_SCRIPT")) {
     RunScriptedHeadless(program, argc, argv, script, std::getenv("COLORMAP_KIT_TONES"));
   }
   if (WindowWanted()) {
-    if (WindowEntry runInWindow = LoadWindowEntry()) runInWindow(program, argc, argv);
+    if (WindowEntry runInWindow = LoadWindowEntry()) {
+      runInWindow(windowServices, program, argc, argv, sound);
+    }
   }
   RunHeadless(program, argc, argv);
 }

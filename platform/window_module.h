@@ -5,13 +5,10 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/window_contract.h"
 
-// The module's one entry, a C function of this name: runs the program in a
-// window and ends the process when SDL reaches a display server, else
-// returns at once.
-using WindowEntry = void (*)(ToolProgram program, int argc, char** argv);
-constexpr char kWindowEntryName[] = "KitRunInWindow";
+// The tool's table for the module: the shared device state's operations.
+extern const WindowServices windowServices;
 
 // Whether this run is to open a window: a display is named (DISPLAY or
 // WAYLAND_DISPLAY) and COLORMAP_KIT_HEADLESS is not set.

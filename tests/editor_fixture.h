@@ -19,6 +19,7 @@
 #include "editor/mouse.h"
 #include "editor/screen_layout.h"
 #include "formats/fatal_error.h"
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/sound_names.h"
@@ -52,14 +53,15 @@ inline std::vector<uint8_t> TestPalette() {
 
 // What a run of the editor in this process leaves behind put back as it was
 // at the start: the headless script, the keyboard and mouse handlers, the
-// fatal end's clean-up, the end signals' handlers and the record with the
-// variables beside it (the keys held among them).
+// fatal end's clean-up, the end signals' handlers, a window close noted,
+// and the record with the variables beside it (the keys held among them).
 inline void ResetEditorRun() {
   ClearHeadlessScript();
   RemoveKeyboardHandler();
   ResetMouse();
   SetFatalCleanup(nullptr);
   RemoveEmergencySave();
+  NoteWindowClose(false);
   ResetEditorState();
 }
 

@@ -372,6 +372,24 @@ TEST_F(Script, AScriptWithoutEscHeldRunsOutAtTheFirstWaitPastItsEnd) {
   }
 }
 
+// A close step closes the window, ends a key wait, and leaves the program
+// its waits to see it, as Esc held does.
+TEST_F(Script, ACloseStepEndsAKeyWaitAndLeavesTheProgramItsWaits) {
+  SetHeadlessScript("wait 5\nclose\n");
+  uint64_t start = VirtualMilliseconds();
+  WaitForKey();
+  EXPECT_TRUE(WindowCloseAsked());
+  EXPECT_EQ(VirtualMilliseconds() - start, 5u);
+  testing::internal::CaptureStderr();
+  start = VirtualMilliseconds();
+  Outcome outcome = RunCatchingExit([] {
+    for (;;) WaitForInterrupt();
+  });
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcome.status, kScriptRanOutStatus);
+  EXPECT_EQ(VirtualMilliseconds() - start, kEscGraceWaits + 1u);
+}
+
 TEST_F(Script, StepsDueDuringATimedWaitRunInIt) {
   SetHeadlessScript("wait 020\ndown a\nwait 30\nbyte 0x9E\n");  // the release of a
   InstallKeyboardHandler();
@@ -431,6 +449,8 @@ TEST_F(Script, ABadLineEndsTheRunNamingIt) {
       {"press thumb\n", "Script line 1: unknown button: press thumb\n"},
       {"wait -5\n", "Script line 1: not a number of milliseconds: wait -5\n"},
       {"down a b\n", "Script line 1: wrong number of words: down a b\n"},
+      {"wait\n", "Script line 1: wrong number of words: wait\n"},
+      {"close now\n", "Script line 1: wrong number of words: close now\n"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();

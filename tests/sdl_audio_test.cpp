@@ -27,15 +27,17 @@ const std::string& SoundFile() {
   return path;
 }
 
-// SDL video up on the offscreen driver, as the backend leaves it, with the
-// disk driver as the sound device.
+// SDL video up on the offscreen driver and the sound device open, as the
+// backend leaves them, with the disk driver as the sound device.
 void StartVideo() {
   static bool started = [] {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", SoundFile().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::atexit([] { std::remove(SoundFile().c_str()); });
-    return SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    SdlOpenSound();
+    return true;
   }();
   ASSERT_TRUE(started) << SDL_GetError();
 }

@@ -1,9 +1,10 @@
 // The SDL backend on SDL's offscreen driver: the window follows the video
 // mode, lets the click that focuses it act and takes the program's titles,
-// frames are presented, events reach the backend, input that comes while
-// the program has interrupts off waits without stalling the SDL thread, and
-// the process ends with the program's status after what it printed. Under
-// Xvfb: a run whose X server goes away ends by itself.
+// frames are presented, the sound device is open before the program starts,
+// events reach the backend, input that comes while the program has
+// interrupts off waits without stalling the SDL thread, and the process ends
+// with the program's status after what it printed. Under Xvfb: a run whose
+// X server goes away ends by itself.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -34,6 +35,21 @@ TEST(SdlBackend, WindowCloseIsSeenAndFatalErrorsEndInTextMode) {
   EXPECT_EQ(run.output, "close seen: 1\nfatal from the program thread\n");
 }
 
+// A tool that sounds has its sound device before the program starts; a
+// silent one has none.
+TEST(SdlBackend, TheSoundDeviceIsOpenBeforeTheProgramOfAToolThatSounds) {
+  struct Case {
+    const char* probe;
+    const char* output;
+  };
+  for (Case c : {Case{"sound", "sound open at the start: 1\n"},
+                 {"silent", "sound open at the start: 0\n"}}) {
+    ProgramRun run = RunProgram(SDL_PROBE_BINARY, {c.probe}, "/tmp");
+    EXPECT_EQ(run.status, 0) << c.probe;
+    EXPECT_EQ(run.output, c.output);
+  }
+}
+
 TEST(SdlBackend, TheSdlThreadCanEndTheProcessToo) {
   ProgramRun run = RunProgram(SDL_PROBE_BINARY, {"exit-from-sdl-thread"}, "/tmp");
   EXPECT_EQ(run.status, 4);
@@ -57,7 +73,7 @@ TEST(SdlBackend, KeysAndTheMouseReachTheEditorsHandlers) {
             "mouse present: 1\ngrey left held: 1\nreleased: 1\nkeypad left and A held: 1\n"
             "pointer at (100, 50): 1\nkept in range: 1\nright pressed at (0, 0): 1\n"
             "right released: 1\nhost pointer warped: 1, pointer stays: 41 30\n"
-            "window closed, Esc held: 1\n");
+            "window closed: 1, Esc pressed: 0\n");
 }
 
 // A hung probe is ended by its watchdog: status 128 + SIGALRM (142).

@@ -1,6 +1,6 @@
 // Runs the SDL backend in-process on SDL's offscreen driver with a small
 // program on the program thread, for the SDL backend's tests:
-//   sdl_probe present|close|exit-from-sdl-thread|wait-for-key|input|
+//   sdl_probe present|close|sound|silent|exit-from-sdl-thread|wait-for-key|input|
 //             mode-change-with-interrupts-off|fatal-with-interrupts-off|
 //             exit-with-interrupts-off|lost-display
 // lost-display runs on the X display that DISPLAY names instead.
@@ -24,6 +24,7 @@
 #include "lib/fatal_end.h"
 #include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/window_module.h"
 
 using namespace tintor;
 
@@ -76,6 +77,16 @@ static int Close(int, char**) {
   SDL_PushEvent(&event);
   std::printf("close seen: %d\n", WaitUntil([] { return SdlCloseRequested(); }));
   FatalError("fatal from the program thread");
+}
+
+// The sound device of a tool that sounds is open before the program starts:
+// the first tone has nothing to open, and so no reason to mute standard
+// error while the other thread may write there. A silent tool opens none.
+static int Sound(int, char**) {
+  std::printf("sound open at the start: %d\n", SDL_WasInit(SDL_INIT_AUDIO) != 0);
+  StartTone(440);
+  StopTone();
+  return 0;
 }
 
 // Runs on the SDL thread, which sends the window's events as it shows it.
@@ -170,8 +181,8 @@ static int Input(int, char**) {
   SDL_Event quit = {};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  std::printf("window closed, Esc held: %d\n",
-              WaitUntil([] { return editor.keyDown[kKeyEsc] == 1; }));
+  std::printf("window closed: %d", WaitUntil([] { return WindowCloseAsked(); }));
+  std::printf(", Esc pressed: %d\n", editor.keyDown[kKeyEsc].load());
   RemoveMouseHandler();
   RemoveKeyboardHandler();
   return 0;
@@ -320,29 +331,44 @@ constexpr unsigned kWatchdogSeconds = 20;
 int main(int argc, char** argv) {
   alarm(kWatchdogSeconds);
   SetPcFatalEnd();  // as a tool's program sets it
+  setenv("SDL_AUDIODRIVER", "dummy", 1);  // a sound device that is always there
   if (argc == 2 && std::strcmp(argv[1], "lost-display") == 0) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    RunSdlBackend(LoseDisplay, argc, argv);
+    RunSdlBackend(windowServices, LoseDisplay, argc, argv);
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (argc == 2 && std::strcmp(argv[1], "present") == 0) RunSdlBackend(Present, argc, argv);
-  if (argc == 2 && std::strcmp(argv[1], "close") == 0) RunSdlBackend(Close, argc, argv);
-  if (argc == 2 && std::strcmp(argv[1], "exit-from-sdl-thread") == 0) {
-    RunSdlBackend(ExitFromSdlThread, argc, argv);
+  if (argc == 2 && std::strcmp(argv[1], "present") == 0) {
+    RunSdlBackend(windowServices, Present, argc, argv);
   }
-  if (argc == 2 && std::strcmp(argv[1], "wait-for-key") == 0) RunSdlBackend(WaitKeys, argc, argv);
-  if (argc == 2 && std::strcmp(argv[1], "input") == 0) RunSdlBackend(Input, argc, argv);
+  if (argc == 2 && std::strcmp(argv[1], "close") == 0) {
+    RunSdlBackend(windowServices, Close, argc, argv);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "sound") == 0) {
+    RunSdlBackend(windowServices, Sound, argc, argv, ToolSound::kTones);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "silent") == 0) {
+    RunSdlBackend(windowServices, Sound, argc, argv);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "exit-from-sdl-thread") == 0) {
+    RunSdlBackend(windowServices, ExitFromSdlThread, argc, argv);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "wait-for-key") == 0) {
+    RunSdlBackend(windowServices, WaitKeys, argc, argv);
+  }
+  if (argc == 2 && std::strcmp(argv[1], "input") == 0) {
+    RunSdlBackend(windowServices, Input, argc, argv);
+  }
   if (argc == 2 && std::strcmp(argv[1], "mode-change-with-interrupts-off") == 0) {
-    RunSdlBackend(ModeChangeWithInterruptsOff, argc, argv);
+    RunSdlBackend(windowServices, ModeChangeWithInterruptsOff, argc, argv);
   }
   if (argc == 2 && std::strcmp(argv[1], "fatal-with-interrupts-off") == 0) {
-    RunSdlBackend(FatalWithInterruptsOff, argc, argv);
+    RunSdlBackend(windowServices, FatalWithInterruptsOff, argc, argv);
   }
   if (argc == 2 && std::strcmp(argv[1], "exit-with-interrupts-off") == 0) {
-    RunSdlBackend(ExitWithInterruptsOff, argc, argv);
+    RunSdlBackend(windowServices, ExitWithInterruptsOff, argc, argv);
   }
   std::printf(
-      "USAGE: sdl_probe present|close|exit-from-sdl-thread|wait-for-key|input|\n"
+      "USAGE: sdl_probe present|close|sound|silent|exit-from-sdl-thread|wait-for-key|input|\n"
       "                 mode-change-with-interrupts-off|fatal-with-interrupts-off|\n"
       "                 exit-with-interrupts-off|lost-display\n");
   return 2;

@@ -599,10 +599,10 @@ TEST_F(Save, AnEndDuringACommandKeepsTheColormapFromBeforeIt) {
             "tintor: unsaved edits written to map.lmp.save.1\n");
 }
 
-// Esc and closing the window end alike: unsaved edits are kept first, and
-// where they cannot be (a directory the user may not write) the line names
-// the file and the reason, and the status is 2. With none, or none since a
-// save, nothing is left.
+// Esc and closing the window (the close alone ends the run) end alike:
+// unsaved edits are kept first, and where they cannot be (a directory the
+// user may not write) the line names the file and the reason, and the
+// status is 2. With none, or none since a save, nothing is left.
 TEST_F(TintorTest, EscAndClosingTheWindowKeepUnsavedEdits) {
   struct Case {
     bool edited, saved, locked;
@@ -619,11 +619,10 @@ TEST_F(TintorTest, EscAndClosingTheWindowKeepUnsavedEdits) {
       const std::string script = "move 10 10\npress left\nrelease left\nwait 100\n" +
                                  std::string(c.edited ? "down space\nup space\nwait 100\n" : "") +
                                  std::string(c.saved ? "down s\nup s\nwait 100\n" : "") +
-                                 "down esc\n";
+                                 (closed ? "close\n" : "down esc\n");
       const std::string what = std::string(closed ? "closed" : "Esc") +
                                (c.edited ? ", edited" : "") + (c.saved ? ", saved" : "") +
                                (c.locked ? ", locked" : "");
-      NoteWindowClose(closed);
       Outcome outcome{};
       if (c.locked) {
         bool ended = RunAsOwner({files.dir.path}, elsewhere.File("errors"), [&] {

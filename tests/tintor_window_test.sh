@@ -2,8 +2,9 @@
 # tintor in a real window: under Xvfb with no window manager, xdotool
 # toggles fullscreen twice, then moves and clicks the mouse and presses keys
 # in the window through a paint, a recomputation by G in
-# map mode and a save, then Esc. The saved colormap must be the one the same
-# steps give in a scripted headless run. Then, under openbox, a paint whose
+# map mode and a save, then Esc. The commands are heard (on SDL's disk
+# driver), and the saved colormap must be the one the same steps give in a
+# scripted headless run. Then, under openbox, a paint whose
 # palette cell is clicked while another window is in front, and Esc: the
 # click that focuses the window acts, and the paint is kept in
 # "<colormap>.save". Then a paint and a lost display: the paint is kept too.
@@ -108,10 +109,11 @@ headless_run() {
 }
 
 # Starts the editor in a window in the directory given and takes the steps
-# there by xdotool. The window: 960x720, the 320x200 screen scaled 3 across
-# and 3.6 down.
+# there by xdotool; the sound it makes is written to the directory's name
+# with ".sound" added. The window: 960x720, the 320x200 screen scaled 3
+# across and 3.6 down.
 window_run() {
-  (cd "$1" && SDL_AUDIODRIVER=dummy "$tintor" sample.pal map.lmp "$font" \
+  (cd "$1" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$1.sound" "$tintor" sample.pal map.lmp "$font" \
     >"$1.out" 2>"$1.err") &
   editor=$!
   window=$(timeout 60 xdotool search --sync --onlyvisible --name '^tintor' | head -n 1)
@@ -155,6 +157,8 @@ grep -qx "Clean Exit" "$work/window.out" || { echo "window run printed:"; cat "$
 cmp "$work/window/map.lmp" "$work/headless/map.lmp" || { echo "the saved colormaps differ"; fail=1; }
 cmp "$work/window/map.lmp.bak" "$work/made/colormap.lmp" || { echo "the backup is not the old colormap"; fail=1; }
 cmp -s "$work/headless/map.lmp" "$work/made/colormap.lmp" && { echo "nothing was edited"; fail=1; }
+[ -n "$(tr -d '\0' <"$work/window.sound" 2>/dev/null | head -c 1)" ] ||
+  { echo "the window run made no sound"; fail=1; }
 
 # The paint, in the scripted headless run both runs below must match.
 headless_run "$work/lost-headless" "$paint"

@@ -24,6 +24,37 @@ for tool in "$chromo" "$lumbrel" "$tintor" "$lumpic"; do
   [ "$needed" = "$expected" ] || fail "$(basename "$tool") links $needed, not $expected"
 done
 
+# The tools export nothing of the kit's, and the module needs nothing of
+# theirs: it is given a table of the tool's operations. A name a tool
+# exports or the module needs is the kit's when the libraries the file
+# links do not define it (a tool's copy of stdout, a library template it
+# instantiated, the module's SDL calls) and it has the kit's shape: a C++
+# name, or a C one in mixed case (frameChanged). A sanitizer runtime linked
+# into the tool exports its interceptors, C names of libraries it does not
+# link (crypt, xdr_destroy), and its own.
+sanitizer_names='^_*(asan|ubsan|tsan|lsan|sanitizer|interceptor)_'
+# The names FILE's libraries define, one a line, sorted.
+library_names() {
+  ldd "$1" | awk '$2 == "=>" && $3 ~ /^\// {print $3}' | xargs nm -D --defined-only |
+    awk '{print $NF}' | sed 's/@.*//' | sort -u
+}
+# The kit's names among FILE's symbols of the nm selection SELECTION whose
+# kind is one of KINDS, demangled.
+own_names() {
+  nm -D "$2" "$1" | awk -v kinds="$3" 'index(kinds, $(NF - 1)) {print $NF}' | sed 's/@.*//' |
+    grep -Ev "$sanitizer_names" | grep -E '^_Z|^[^_].*[A-Z]' | sort -u |
+    comm -23 - <(library_names "$1") | c++filt
+}
+for tool in "$chromo" "$lumbrel" "$tintor" "$lumpic"; do
+  exported=$(own_names "$tool" --defined-only ABDGRSTVWiuvw)
+  [ -z "$exported" ] || fail "$(basename "$tool") exports the kit's names:
+$exported"
+done
+module=$(dirname "$tintor")/colormap-kit-sdl.so
+needed=$(own_names "$module" --undefined-only U)
+[ -z "$needed" ] || fail "the window module needs names of the tool's:
+$needed"
+
 # chromo in DIR with a display named that does not answer; its standard
 # error in DIR/errors. Any further arguments are extra environment.
 chromo_run() {
@@ -41,8 +72,7 @@ expected:
 $2"
 }
 
-# The build tree: the module beside the tools, loaded in full (every symbol
-# it needs is in the tool) and finding no display.
+# The build tree: the module beside the tools, loaded and finding no display.
 mkdir "$work/built"
 chromo_run "$work/built" "$chromo"
 expect_errors "$work/built" ""

@@ -76,12 +76,13 @@ static bool HeadlessMousePresent() { return ScriptLoaded(); }
 
 static void HeadlessMousePositionSet(int, int) {}
 
-// In a scripted run the key comes from the script; otherwise one key on
-// the terminal when standard input is one; no wait at all in scripts and
-// pipelines.
+// In a scripted run the key (or the window's close) comes from the script;
+// otherwise one key on the terminal when standard input is one; no wait at
+// all in scripts and pipelines.
 static void HeadlessWaitForKey() {
   if (ScriptLoaded()) {
-    for (uint64_t before = ScriptKeyPresses(); ScriptKeyPresses() == before;) {
+    for (uint64_t before = ScriptKeyPresses();
+         ScriptKeyPresses() == before && !WindowCloseAsked();) {
       HeadlessWaitForInterrupt();
     }
     return;

@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Action { kBytes, kMove, kButtons, kWait, kDump };
+enum class Action { kBytes, kMove, kButtons, kWait, kDump, kClose };
 
 struct Step {
   Action action;
@@ -57,6 +57,7 @@ bool loaded = false;
 uint64_t keyPresses = 0;
 bool escHeld = false;      // the last Esc byte sent was its press
 int waitsWithEscLeft = 0;  // waits with Esc held since the last step ran
+bool closed = false;       // the script closed the window
 
 [[noreturn]] void BadLine(int line, const std::string& text, const char* problem) {
   std::fprintf(stderr, "Script line %d: %s: %s\n", line, problem, text.c_str());
@@ -129,8 +130,9 @@ Step ParseLine(int line, const std::string& text) {
   std::istringstream words(text);
   std::string verb, first, second, extra;
   words >> verb >> first >> second >> extra;
-  bool twoWords = verb == "move";
-  if (first.empty() || (twoWords ? second.empty() || !extra.empty() : !second.empty())) {
+  const int wordsAfter = verb == "close" ? 0 : verb == "move" ? 2 : 1;
+  const int given = !first.empty() + !second.empty() + !extra.empty();
+  if (given != wordsAfter) {
     BadLine(line, text, "wrong number of words");
   }
   Step step;
@@ -164,6 +166,8 @@ Step ParseLine(int line, const std::string& text) {
   } else if (verb == "dump") {
     step.action = Action::kDump;
     step.file = first;
+  } else if (verb == "close") {
+    step.action = Action::kClose;
   } else {
     BadLine(line, text, "unknown step");
   }
@@ -195,6 +199,10 @@ void Run(const Step& step) {
       }
       break;
     }
+    case Action::kClose:
+      closed = true;
+      NoteWindowClose(true);
+      break;
     case Action::kWait: break;  // taken before a step is run
   }
 }
@@ -217,6 +225,7 @@ void LoadScript(const std::string& text, uint64_t now) {
   loaded = true;
   escHeld = false;
   waitsWithEscLeft = 0;
+  closed = false;
 }
 
 void UnloadScript() {
@@ -224,6 +233,7 @@ void UnloadScript() {
   nextStep = 0;
   loaded = false;
   escHeld = false;
+  closed = false;
 }
 
 bool ScriptLoaded() { return loaded; }
@@ -244,4 +254,4 @@ bool RunDueScriptStep(uint64_t now) {
   return true;
 }
 
-bool ScriptRanOut() { return !escHeld || ++waitsWithEscLeft > kEscGraceWaits; }
+bool ScriptRanOut() { return !(escHeld || closed) || ++waitsWithEscLeft > kEscGraceWaits; }

@@ -12,13 +12,14 @@
 //   press B | release B a button: left, right or middle
 //   wait MS             the next step comes MS milliseconds later
 //   dump FILE           the screen as a PNG, in the colours of the DAC
+//   close               the window closed, as by its user
 // Numbers are decimal, or hexadecimal after "0x". A step is due one tick
 // after the one before, or later after a "wait". A bad line, and a dump
 // that cannot be written, end the run with a message and kBadScriptStatus;
 // a program that waits for an interrupt when no step is left ends with a
-// message and kScriptRanOutStatus, unless the script left Esc held: then
-// the program has kEscGraceWaits more waits to look at its keys, see Esc
-// and end as Esc ends it.
+// message and kScriptRanOutStatus, unless the script left Esc held or
+// closed the window: then the program has kEscGraceWaits more waits to look
+// at its keys or the window, and end.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,7 @@ uint64_t ScriptKeyPresses();
 // when a script is loaded and has no steps left.
 bool RunDueScriptStep(uint64_t now);
 // For a program that waits for an interrupt when no step is left: whether
-// the script has run out. With Esc held the first kEscGraceWaits such waits
-// are not, so that the program's next look at its keys finds Esc.
+// the script has run out. With Esc held or the window closed the first
+// kEscGraceWaits such waits are not, so that the program's next look at its
+// keys or the window finds them.
 bool ScriptRanOut();

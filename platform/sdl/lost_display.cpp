@@ -9,13 +9,12 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/backend.h"
-
 // The X headers come last: their macros (Bool, Status, None) reach no other.
 #include <X11/Xlib.h>
 
 static termios startTerminal;
 static bool terminalKept = false;
+static void (*runHandler)();  // the tool's, runs the program's handler
 
 static int OnXError(Display* display, XErrorEvent* error) {
   char text[128];
@@ -29,7 +28,8 @@ static int OnXConnectionLost(Display*) {
   EndOnLostDisplay("the connection to the X server was lost");
 }
 
-void WatchForLostDisplay() {
+void WatchForLostDisplay(void (*runLostDisplayHandler)()) {
+  runHandler = runLostDisplayHandler;
   terminalKept = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &startTerminal) == 0;
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXConnectionLost);
@@ -41,7 +41,7 @@ void EndOnLostDisplay(const char* what) {
   if (ending.exchange(true)) {
     for (;;) pause();
   }
-  RunLostDisplayHandler();
+  runHandler();
   if (terminalKept) {
     tcflush(STDIN_FILENO, TCIFLUSH);
     tcsetattr(STDIN_FILENO, TCSANOW, &startTerminal);

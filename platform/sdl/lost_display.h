@@ -7,10 +7,11 @@
 
 constexpr int kLostDisplayStatus = 1;
 
-// Keeps the terminal's state as the run begins, and makes the X library's
-// errors (a request on a window destroyed from outside) and the loss of its
+// Keeps the terminal's state as the run begins and the program's
+// lost-display handler's runner, and makes the X library's errors (a
+// request on a window destroyed from outside) and the loss of its
 // connection end the run here instead of in the library's exit().
-void WatchForLostDisplay();
+void WatchForLostDisplay(void (*runLostDisplayHandler)());
 
 // Ends the process; `what` says what was lost.
 [[noreturn]] void EndOnLostDisplay(const char* what);

@@ -21,7 +21,6 @@ constexpr std::chrono::microseconds kToneStepTime{6};
 static std::atomic<int> toneHertz{0};
 
 // The program thread's own.
-static bool deviceTried = false;
 static bool toneSounding = false;
 static std::chrono::steady_clock::time_point lastChange;
 
@@ -42,9 +41,8 @@ static void FillTone(void*, Uint8* stream, int length) {
   }
 }
 
-// Opens the sound device once; when that fails the run stays silent.
-static void OpenDevice() {
-  deviceTried = true;
+// A device that cannot be had leaves the run silent.
+void SdlOpenSound() {
   RunWithStderrMuted([] {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec wanted = {};
@@ -64,7 +62,6 @@ static void OpenDevice() {
 }
 
 void SdlStartTone(int hertz) {
-  if (!deviceTried) OpenDevice();
   if (toneSounding) {
     while (std::chrono::steady_clock::now() - lastChange < kToneStepTime) {
     }

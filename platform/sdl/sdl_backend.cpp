@@ -16,13 +16,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/frame.h"
 #include "platform/sdl/lost_display.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/scan_codes.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/window_contract.h"
 
+// The tool's operations, given at the start.
+static const WindowServices* tool;
 static ToolProgram toolProgram;
 static int toolArgc;
 static char** toolArgv;
@@ -55,7 +56,6 @@ constexpr auto kTimerTick = std::chrono::milliseconds(55);
 
 static std::atomic<bool> windowShown{false};
 static std::atomic<uint64_t> presentedFrames{0};
-constexpr uint8_t kEscPressCode = 0x01;
 static std::atomic<uint64_t> keyPresses{0};
 static std::atomic<Uint32> refreshPeriodMs{16};  // the display's, once known
 
@@ -80,7 +80,7 @@ static bool redrawNeeded = true;
 
 bool SdlWindowShown() { return windowShown.load(); }
 uint64_t SdlPresentedFrames() { return presentedFrames.load(); }
-bool SdlCloseRequested() { return WindowCloseAsked(); }
+bool SdlCloseRequested() { return tool->windowCloseAsked(); }
 
 // Closes the window and ends the process. SDL_Quit is left out: this may run
 // inside one of SDL's own callbacks, with SDL's locks held, and the system
@@ -143,8 +143,8 @@ static void CreateWindow() {
   // The click that gives the window the focus acts as any other: one on a
   // cell of a window behind another takes the cell.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            kShownWidth * scale, kShownHeight * scale,
+  window = SDL_CreateWindow(tool->windowTitle().c_str(), SDL_WINDOWPOS_CENTERED,
+                            SDL_WINDOWPOS_CENTERED, kShownWidth * scale, kShownHeight * scale,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window) DisplayFailure("Cannot open the display window");
   // OpenGL ES 2 gives OpenGL's picture and vsync in less memory. SDL takes
@@ -193,7 +193,9 @@ static void ApplyMode(int mode) {
 }
 
 static void ServiceRequests() {
-  if (titlePending.exchange(false) && window) SDL_SetWindowTitle(window, WindowTitle().c_str());
+  if (titlePending.exchange(false) && window) {
+    SDL_SetWindowTitle(window, tool->windowTitle().c_str());
+  }
   std::lock_guard<std::mutex> lock(requestMutex);
   if (exitPending) Shutdown(exitStatus);
   if (pendingMode != -1) {
@@ -216,8 +218,8 @@ static void DeliverKey(const SDL_KeyboardEvent& key) {
       press ? PressCodes(key.keysym.scancode, bytes) : ReleaseCodes(key.keysym.scancode, bytes);
   bool buffered = false;
   for (int i = 0; i < count; i++) {
-    DeliverKeyboardByte(bytes[i]);
-    buffered = buffered || BiosBuffersKey(bytes[i]);
+    tool->deliverKeyboardByte(bytes[i]);
+    buffered = buffered || tool->biosBuffersKey(bytes[i]);
   }
   if (press && !key.repeat && buffered) keyPresses++;
 }
@@ -263,14 +265,12 @@ static int ButtonCondition(const SDL_MouseButtonEvent& button) {
 static void DeliverMouse(int x, int y, int buttons) {
   int horizontal, vertical;
   WindowToDriver(ScreenAreaInWindow(), x, y, &horizontal, &vertical);
-  DeliverMouseEvent(horizontal, vertical, buttons);
+  tool->deliverMouseEvent(horizontal, vertical, buttons);
 }
 
-// Closing the window acts as the Esc key, and ends a key wait.
-static void RequestClose() {
-  NoteWindowClose(true);
-  DeliverKeyboardByte(kEscPressCode);
-}
+// The user asked to close the window: noted for the program, which decides
+// what ends; the pass then wakes its waits (a key wait ends on it).
+static void RequestClose() { tool->noteWindowClose(true); }
 
 // After a reset of the render device every texture must be made again.
 static void RemakeTextures() {
@@ -317,12 +317,12 @@ static void HandleEvent(const SDL_Event& event) {
 // the last look, or the window must be drawn again. A still picture costs
 // one look at a flag.
 static void Present() {
-  if (!frameChanged.exchange(false, std::memory_order_acquire) && !redrawNeeded) return;
+  if (!tool->frameChanged->exchange(false, std::memory_order_acquire) && !redrawNeeded) return;
   redrawNeeded = false;
   static ShownFrame shown;
-  CaptureFrame(&shown);
+  tool->captureFrame(&shown);
   static uint32_t pixels[kScreenBytes];
-  ConvertFrame(shown.pixels, shown.dac, pixels);
+  tool->convertFrame(shown.pixels, shown.dac, pixels);
   PrepareFrameTexture();
   // A line at a time, so neither the renderer nor this keeps a copy of the
   // whole enlargement.
@@ -355,7 +355,7 @@ static void SdlPass() {
     delivered = true;
   }
   while (SDL_PollEvent(&event)) HandleEvent(event);
-  ServeHeldInterrupts();
+  tool->serveHeldInterrupts();
   ServiceRequests();
   if (windowShown) Present();
   if (delivered) {
@@ -376,7 +376,7 @@ static void WakeSdlThread() {
 // On SDL's timer thread, once per display refresh: a still picture costs a
 // look at a flag, and the SDL thread sleeps on.
 static Uint32 RefreshTick(Uint32, void*) {
-  if (windowShown && frameChanged.load(std::memory_order_relaxed)) WakeSdlThread();
+  if (windowShown && tool->frameChanged->load(std::memory_order_relaxed)) WakeSdlThread();
   return refreshPeriodMs;
 }
 
@@ -425,7 +425,8 @@ static void SdlWaitMilliseconds(int milliseconds) {
 static void SdlWaitForKey() {
   uint64_t before = keyPresses;
   std::unique_lock<std::mutex> lock(interruptMutex);
-  interruptArrived.wait(lock, [before] { return keyPresses != before || WindowCloseAsked(); });
+  interruptArrived.wait(lock,
+                        [before] { return keyPresses != before || tool->windowCloseAsked(); });
 }
 
 static void SdlTitleChanged() {
@@ -455,18 +456,21 @@ static const BackendHooks sdlHooks = {
     .titleChanged = SdlTitleChanged,
 };
 
-void RunSdlBackend(ToolProgram program, int argc, char** argv) {
+void RunSdlBackend(const WindowServices& services, ToolProgram program, int argc, char** argv,
+                   ToolSound sound) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_Init(SDL_INIT_VIDEO) != 0) {
     DisplayFailure("Cannot start SDL");
   }
-  WatchForLostDisplay();
+  tool = &services;
+  WatchForLostDisplay(services.runLostDisplayHandler);
+  if (sound == ToolSound::kTones) SdlOpenSound();
   toolProgram = program;
   toolArgc = argc;
   toolArgv = argv;
   sdlThread = std::this_thread::get_id();
   wakeEvent = SDL_RegisterEvents(1);
-  InstallBackend(sdlHooks);
+  tool->installBackend(sdlHooks);
   SDL_AddTimer(refreshPeriodMs, RefreshTick, nullptr);
-  std::thread([] { PlatformExit(toolProgram(toolArgc, toolArgv)); }).detach();
+  std::thread([] { tool->platformExit(toolProgram(toolArgc, toolArgv)); }).detach();
   for (;;) SdlPass();
 }

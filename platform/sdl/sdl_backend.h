@@ -5,15 +5,19 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/window_contract.h"
 
 // Whether SDL reaches a display server (X11, Wayland, ...); SDL video stays
 // initialised when it does.
 bool SdlDisplayFound();
 
-// Starts the program thread and runs SDL on this one; initialises SDL video
-// when that has not been done. Never returns: the process ends through
-// PlatformExit from either thread.
-[[noreturn]] void RunSdlBackend(ToolProgram program, int argc, char** argv);
+// Starts the program thread and runs SDL on this one, on the tool's
+// operations (which outlive the run); initialises SDL video when that has
+// not been done, and opens the sound device first for a tool that sounds.
+// Never returns: the process ends through the tool's platformExit from
+// either thread.
+[[noreturn]] void RunSdlBackend(const WindowServices& tool, ToolProgram program, int argc,
+                                char** argv, ToolSound sound = ToolSound::kSilent);
 
 // What the SDL thread has done so far, for the program thread and tests.
 bool SdlWindowShown();

@@ -2,9 +2,10 @@
 #include <type_traits>
 
 #include "platform/sdl/sdl_backend.h"
-#include "platform/window_module.h"
+#include "platform/window_contract.h"
 
-extern "C" void KitRunInWindow(ToolProgram program, int argc, char** argv) {
+extern "C" void KitRunInWindow(const WindowServices& tool, ToolProgram program, int argc,
+                               char** argv, ToolSound sound) {
   static_assert(std::is_same_v<WindowEntry, decltype(&KitRunInWindow)>);
-  if (SdlDisplayFound()) RunSdlBackend(program, argc, argv);
+  if (SdlDisplayFound()) RunSdlBackend(tool, program, argc, argv, sound);
 }
