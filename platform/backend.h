@@ -36,6 +36,9 @@ extern const BackendHooks headlessHooks;
 // The title the program gave its window.
 std::string WindowTitle();
 
+// The current DAC, 768 components of 6 bits.
+void CopyDac(uint8_t* dac);
+
 // The user asked to close the window (or, for tests, no longer has). The
 // backend also presses Esc then, as closing the window ends a program as
 // Esc does; a wait for a key ends too.
