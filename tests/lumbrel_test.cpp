@@ -405,6 +405,19 @@ TEST(LumbrelShadeLevels, OneLevelMatchesEachColorInTheRange) {
   }
 }
 
+// A match measures as it was made to, whatever the settings say later: by
+// RGB distance a grey of 128 is nearest a bluish grey (1024 against 1452),
+// by perceived colour the lighter grey, which differs in lightness alone.
+TEST(LumbrelShadeLevels, AMatchKeepsTheMeasureItWasMadeWith) {
+  generator = GeneratorSettings{};
+  generator.palette = PaletteOf({{1, {128, 128, 160}}, {2, {150, 150, 150}}}, {0, 0, 0});
+  for (bool perceived : {false, true}) {
+    const auto match = std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0}, perceived);
+    generator.perceived = !perceived;
+    EXPECT_EQ((*match)(128, 128, 128, 1), perceived ? 2 : 1) << "perceived " << perceived;
+  }
+}
+
 // Toward a fade colour each component moves a quarter of the way per step
 // of four, rounded to the nearest (a half up): 101, 98, 7 toward 200, 10, 50
 // is (303 + 200) / 4 = 125.75, (294 + 10) / 4 = 76, (21 + 50) / 4 = 17.75
