@@ -76,18 +76,20 @@ int RangeMatch::operator()(int32_t red, int32_t green, int32_t blue, int near) c
 // are drawn in order, each as soon as every slice has finished it.
 constexpr int kSlices = 4;
 constexpr int kSliceColors = 256 / kSlices;
+// How often a slice yields, at most, before it waits at the barrier.
 constexpr int kYields = 1000;
 
 namespace {
 
-// The barrier's completion: the lines of the next step, counted in drawn.
+// The barrier's completion: the lines of the next step, counted in drawn
+// (which orders nothing: the barrier does).
 struct DrawNextStep {
   std::atomic<int>* drawn;
   void operator()() noexcept {
     const int n = generator.numLevels, step = drawn->load(std::memory_order_relaxed);
     if (generator.doSaturation) DrawTableLine(generator.shadeLevels[n - 1 - step], n - 1 - step);
     if (generator.doIntensity) DrawTableLine(generator.shadeLevels[n + step], n + step);
-    drawn->store(step + 1, std::memory_order_release);
+    drawn->store(step + 1, std::memory_order_relaxed);
   }
 };
 
@@ -141,7 +143,7 @@ struct ShadeRun {
       // than a sleeping thread takes to wake, so it yields for a while
       // before it would sleep in the barrier's wait.
       if (arrived) {
-        for (int k = 0; k < kYields && stepsDrawn.load(std::memory_order_acquire) < step; k++) {
+        for (int k = 0; k < kYields && stepsDrawn.load(std::memory_order_relaxed) < step; k++) {
           std::this_thread::yield();
         }
         stepDone.wait(std::move(*arrived));
