@@ -131,7 +131,8 @@ bool SaveColormap() {
     MarkColormapSaved();
     return true;
   }
-  std::fprintf(stderr, "tintor: cannot save %s: %s\n", name, reason.c_str());
+  std::fprintf(stderr, "%s: cannot save %s: %s\n", program_invocation_short_name, name,
+               reason.c_str());
   return false;
 }
 

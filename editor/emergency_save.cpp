@@ -32,6 +32,7 @@ static const int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM};
 // ".save.1" to ".save.<kMaxNumber>" when ".save" is taken.
 static constexpr unsigned kMaxNumber = 9999;
 
+static std::string toolPrefix;              // "<the tool's name>: ", for the messages
 static std::vector<uint8_t> savedColormap;  // what the file holds
 static std::vector<uint8_t> working;        // the colormap as it is kept
 static std::string partName;                // written first, then linked to a free name
@@ -124,14 +125,16 @@ bool EmergencySave() {
     int error = KeepWorking();
     if (error == 0) {
       std::memcpy(savedColormap.data(), working.data(), working.size());
-      WriteMessage("tintor: unsaved edits written to ");
+      WriteMessage(toolPrefix.c_str());
+      WriteMessage("unsaved edits written to ");
       WriteMessage(saveName.data());
       WriteMessage("\n");
     } else {
       // The text of the error from the C library's table, as strerror gives
       // it untranslated, without strerror's locale and buffer.
       const char* reason = strerrordesc_np(error);
-      WriteMessage("tintor: the unsaved edits could not be kept in ");
+      WriteMessage(toolPrefix.c_str());
+      WriteMessage("the unsaved edits could not be kept in ");
       WriteMessage(saveName.data());
       WriteMessage(": ");
       WriteMessage(reason ? reason : "Unknown error");
@@ -156,6 +159,7 @@ void MarkColormapSaved() {
 }
 
 void PrepareEmergencySave() {
+  toolPrefix = std::string(program_invocation_short_name) + ": ";
   MarkColormapSaved();
   working.assign(savedColormap.size(), 0);
   colormapName = editor.colormapFileName;

@@ -18,6 +18,7 @@ std::atomic<int32_t> rightButton{0};
 std::atomic<int32_t> middleButton{0};
 
 constexpr uint8_t T = 255;  // transparent
+// The arrow as it is drawn, coloured by ColorPointerImage.
 uint8_t pointerImage[kPointerWidth * kPointerHeight] = {
     1, 1, T, T, T, T, T, T,  //
     1, 2, 1, T, T, T, T, T,  //
@@ -33,6 +34,7 @@ uint8_t pointerImage[kPointerWidth * kPointerHeight] = {
 static const std::array<uint8_t, kPointerWidth * kPointerHeight> kPointerShape =
     std::to_array(pointerImage);
 
+// 1 while the event handler is installed, and while the arrow is drawn.
 static int mouseInstalled = 0;
 static int pointerVisible = 0;
 

@@ -65,13 +65,14 @@ int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette&
 // nearest the origin.
 class RangeMatch {
  public:
-  RangeMatch(const std::array<int32_t, 3>& origin);
+  RangeMatch(const std::array<int32_t, 3>& origin, bool perceived);
   int Fallback() const { return fallback_; }
   // near: an entry of the range near the target, which narrows the RGB search.
   int operator()(int32_t red, int32_t green, int32_t blue, int near) const;
 
  private:
   std::array<int32_t, 3> origin_;
+  bool perceived_;
   LabColor labOrigin_;
   SumOrder order_;
   LabOrder lab_;

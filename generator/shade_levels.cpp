@@ -4,7 +4,9 @@
 // drawn as soon as it is done.
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -39,10 +41,11 @@ void DrawTableLine(const uint8_t* table, int line) {
 
 // Only the measure of the run is prepared: a plain run converts nothing to
 // OKLab, a perceived one orders nothing by sums.
-RangeMatch::RangeMatch(const std::array<int32_t, 3>& origin) : origin_(origin) {
+RangeMatch::RangeMatch(const std::array<int32_t, 3>& origin, bool perceived)
+    : origin_(origin), perceived_(perceived) {
   const int low = generator.lowColor, high = generator.highColor;
   const uint8_t* palette = generator.palette.data();
-  if (generator.perceived) {
+  if (perceived) {
     labOrigin_ = ToLab(origin[0], origin[1], origin[2]);
     lab_ = OrderByLightness(palette, low, high);
     fallback_ = NearestLabEntry(lab_, labOrigin_, low);
@@ -54,7 +57,7 @@ RangeMatch::RangeMatch(const std::array<int32_t, 3>& origin) : origin_(origin) {
 }
 
 int RangeMatch::operator()(int32_t red, int32_t green, int32_t blue, int near) const {
-  if (generator.perceived) {
+  if (perceived_) {
     LabColor target = ToLab(red, green, blue);
     return NearestLabEntry(lab_, target, kBoundFactor * LabMeasure(target, labOrigin_), fallback_,
                            near);
@@ -63,40 +66,54 @@ int RangeMatch::operator()(int32_t red, int32_t green, int32_t blue, int near) c
   return NearestEntryNear(order_, red, green, blue, near, bound, fallback_);
 }
 
-// The colours are shaded and matched in slices of the palette, each slice on
-// a thread of its own, this thread taking the first. A colour's levels
-// depend on that colour alone: each shaded colour is near the one of the
-// step before, so that step's answer (at first the colour's own entry, or
-// the fallback) narrows the search. The slices share nothing but the lines
-// they fill; each slice counts the steps it has finished, and this thread
-// draws a step's lines, in the order of the steps, once every slice has
-// finished it. A slice takes every kSlices-th colour, so that the slices'
-// work is even.
+// The colours are shaded and matched in contiguous slices of the palette,
+// each slice on a thread of its own, this thread taking the last. A colour's
+// levels depend on that colour alone: each shaded colour is near the one of
+// the step before, so that step's answer (at first the colour's own entry,
+// or the fallback) narrows the search. The slices share nothing but the
+// lines they fill. Each slice arrives at a barrier when it has finished a
+// step, and the barrier's completion draws that step's lines, so the steps
+// are drawn in order, each as soon as every slice has finished it.
 constexpr int kSlices = 4;
 constexpr int kSliceColors = 256 / kSlices;
+// How often a slice yields, at most, before it waits at the barrier.
+constexpr int kYields = 1000;
 
 namespace {
+
+// The barrier's completion: the lines of the next step, counted in drawn
+// (which orders nothing: the barrier does).
+struct DrawNextStep {
+  std::atomic<int>* drawn;
+  void operator()() noexcept {
+    const int n = generator.numLevels, step = drawn->load(std::memory_order_relaxed);
+    if (generator.doSaturation) DrawTableLine(generator.shadeLevels[n - 1 - step], n - 1 - step);
+    if (generator.doIntensity) DrawTableLine(generator.shadeLevels[n + step], n + step);
+    drawn->store(step + 1, std::memory_order_relaxed);
+  }
+};
 
 struct ShadeRun {
   const RangeMatch& towardWhiteEntry;
   const RangeMatch& towardFadeEntry;
-  std::array<std::atomic<int>, kSlices> stepsDone{};
-  int stepsDrawn = 0;
+  std::atomic<int> stepsDrawn{0};
+  std::barrier<DrawNextStep> stepDone{kSlices, DrawNextStep{&stepsDrawn}};
 
-  // Both ramps of the colours of one slice, step by step; the first slice
-  // draws what is done after each of its steps.
-  void BuildSlice(int slice) {
+  // Both ramps of the colours first..last, step by step, arriving at the
+  // barrier once for each of the slices they make.
+  void BuildColors(int first, int last) {
     const int n = generator.numLevels;
     const int low = generator.lowColor, high = generator.highColor;
     const uint8_t* palette = generator.palette.data();
     const std::array<int32_t, 3>& fade = generator.fade;
-    int nearBlack[kSliceColors], nearWhite[kSliceColors];
-    for (int k = 0; k < kSliceColors; k++) {
-      const int c = slice + k * kSlices;
+    const int slices = (last + 1 - first) / kSliceColors;
+    int nearBlack[256], nearWhite[256];
+    for (int c = first; c <= last; c++) {
       bool inRange = c >= low && c <= high;
-      nearBlack[k] = inRange ? c : towardFadeEntry.Fallback();
-      nearWhite[k] = inRange ? c : towardWhiteEntry.Fallback();
+      nearBlack[c] = inRange ? c : towardFadeEntry.Fallback();
+      nearWhite[c] = inRange ? c : towardWhiteEntry.Fallback();
     }
+    std::optional<std::barrier<DrawNextStep>::arrival_token> arrived;
     for (int step = 0; step < n; step++) {
       // The shaded value of every component value at this step, per
       // component toward the fade colour's term.
@@ -108,36 +125,32 @@ struct ShadeRun {
       }
       uint8_t* towardWhite = generator.shadeLevels[n - 1 - step];
       uint8_t* towardBlack = generator.shadeLevels[n + step];
-      for (int k = 0; k < kSliceColors; k++) {
-        const int c = slice + k * kSlices;
+      for (int c = first; c <= last; c++) {
         const uint8_t* color = palette + 3 * c;
         if (generator.doIntensity) {
-          nearBlack[k] = towardFadeEntry(darker[0][color[0]], darker[1][color[1]],
-                                         darker[2][color[2]], nearBlack[k]);
-          towardBlack[c] = static_cast<uint8_t>(nearBlack[k]);
+          nearBlack[c] = towardFadeEntry(darker[0][color[0]], darker[1][color[1]],
+                                         darker[2][color[2]], nearBlack[c]);
+          towardBlack[c] = static_cast<uint8_t>(nearBlack[c]);
         }
         if (generator.doSaturation) {
-          nearWhite[k] =
-              towardWhiteEntry(paler[color[0]], paler[color[1]], paler[color[2]], nearWhite[k]);
-          towardWhite[c] = static_cast<uint8_t>(nearWhite[k]);
+          nearWhite[c] =
+              towardWhiteEntry(paler[color[0]], paler[color[1]], paler[color[2]], nearWhite[c]);
+          towardWhite[c] = static_cast<uint8_t>(nearWhite[c]);
         }
       }
-      stepsDone[slice].store(step + 1, std::memory_order_release);
-      if (slice == 0) DrawDone();
+      // The slice arrives again once the step before is complete: it has
+      // shaded this step meanwhile. A step takes a few microseconds, less
+      // than a sleeping thread takes to wake, so it yields for a while
+      // before it would sleep in the barrier's wait.
+      if (arrived) {
+        for (int k = 0; k < kYields && stepsDrawn.load(std::memory_order_relaxed) < step; k++) {
+          std::this_thread::yield();
+        }
+        stepDone.wait(std::move(*arrived));
+      }
+      arrived = stepDone.arrive(slices);
     }
-  }
-
-  // The lines of the steps every slice has finished and none has drawn.
-  void DrawDone() {
-    const int n = generator.numLevels;
-    int done = n;
-    for (const auto& steps : stepsDone)
-      done = std::min(done, steps.load(std::memory_order_acquire));
-    for (; stepsDrawn < done; stepsDrawn++) {
-      const int step = stepsDrawn;
-      if (generator.doSaturation) DrawTableLine(generator.shadeLevels[n - 1 - step], n - 1 - step);
-      if (generator.doIntensity) DrawTableLine(generator.shadeLevels[n + step], n + step);
-    }
+    if (arrived) stepDone.wait(std::move(*arrived));
   }
 };
 
@@ -145,26 +158,22 @@ struct ShadeRun {
 
 // Toward black the fade colour stands in black's place.
 void BuildShadeLevels() {
-  const auto towardWhiteEntry = std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0});
-  const auto towardFadeEntry = std::make_unique<RangeMatch>(generator.fade);
+  const auto towardWhiteEntry =
+      std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0}, generator.perceived);
+  const auto towardFadeEntry = std::make_unique<RangeMatch>(generator.fade, generator.perceived);
   ShadeRun run{*towardWhiteEntry, *towardFadeEntry};
-  std::thread others[kSlices];
-  for (int slice = 1; slice < kSlices; slice++) {
-    try {
-      others[slice] = std::thread(&ShadeRun::BuildSlice, &run, slice);
-    } catch (const std::system_error&) {
-      // No thread to be had: the slice is built here after the first.
+  std::thread others[kSlices - 1];
+  int started = 0;
+  try {
+    for (; started < kSlices - 1; started++) {
+      const int first = started * kSliceColors;
+      others[started] = std::thread(&ShadeRun::BuildColors, &run, first, first + kSliceColors - 1);
     }
+  } catch (const std::system_error&) {
+    // No thread to be had: this thread builds the slices left as well.
   }
-  run.BuildSlice(0);
-  for (int slice = 1; slice < kSlices; slice++) {
-    if (others[slice].joinable()) {
-      others[slice].join();
-    } else {
-      run.BuildSlice(slice);
-    }
-    run.DrawDone();
-  }
+  run.BuildColors(started * kSliceColors, 255);
+  for (int t = 0; t < started; t++) others[t].join();
 }
 
 }  // namespace lumbrel

@@ -28,7 +28,8 @@ static int TableLines(int start, int lastLine) { return start <= 183 ? 16 : last
 
 void BuildTintTables() {
   const uint8_t* palette = generator.palette.data();
-  const auto nearest = std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0});
+  const auto nearest =
+      std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0}, generator.perceived);
   auto match = [&](int32_t red, int32_t green, int32_t blue) {
     return static_cast<uint8_t>((*nearest)(red, green, blue, nearest->Fallback()));
   };

@@ -36,6 +36,9 @@ extern const BackendHooks headlessHooks;
 // The title the program gave its window.
 std::string WindowTitle();
 
+// The current DAC, 768 components of 6 bits.
+void CopyDac(uint8_t* dac);
+
 // The user asked to close the window (or, for tests, no longer has), for
 // WindowCloseAsked; the backend then wakes the program's waits.
 void NoteWindowClose(bool asked);

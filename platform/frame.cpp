@@ -2,6 +2,8 @@
 // and turned into colours.
 #include "platform/frame.h"
 
+#include "platform/backend.h"
+
 void CaptureFrame(ShownFrame* frame) {
   for (int i = 0; i < kScreenBytes; i++) frame->pixels[i] = GetScreenByte(i);
   CopyDac(frame->dac);

@@ -16,9 +16,6 @@ struct ShownFrame {
 // The frame and DAC as they are now.
 void CaptureFrame(ShownFrame* frame);
 
-// The current DAC, 768 components of 6 bits.
-void CopyDac(uint8_t* dac);
-
 // One 8-bit RGB triple per DAC entry, from 768 6-bit components.
 void ExpandDac(const uint8_t* dac, uint8_t* rgb);
 

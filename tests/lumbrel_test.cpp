@@ -405,6 +405,45 @@ TEST(LumbrelShadeLevels, OneLevelMatchesEachColorInTheRange) {
   }
 }
 
+// A match measures as it was made to, whatever the settings say later: by
+// RGB distance a grey of 128 is nearest a bluish grey (1024 against 1452),
+// by perceived colour the lighter grey, which differs in lightness alone.
+TEST(LumbrelShadeLevels, AMatchKeepsTheMeasureItWasMadeWith) {
+  generator = GeneratorSettings{};
+  generator.palette = PaletteOf({{1, {128, 128, 160}}, {2, {150, 150, 150}}}, {0, 0, 0});
+  for (bool perceived : {false, true}) {
+    const auto match = std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0}, perceived);
+    generator.perceived = !perceived;
+    EXPECT_EQ((*match)(128, 128, 128, 1), perceived ? 2 : 1) << "perceived " << perceived;
+  }
+}
+
+// Toward a fade colour each component moves a quarter of the way per step
+// of four, rounded to the nearest (a half up): 101, 98, 7 toward 200, 10, 50
+// is (303 + 200) / 4 = 125.75, (294 + 10) / 4 = 76, (21 + 50) / 4 = 17.75
+// at step 1; 602 / 4 = 150.5, 216 / 4 = 54, 114 / 4 = 28.5 at step 2; and
+// 701 / 4 = 175.25, 128 / 4 = 32, 157 / 4 = 39.25 at step 3. The palette
+// holds each of those colours exactly, out of order, and beside them the
+// colours that rounding down or up would give.
+TEST(LumbrelShadeLevels, FadeLevelsStepTowardTheFadeColour) {
+  generator = GeneratorSettings{};
+  generator.palette = PaletteOf({{1, {101, 98, 7}},
+                                 {2, {175, 32, 39}},
+                                 {3, {126, 76, 18}},
+                                 {4, {151, 54, 29}},
+                                 {5, {125, 76, 17}},
+                                 {6, {150, 54, 28}},
+                                 {7, {176, 32, 40}}},
+                                {0, 0, 0});
+  generator.numLevels = 4;
+  generator.fade = {200, 10, 50};
+  generator.fadeGiven = {true, true, true};
+  BuildShadeLevels();
+  const int expected[4] = {1, 3, 4, 2};
+  for (int step = 0; step < 4; step++)
+    EXPECT_EQ(generator.shadeLevels[4 + step][1], expected[step]) << "step " << step;
+}
+
 TEST(LumbrelShadeLevels, ARangeOfOneEntryIsEveryByte) {
   generator = GeneratorSettings{};
   generator.palette = RandomPalette(7);

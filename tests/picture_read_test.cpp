@@ -273,12 +273,21 @@ TEST(PictureRead, PicturesGiveTheirPixelsAndPalette) {
   }
 }
 
+// Refused by the header before any decoding: also when the file ends after
+// its header, or when the header claims a picture too large to decode.
 TEST(PictureRead, PngsWithoutPaletteAreRefused) {
   for (const char* file : {"rgb.png", "rgba.png", "grey.png", "grey_16.png"}) {
-    PictureOrPalette input;
-    Outcome outcome = Decode(FileBytes(std::string(FIXTURE_DIR) + "/png/" + file), &input);
-    EXPECT_EQ(outcome.status, 1) << file;
-    EXPECT_EQ(outcome.output, "pal has no palette: save it as an indexed (8-bit) PNG\n") << file;
+    const Bytes whole = FileBytes(std::string(FIXTURE_DIR) + "/png/" + file);
+    const Bytes header(whole.begin(), whole.begin() + 33);
+    Bytes huge = whole;
+    for (int k = 16; k < 24; k++) huge[k] = 0x7F;  // width and height
+    for (const Bytes& bytes : {whole, header, huge}) {
+      PictureOrPalette input;
+      Outcome outcome = Decode(bytes, &input);
+      EXPECT_EQ(outcome.status, 1) << file << ", " << bytes.size() << " bytes";
+      EXPECT_EQ(outcome.output, "pal has no palette: save it as an indexed (8-bit) PNG\n")
+          << file << ", " << bytes.size() << " bytes";
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -142,7 +143,8 @@ TEST_F(Commands, AFailedSaveSaysSoOnTheModeLineAndTheEditingGoesOn) {
   std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_EQ(chdir(previous), 0);
   std::free(previous);
-  EXPECT_EQ(errors, "tintor: cannot save " + dir.path + ": Is a directory\n");
+  EXPECT_EQ(errors, std::string(program_invocation_short_name) + ": cannot save " + dir.path +
+                        ": Is a directory\n");
   HidePointer();
   EXPECT_EQ(TextAt(261, 122, 7), "FAILED!");
   EXPECT_EQ(At(261 + 1, 122), kRed);    // 'F' has bit 1

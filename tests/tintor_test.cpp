@@ -367,6 +367,9 @@ TEST_F(TintorTest, TheFontIsReadAsFarAsItsGlyphsAndADeviceAsAFile) {
 
 // ---------------------------------------------------------------- save
 
+// What the editor's messages begin with: the name of the process it runs in.
+const std::string toolPrefix = std::string(program_invocation_short_name) + ": ";
+
 // Runs the save in the directory, as the editor runs in its current one.
 class Save : public TintorTest {
  protected:
@@ -450,8 +453,9 @@ TEST_F(Save, AFailedSaveLeavesTheColormapAsItWas) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {"map.lmp", "tintor: cannot save map.lmp: Is a directory\n", {"map.lmp"}},
-      {"map.lmp.bak", "tintor: cannot save map.lmp: cannot keep map.lmp.bak: Is a directory\n",
+      {"map.lmp", toolPrefix + "cannot save map.lmp: Is a directory\n", {"map.lmp"}},
+      {"map.lmp.bak",
+       toolPrefix + "cannot save map.lmp: cannot keep map.lmp.bak: Is a directory\n",
        {"map.lmp", "map.lmp.bak"}},
   };
   for (const Case& c : cases) {
@@ -479,7 +483,7 @@ TEST_F(Save, OnAFullOrReadOnlyFileSystemTheColormapStays) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(SaveColormap());
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tintor: cannot save map.lmp: No space left on device\n");
+            toolPrefix + "cannot save map.lmp: No space left on device\n");
   EXPECT_EQ(ReadFileBytes("map.lmp"), old);
   // The backup, a link, took no room; no temporary file is left.
   EXPECT_EQ(FileNames("."), (std::vector<std::string>{"map.lmp", "map.lmp.bak"}));
@@ -541,8 +545,8 @@ TEST_F(Save, AnEndNotChosenKeepsUnsavedEditsBesideTheColormapUnderAFreeName) {
   ASSERT_TRUE(SaveColormap());
   EmergencySave();  // saved: nothing unsaved
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tintor: unsaved edits written to map.lmp.save\n"
-            "tintor: unsaved edits written to map.lmp.save.2\n");
+            toolPrefix + "unsaved edits written to map.lmp.save\n" + toolPrefix +
+                "unsaved edits written to map.lmp.save.2\n");
   EXPECT_EQ(FileNames("."), (std::vector<std::string>{"map.lmp", "map.lmp.bak", "map.lmp.save",
                                                       "map.lmp.save.1", "map.lmp.save.2"}));
 }
@@ -559,7 +563,8 @@ TEST_F(Save, LongNamesKeepTheirEditsAndBackups) {
     working[0] ^= 1;
     testing::internal::CaptureStderr();
     EmergencySave();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tintor: unsaved edits written to " + kept + "\n")
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              toolPrefix + "unsaved edits written to " + kept + "\n")
         << length;
     EXPECT_EQ(ReadFileBytes(kept), Working()) << length;
     std::vector<std::string> names = {name, kept};
@@ -595,8 +600,8 @@ TEST_F(Save, AnEndDuringACommandKeepsTheColormapFromBeforeIt) {
   EmergencySave();
   EXPECT_EQ(ReadFileBytes("map.lmp.save.1"), Working());
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tintor: unsaved edits written to map.lmp.save\n"
-            "tintor: unsaved edits written to map.lmp.save.1\n");
+            toolPrefix + "unsaved edits written to map.lmp.save\n" + toolPrefix +
+                "unsaved edits written to map.lmp.save.1\n");
 }
 
 // Esc and closing the window (the close alone ends the run) end alike:
@@ -641,12 +646,13 @@ TEST_F(TintorTest, EscAndClosingTheWindowKeepUnsavedEdits) {
       NoteWindowClose(false);
       EXPECT_EQ(ReadFileBytes(files.colormap) == original, !c.saved) << what;
       if (c.edited && !c.saved && !c.locked) {
-        EXPECT_EQ(outcome.errors, "tintor: unsaved edits written to " + files.colormap + ".save\n")
+        EXPECT_EQ(outcome.errors,
+                  toolPrefix + "unsaved edits written to " + files.colormap + ".save\n")
             << what;
         EXPECT_NE(ReadFileBytes(files.colormap + ".save"), original) << what;
       } else {
         EXPECT_EQ(outcome.errors, c.edited && c.locked
-                                      ? "tintor: the unsaved edits could not be kept in " +
+                                      ? toolPrefix + "the unsaved edits could not be kept in " +
                                             files.colormap + ".save: Permission denied\n"
                                       : "")
             << what;

@@ -24,6 +24,8 @@
 
 // The tool's operations, given at the start.
 static const WindowServices* tool;
+// The tool and its command line, run on the program thread, and the SDL
+// thread (the process's main thread), which owns the window.
 static ToolProgram toolProgram;
 static int toolArgc;
 static char** toolArgv;
@@ -54,8 +56,10 @@ static std::condition_variable& interruptArrived = *new std::condition_variable;
 static uint64_t interruptCount = 0;
 constexpr auto kTimerTick = std::chrono::milliseconds(55);
 
+// Whether the window is up (mode 0x13), and the frames presented so far.
 static std::atomic<bool> windowShown{false};
 static std::atomic<uint64_t> presentedFrames{0};
+// Presses of keys a key wait takes, counted so that a wait sees a new one.
 static std::atomic<uint64_t> keyPresses{0};
 static std::atomic<Uint32> refreshPeriodMs{16};  // the display's, once known
 
