@@ -123,7 +123,7 @@ int NearestEntryNear(const SumOrder& order, int32_t red, int32_t green, int32_t 
 }
 
 // sRGB to linear light to OKLab, with the published matrices.
-static double LinearLight(int32_t component) {
+static double LinearLight(double component) {
   double v = component / 255.0;
   return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
@@ -136,14 +136,21 @@ static const std::array<double, 256> linearLight = [] {
   return table;
 }();
 
-LabColor ToLab(int32_t red, int32_t green, int32_t blue) {
-  double r = linearLight[red], g = linearLight[green], b = linearLight[blue];
+static LabColor LinearToLab(double r, double g, double b) {
   double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
   double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
   double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
   return {(0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s) / 2,
           1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
           0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+LabColor ToLab(int32_t red, int32_t green, int32_t blue) {
+  return LinearToLab(linearLight[red], linearLight[green], linearLight[blue]);
+}
+
+LabColor ToLabOfFraction(double red, double green, double blue) {
+  return LinearToLab(LinearLight(red), LinearLight(green), LinearLight(blue));
 }
 
 double LabMeasure(const LabColor& x, const LabColor& y) {

@@ -70,6 +70,8 @@ struct LabColor {
 };
 // Components within 0..255.
 LabColor ToLab(int32_t red, int32_t green, int32_t blue);
+// The same for components that need not be whole (a blend of colours).
+LabColor ToLabOfFraction(double red, double green, double blue);
 double LabMeasure(const LabColor& x, const LabColor& y);
 
 // The entries low..high converted once and ordered by lightness, ties by

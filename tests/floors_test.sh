@@ -15,6 +15,7 @@ declare -A below=(
   [editor]="formats platform lib"
   [extractor]="formats platform lib"
   [converter]="formats platform lib"
+  [blender]="formats platform lib"
 )
 anything="tests bench samples"
 
