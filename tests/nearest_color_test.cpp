@@ -94,4 +94,18 @@ TEST(NearestColorSearch, BlackTargetsAndEmptyBoundsGiveTheFallback) {
 }
 
 }  // namespace
+// A colour of whole components is the same colour taken as fractions, and
+// a fraction lies between its whole neighbours in lightness.
+TEST(NearestColorSearch, FractionsConvertAsWholeComponentsDo) {
+  for (int c = 0; c < 256; c += 5) {
+    const LabColor whole = ToLab(c, 255 - c, c / 2);
+    const LabColor fraction = ToLabOfFraction(c, 255 - c, c / 2);
+    EXPECT_EQ(whole.halfLightness, fraction.halfLightness) << c;
+    EXPECT_EQ(whole.a, fraction.a) << c;
+    EXPECT_EQ(whole.b, fraction.b) << c;
+  }
+  EXPECT_LT(ToLab(100, 100, 100).halfLightness, ToLabOfFraction(100.5, 100.5, 100.5).halfLightness);
+  EXPECT_LT(ToLabOfFraction(100.5, 100.5, 100.5).halfLightness, ToLab(101, 101, 101).halfLightness);
+}
+
 }  // namespace lumbrel
