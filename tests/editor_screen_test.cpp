@@ -91,8 +91,9 @@ TEST_F(EditorState, CopiesTakenWhileCommandsChangeTheColormapAreEachOneWholeColo
   const std::vector<uint8_t> start = map.working;
   editor.colormapBytes = static_cast<int32_t>(start.size());
   std::atomic<bool> copying{true};
+  std::atomic<int> commandsRun{0};
   std::thread commands([&] {
-    for (int command = 1; copying.load(); command++) {
+    for (int command = 1; copying.load(); command++, commandsRun++) {
       if (command % 3 == 0) {
         RestoreColormap();
       } else {
@@ -107,7 +108,9 @@ TEST_F(EditorState, CopiesTakenWhileCommandsChangeTheColormapAreEachOneWholeColo
   std::vector<uint8_t> copy(start.size());
   std::set<uint8_t> seen;
   int torn = 0;
-  for (int n = 0; n < 500; n++) {
+  // At least 500 copies, and on until 30 commands have run, however soon
+  // the thread starts.
+  for (int n = 0; n < 500 || commandsRun.load() < 30; n++) {
     CopySettledColormap(copy.data());
     const auto levelsEnd = copy.begin() + levelBytes;
     torn += std::count(copy.begin(), levelsEnd, copy[0]) != static_cast<std::ptrdiff_t>(levelBytes) ||
