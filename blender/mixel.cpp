@@ -164,7 +164,10 @@ std::string OpacityList(const std::vector<OpacityRun>& runs) {
   for (const OpacityRun& run : runs) {
     if (!list.empty()) list += ", ";
     list += std::to_string(run.first);
-    if (run.last != run.first) list += "-" + std::to_string(run.last);
+    if (run.last != run.first) {
+      list += '-';
+      list += std::to_string(run.last);
+    }
     list += " %";
   }
   return list;
