@@ -1,4 +1,4 @@
-// The end signals of the batch tools (lumbrel, chromo, lumpic): a signal
+// The end signals of the batch tools (lumbrel, chromo, lumpic, mixel): a signal
 // that ends a run in the middle of a save removes the save's temporary file,
 // and a reader that goes away fails the write instead of ending the run.
 #pragma once

@@ -8,7 +8,8 @@
 # chromo run headless on the unpacked sample picture writing the sample
 # palette, and again with a display named, finding its module in the
 # unpacked tree; the unpacked lumpic making a picture of tables and the
-# tables again from it; the manual pages, gzipped, clean under mandoc's
+# tables again from it; the unpacked mixel making a blend table of the
+# sample palette; the manual pages, gzipped, clean under mandoc's
 # lint; the changelog's version the package's; and lintian reporting no
 # error.
 set -euo pipefail
@@ -34,6 +35,7 @@ fail() { echo "$*" >&2; exit 1; }
 expected="./usr/bin/chromo
 ./usr/bin/lumbrel
 ./usr/bin/lumpic
+./usr/bin/mixel
 ./usr/bin/tintor
 ./usr/lib/colormap-kit/colormap-kit-sdl.so
 ./usr/share/colormap-kit/font.fnt
@@ -42,6 +44,7 @@ expected="./usr/bin/chromo
 ./usr/share/doc/colormap-kit/README.md
 ./usr/share/doc/colormap-kit/changelog.gz
 ./usr/share/doc/colormap-kit/copyright
+./usr/share/doc/colormap-kit/doc/blend-table.png
 ./usr/share/doc/colormap-kit/doc/dark-levels.png
 ./usr/share/doc/colormap-kit/doc/fidelity.md
 ./usr/share/doc/colormap-kit/doc/figures.md
@@ -51,6 +54,7 @@ expected="./usr/bin/chromo
 ./usr/share/man/man1/chromo.1.gz
 ./usr/share/man/man1/lumbrel.1.gz
 ./usr/share/man/man1/lumpic.1.gz
+./usr/share/man/man1/mixel.1.gz
 ./usr/share/man/man1/tintor.1.gz"
 found=$(cd "$root" && find . ! -type d | LC_ALL=C sort)
 [ "$found" = "$expected" ] || fail "The package holds other files than expected:
@@ -62,7 +66,7 @@ same "$root/usr/share/colormap-kit/sample.lbm" samples/sample.lbm
 same "$root/usr/share/colormap-kit/sample.pal" samples/sample.pal
 same "$root/usr/share/doc/colormap-kit/README.md" README.md
 same "$root/usr/share/doc/colormap-kit/copyright" cmake/debian/copyright
-for doc in dark-levels.png fidelity.md figures.md internals.md tintor-screen.png tools.md; do
+for doc in blend-table.png dark-levels.png fidelity.md figures.md internals.md tintor-screen.png tools.md; do
   same "$root/usr/share/doc/colormap-kit/doc/$doc" "doc/$doc"
 done
 # Compressed as Debian wants: gzip -9n, no name or time stamp inside.
@@ -76,12 +80,12 @@ gunzipped() {
   same "$copy" "$2"
 }
 gunzipped "$root/usr/share/doc/colormap-kit/changelog.gz" cmake/debian/changelog
-for page in lumbrel tintor chromo lumpic; do
+for page in lumbrel tintor chromo lumpic mixel; do
   gunzipped "$root/usr/share/man/man1/$page.1.gz" "man/$page.1"
   [ -x "$root/usr/bin/$page" ] || fail "usr/bin/$page is not executable"
 done
 
-for page in lumbrel tintor chromo lumpic; do
+for page in lumbrel tintor chromo lumpic mixel; do
   if readelf -d "$root/usr/bin/$page" | grep NEEDED | grep -Eiq 'sdl|x11|xcb|wayland|pulse|asound'; then
     fail "usr/bin/$page links a display or sound library"
   fi
@@ -116,6 +120,12 @@ head -c 2048 /dev/urandom >"$unpacked/tables.lmp"
   root/usr/bin/lumpic root/usr/share/colormap-kit/sample.pal tables.png back.lmp >/dev/null)
 same "$unpacked/back.lmp" "$unpacked/tables.lmp"
 echo "The unpacked lumpic made a picture of tables and the same tables from it"
+
+line=$(cd "$unpacked" && root/usr/bin/mixel -O50 root/usr/share/colormap-kit/sample.pal glass.lmp)
+[ "$line" = "Blend tables written to glass.lmp (65536 bytes: 50 %)" ] ||
+  fail "The unpacked mixel said: $line"
+[ "$(stat -c %s "$unpacked/glass.lmp")" = 65536 ] || fail "The unpacked mixel wrote no whole table"
+echo "The unpacked mixel made a blend table of the sample palette"
 
 mandoc -Tlint "$unpacked"/gunzipped/*.1
 echo "Manual pages clean under mandoc -Tlint"

@@ -1,4 +1,4 @@
-// The command-line conventions all four tools share, as whole processes:
+// The command-line conventions all the tools share, as whole processes:
 // --help and --version, "-" for standard input and standard output, the
 // word on standard error for a flag given after the last name read, and
 // how a fatal error ends, and inputs that are refused at once.
@@ -26,6 +26,7 @@ const Tool kTools[] = {
     {"tintor", TINTOR_BINARY},
     {"chromo", CHROMO_BINARY},
     {"lumpic", LUMPIC_BINARY},
+    {"mixel", MIXEL_BINARY},
 };
 
 // --help prints the usage text that a run without arguments prints, less
@@ -36,7 +37,8 @@ TEST(Conventions, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
     std::string ofUsageError;  // after the usage text on a usage error
     std::string ofHelp;
   };
-  const Ending endings[] = {{"\n\n", "\n"}, {"Clean Exit\n", ""}, {"", ""}, {"", ""}};
+  const Ending endings[] = {
+      {"\n\n", "\n"}, {"Clean Exit\n", ""}, {"", ""}, {"", ""}, {"", ""}};
   for (size_t i = 0; i < std::size(kTools); i++) {
     const Tool& tool = kTools[i];
     ProgramRun usageError = RunProgram(tool.binary, {}, dir.path);

@@ -1,0 +1,228 @@
+// mixel's command line and run: flags each their own argument, the palette
+// read by the kit's one reader, every table built, the file written whole,
+// one line that says what it holds.
+#include "blender/mixel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "formats/fatal_error.h"
+#include "formats/file_io.h"
+#include "formats/picture_read.h"
+#include "lib/command_line.h"
+#include "lib/fatal_end.h"
+
+namespace mixel {
+
+constexpr int kDefaultOpacity = 66;
+
+void PrintUsage() {
+  std::printf("MIXEL blend table maker\n\n");
+  std::printf("USAGE: mixel -<flags> <palette> [<output>]\n");
+  std::printf("Valid flags are:\n\n");
+  std::printf("       -Onum     - opacity of the foreground, 0 to 100 percent\n");
+  std::printf("       -Onum-num - one table per opacity, low to high\n");
+  std::printf("                   -O again adds tables; default = 66\n");
+  std::printf("       -A        - additive: the foreground's light is added\n");
+  std::printf("       -U        - subtractive: the foreground's light is taken away\n");
+  std::printf("       -Q        - match by perceived colour\n");
+  std::printf("       -Lnum     - lowcolor for colors to use when mapping\n");
+  std::printf("                   default = 0\n");
+  std::printf("       -Hnum     - highcolor for colors to use when mapping\n");
+  std::printf("                   default = 255\n");
+  std::printf("       -Enum     - entry never to use (a transparent one, say)\n");
+  std::printf("       -Enum-num - entries never to use; -E again adds more\n\n");
+  std::printf("The output is tranmap.lmp unless named; \"-\" is standard output.\n\n");
+}
+
+namespace {
+
+// An argument that is a flag: "-" and more; "-" alone is a stream.
+bool IsFlag(const char* argument) { return argument[0] == '-' && argument[1] != '\0'; }
+
+// The decimal number at *text, digits only and at most most; *text is moved
+// past it. False when there is none.
+bool ReadNumber(const char** text, int most, int* value) {
+  const char* at = *text;
+  if (!std::isdigit(static_cast<unsigned char>(*at))) return false;
+  int number = 0;
+  for (; std::isdigit(static_cast<unsigned char>(*at)); at++) {
+    number = number * 10 + (*at - '0');
+    if (number > most) return false;
+  }
+  *text = at;
+  *value = number;
+  return true;
+}
+
+// The number or range "num" / "num-num" after a flag's letter, 0 to most,
+// low end first; what names it in the refusal.
+OpacityRun ReadRun(const char* argument, int most, const char* what) {
+  const char* text = argument + 2;
+  OpacityRun run{};
+  bool read = ReadNumber(&text, most, &run.first);
+  run.last = run.first;
+  if (read && *text == '-') {
+    text++;
+    read = ReadNumber(&text, most, &run.last);
+  }
+  if (!read || *text != '\0') {
+    FatalError("Bad %s %s: not a number from 0 to %d or a range of two", what, argument, most);
+  }
+  if (run.first > run.last) {
+    FatalError("Bad %s range %s: its low end must come first", what, argument);
+  }
+  return run;
+}
+
+// The entry number after -L or -H.
+int ReadEntry(const char* argument) {
+  const char* text = argument + 2;
+  int value;
+  if (!ReadNumber(&text, 255, &value) || *text != '\0') {
+    FatalError("Bad entry %s: not a number from 0 to 255", argument);
+  }
+  return value;
+}
+
+[[noreturn]] void RefuseFlag(const char* argument) {
+  FatalError("Unknown flag %s: mixel --help lists the flags, each its own argument", argument);
+}
+
+// A flag of a letter alone: nothing may follow it.
+void TakeLetter(const char* argument) {
+  if (argument[2] != '\0') RefuseFlag(argument);
+}
+
+}  // namespace
+
+bool ParseArguments(int argc, char** argv, MixelSettings* settings) {
+  int next = 1;
+  while (next < argc && IsFlag(argv[next])) next++;
+  if (next >= argc) {
+    PrintUsage();
+    return false;
+  }
+  settings->paletteFile = argv[next++];
+  const bool outputNamed = next < argc && !IsFlag(argv[next]);
+  if (outputNamed) settings->outputFile = argv[next++];
+  // The output on standard output leaves the messages standard error.
+  SendMessagesToStandardError(IsStandardStream(settings->outputFile.c_str()));
+
+  bool additive = false;
+  bool subtractive = false;
+  for (int i = 1; IsFlag(argv[i]); i++) {
+    const char* argument = argv[i];
+    switch (std::toupper(static_cast<unsigned char>(argument[1]))) {
+      case 'O': settings->opacities.push_back(ReadRun(argument, 100, "opacity")); break;
+      case 'A': TakeLetter(argument), additive = true; break;
+      case 'U': TakeLetter(argument), subtractive = true; break;
+      case 'Q': TakeLetter(argument), settings->perceived = true; break;
+      case 'L': settings->low = ReadEntry(argument); break;
+      case 'H': settings->high = ReadEntry(argument); break;
+      case 'E': {
+        const OpacityRun entries = ReadRun(argument, 255, "entry");
+        for (int e = entries.first; e <= entries.last; e++) settings->excluded[e] = true;
+        break;
+      }
+      default: RefuseFlag(argument);
+    }
+  }
+  if (additive && subtractive) {
+    FatalError("-A and -U cannot both be given: a table adds light or takes it away");
+  }
+  settings->mode = additive ? BlendMode::kAdditive
+                   : subtractive ? BlendMode::kSubtractive
+                                 : BlendMode::kBlend;
+  if (settings->low > settings->high) {
+    FatalError("Bad colour range %d to %d: it must lie within 0 to 255, low not above high",
+               settings->low, settings->high);
+  }
+  if (settings->opacities.empty()) settings->opacities.push_back({kDefaultOpacity, kDefaultOpacity});
+  size_t tables = 0;
+  for (const OpacityRun& run : settings->opacities) tables += run.last - run.first + 1;
+  if (tables > kMostTables) {
+    FatalError("Too many tables: %zu asked for, at most %d (one for every opacity)", tables,
+               kMostTables);
+  }
+  WarnIgnoredArguments(argc, argv, next, outputNamed ? "the file names" : "the palette");
+  return true;
+}
+
+std::vector<int> TableOpacities(const std::vector<OpacityRun>& runs) {
+  std::vector<int> opacities;
+  for (const OpacityRun& run : runs) {
+    for (int p = run.first; p <= run.last; p++) opacities.push_back(p);
+  }
+  return opacities;
+}
+
+std::string OpacityList(const std::vector<OpacityRun>& runs) {
+  std::string list;
+  for (const OpacityRun& run : runs) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(run.first);
+    if (run.last != run.first) {
+      list += '-';
+      list += std::to_string(run.last);
+    }
+    list += " %";
+  }
+  return list;
+}
+
+std::array<bool, 256> AllowedEntries(const MixelSettings& settings, const char* paletteName,
+                                     int colorCount) {
+  if (settings.low >= colorCount) {
+    FatalError("Bad colour range %d to %d: %s has %d colour%s, none from entry %d on",
+               settings.low, settings.high, paletteName, colorCount, colorCount == 1 ? "" : "s",
+               settings.low);
+  }
+  const int high = std::min(settings.high, colorCount - 1);
+  std::array<bool, 256> allowed{};
+  bool any = false;
+  for (int c = settings.low; c <= high; c++) {
+    allowed[c] = !settings.excluded[c];
+    any = any || allowed[c];
+  }
+  if (!any) {
+    FatalError("Every entry from %d to %d is excluded: none is left to choose", settings.low,
+               high);
+  }
+  ReportShortPalette(paletteName, colorCount);
+  return allowed;
+}
+
+int MixelMain(int argc, char** argv) {
+  SetPcFatalEnd();
+  AnswerHelpOrVersion(argc, argv, "mixel", PrintUsage);
+  MixelSettings settings;
+  if (!ParseArguments(argc, argv, &settings)) return 1;
+  const char* palette = settings.paletteFile.c_str();
+  const char* output = settings.outputFile.c_str();
+  const char* paletteName = InputName(palette);
+  const bool toStandardOutput = IsStandardStream(output);
+  if (!toStandardOutput && SameFile(palette, output)) {
+    FatalError("Output %s is the palette %s itself", output, paletteName);
+  }
+  const PictureOrPalette input = ReadPictureOrPalette(palette);
+  const BlendSettings blend{input.palette.data(),
+                            AllowedEntries(settings, paletteName, input.colorCount),
+                            settings.mode, settings.perceived};
+
+  const std::vector<int> opacities = TableOpacities(settings.opacities);
+  std::vector<uint8_t> tables(opacities.size() * kBlendTableBytes);
+  for (size_t k = 0; k < opacities.size(); k++) {
+    BuildBlendTable(blend, opacities[k], tables.data() + k * kBlendTableBytes);
+  }
+  const int32_t length = static_cast<int32_t>(tables.size());
+  SaveOutputFile(output, tables.data(), length);
+  std::fprintf(MessageStream(), "Blend tables written to %s (%d bytes: %s)\n",
+               toStandardOutput ? "standard output" : output, length,
+               OpacityList(settings.opacities).c_str());
+  return 0;
+}
+
+}  // namespace mixel
