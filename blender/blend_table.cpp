@@ -28,6 +28,13 @@ constexpr int kCellWidth = 16;
 constexpr int kCells = 256 / kCellWidth;
 constexpr int kCellShift = 16;
 
+// One channel of the blended colour, times 4096.
+int32_t Blend(BlendMode mode, int32_t foreground, int32_t background, int32_t w1) {
+  if (mode == BlendMode::kAdditive) return std::min(background * kOne + foreground * w1, 255 * kOne);
+  if (mode == BlendMode::kSubtractive) return std::max(background * kOne - foreground * w1, 0);
+  return foreground * w1 + background * (kOne - w1);
+}
+
 int CellOf(const int32_t* t) {
   return ((t[0] >> kCellShift) * kCells + (t[1] >> kCellShift)) * kCells + (t[2] >> kCellShift);
 }
@@ -42,7 +49,7 @@ struct CellLists {
   std::vector<int32_t> first;  // the first candidate of each cell, and the end
 };
 
-// The squared distances from a component value to the nearest and to the
+// The squared distance from a component value to the nearest and to the
 // farthest point of a cell's span lo..lo + kCellWidth.
 int32_t NearSquare(int32_t c, int32_t lo) {
   const int32_t d = c < lo ? lo - c : c > lo + kCellWidth ? c - lo - kCellWidth : 0;
@@ -76,29 +83,37 @@ std::vector<int> DistinctAllowed(const BlendSettings& settings) {
 // whose nearest point of the cell is farther than that can never be chosen
 // there. Equal distances stay in, for the ties.
 CellLists ListCells(const BlendSettings& settings, const std::vector<int>& entries) {
+  const int count = static_cast<int>(entries.size());
+  // Each component's part of the distances, for every span of the grid.
+  std::vector<int32_t> nearParts(3 * kCells * 256), farParts(3 * kCells * 256);
+  auto nearPart = [&](int a, int i) { return &nearParts[(a * kCells + i) * 256]; };
+  auto farPart = [&](int a, int i) { return &farParts[(a * kCells + i) * 256]; };
+  for (int a = 0; a < 3; a++) {
+    for (int i = 0; i < kCells; i++) {
+      for (int n = 0; n < count; n++) {
+        const int32_t c = settings.palette[3 * entries[n] + a];
+        nearPart(a, i)[n] = NearSquare(c, i * kCellWidth);
+        farPart(a, i)[n] = FarSquare(c, i * kCellWidth);
+      }
+    }
+  }
   CellLists lists;
-  const uint8_t* palette = settings.palette;
   for (int i = 0; i < kCells; i++) {
     for (int j = 0; j < kCells; j++) {
       for (int k = 0; k < kCells; k++) {
-        const int32_t lo[3] = {i * kCellWidth, j * kCellWidth, k * kCellWidth};
+        const int32_t *nearR = nearPart(0, i), *nearG = nearPart(1, j), *nearB = nearPart(2, k);
+        const int32_t *farR = farPart(0, i), *farG = farPart(1, j), *farB = farPart(2, k);
         int32_t nearest[256];
         int32_t bound = INT32_MAX;
-        for (size_t n = 0; n < entries.size(); n++) {
-          const uint8_t* p = palette + 3 * entries[n];
-          nearest[n] = 0;
-          int32_t farthest = 0;
-          for (int a = 0; a < 3; a++) {
-            nearest[n] += NearSquare(p[a], lo[a]);
-            farthest += FarSquare(p[a], lo[a]);
-          }
-          bound = std::min(bound, farthest);
+        for (int n = 0; n < count; n++) {
+          nearest[n] = nearR[n] + nearG[n] + nearB[n];
+          bound = std::min(bound, farR[n] + farG[n] + farB[n]);
         }
         lists.first.push_back(static_cast<int32_t>(lists.entry.size()));
-        for (size_t n = 0; n < entries.size(); n++) {
+        for (int n = 0; n < count; n++) {
           if (nearest[n] > bound) continue;
-          const int32_t r = palette[3 * entries[n]], g = palette[3 * entries[n] + 1],
-                        b = palette[3 * entries[n] + 2];
+          const uint8_t* p = settings.palette + 3 * entries[n];
+          const int32_t r = p[0], g = p[1], b = p[2];
           lists.key.push_back((r * r + g * g + b * b) << 11);
           lists.red.push_back(r);
           lists.green.push_back(g);
@@ -153,18 +168,7 @@ struct BlendRun {
       for (int foreground = 0; foreground < 256; foreground++) {
         int32_t t[3];
         for (int k = 0; k < 3; k++) {
-          const int32_t f = palette[3 * foreground + k], b = palette[3 * background + k];
-          switch (settings.mode) {
-            case BlendMode::kAdditive:
-              t[k] = std::min(b * kOne + f * w1, 255 * kOne);
-              break;
-            case BlendMode::kSubtractive:
-              t[k] = std::max(b * kOne - f * w1, 0);
-              break;
-            case BlendMode::kBlend:
-              t[k] = f * w1 + b * (kOne - w1);
-              break;
-          }
+          t[k] = Blend(settings.mode, palette[3 * foreground + k], palette[3 * background + k], w1);
         }
         uint8_t chosen;
         if (settings.perceived) {

@@ -11,11 +11,11 @@
 namespace mixel {
 namespace {
 
-// Entries 0 to 8 worked by hand; every later one is a third grey, which
+// Entries 0 to 11 worked by hand; every later one is a third grey, which
 // wins the ties whenever it may be chosen.
 std::vector<uint8_t> WorkedPalette() {
   std::vector<uint8_t> palette;
-  const uint8_t colors[9][3] = {
+  const uint8_t colors[12][3] = {
       {0, 0, 0},        // 0 black
       {255, 255, 255},  // 1 white
       {128, 128, 128},  // 2 grey
@@ -25,6 +25,9 @@ std::vector<uint8_t> WorkedPalette() {
       {100, 0, 0},      // 6
       {0, 120, 0},      // 7
       {55, 60, 0},      // 8
+      {16, 16, 16},     // 9
+      {24, 24, 24},     // 10
+      {8, 8, 8},        // 11
   };
   for (const auto& color : colors) palette.insert(palette.end(), color, color + 3);
   while (palette.size() < 768) palette.insert(palette.end(), {128, 128, 128});
@@ -50,6 +53,8 @@ TEST(BlendTable, WorkedValues) {
       {"the same by perceived colour", BlendMode::kBlend, true, 50, 0, 8, -1, 0, 1, 3},
       {"an excluded entry", BlendMode::kBlend, false, 50, 0, 8, 3, 0, 1, 2},
       {"the whole palette allowed", BlendMode::kBlend, false, 50, 0, 255, -1, 0, 1, 255},
+      // 9 (excluded) drawn whole lies as far from 10 as from 11.
+      {"a tie with none between", BlendMode::kBlend, false, 100, 10, 11, -1, 0, 9, 11},
       {"no opacity, the background", BlendMode::kBlend, false, 0, 0, 8, -1, 0, 1, 0},
       // From entry 3 on, the nearest to black is 8 (55, 60, 0).
       {"a low bound", BlendMode::kBlend, false, 0, 3, 8, -1, 0, 1, 8},
@@ -68,8 +73,8 @@ TEST(BlendTable, WorkedValues) {
     std::vector<uint8_t> fast(kBlendTableBytes), plain(kBlendTableBytes);
     BuildBlendTable(settings, c.opacity, fast.data());
     PlainBlendTable(settings, c.opacity, plain.data());
-    EXPECT_EQ(fast[c.background * 256 + c.foreground], c.expected) << c.what;
-    EXPECT_EQ(plain[c.background * 256 + c.foreground], c.expected) << c.what << " (plain)";
+    EXPECT_EQ(int{fast[c.background * 256 + c.foreground]}, c.expected) << c.what;
+    EXPECT_EQ(int{plain[c.background * 256 + c.foreground]}, c.expected) << c.what << " (plain)";
   }
 }
 
