@@ -109,9 +109,15 @@ CellLists ListCells(const BlendSettings& settings, const std::vector<int>& entri
           nearest[n] = nearR[n] + nearG[n] + nearB[n];
           bound = std::min(bound, farR[n] + farG[n] + farB[n]);
         }
-        lists.first.push_back(static_cast<int32_t>(lists.entry.size()));
+        int kept[256];
+        int keptCount = 0;
         for (int n = 0; n < count; n++) {
-          if (nearest[n] > bound) continue;
+          kept[keptCount] = n;
+          keptCount += nearest[n] <= bound;
+        }
+        lists.first.push_back(static_cast<int32_t>(lists.entry.size()));
+        for (int m = 0; m < keptCount; m++) {
+          const int n = kept[m];
           const uint8_t* p = settings.palette + 3 * entries[n];
           const int32_t r = p[0], g = p[1], b = p[2];
           lists.key.push_back((r * r + g * g + b * b) << 11);
