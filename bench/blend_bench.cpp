@@ -30,8 +30,10 @@ BlendSettings SampleSettings(bool perceived) {
 
 std::vector<int> Opacities(int count) {
   std::vector<int> opacities(count);
-  if (count == 1) opacities[0] = 66;
-  else std::iota(opacities.begin(), opacities.end(), 0);
+  if (count == 1)
+    opacities[0] = 66;
+  else
+    std::iota(opacities.begin(), opacities.end(), 0);
   return opacities;
 }
 
@@ -59,12 +61,24 @@ void BlendTablesPlainLoop(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BlendTables)->Args({1, 0})->Args({100, 0})->Args({1, 1})->Args({100, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BlendTablesPlainLoop)->Args({1, 0})->Args({100, 0})->Args({1, 1})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BlendTablesPlainLoop)->Args({100, 1})->Iterations(1)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BlendTables)
+    ->Args({1, 0})
+    ->Args({100, 0})
+    ->Args({1, 1})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BlendTablesPlainLoop)
+    ->Args({1, 0})
+    ->Args({100, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BlendTablesPlainLoop)
+    ->Args({100, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace mixel

@@ -30,7 +30,8 @@ constexpr int kCellShift = 16;
 
 // One channel of the blended colour, times 4096.
 int32_t Blend(BlendMode mode, int32_t foreground, int32_t background, int32_t w1) {
-  if (mode == BlendMode::kAdditive) return std::min(background * kOne + foreground * w1, 255 * kOne);
+  if (mode == BlendMode::kAdditive)
+    return std::min(background * kOne + foreground * w1, 255 * kOne);
   if (mode == BlendMode::kSubtractive) return std::max(background * kOne - foreground * w1, 0);
   return foreground * w1 + background * (kOne - w1);
 }
@@ -140,8 +141,8 @@ uint8_t NearestInCell(const CellLists& lists, const int32_t* t) {
   int32_t best = INT32_MAX;
   int where = 0;
   for (int n = lists.first[cell]; n < lists.first[cell + 1]; n++) {
-    const int32_t error = lists.key[n] - (lists.red[n] * t[0] + lists.green[n] * t[1] +
-                                          lists.blue[n] * t[2]);
+    const int32_t error =
+        lists.key[n] - (lists.red[n] * t[0] + lists.green[n] * t[1] + lists.blue[n] * t[2]);
     if (error <= best) best = error, where = n;
   }
   return lists.entry[where];
@@ -214,8 +215,7 @@ void BuildBlendTables(const BlendSettings& settings, const std::vector<int>& opa
   } else {
     run.lists = ListCells(settings, DistinctAllowed(settings));
   }
-  const unsigned helpers =
-      std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads) - 1;
+  const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads) - 1;
   std::vector<std::thread> others;
   try {
     while (others.size() < helpers) others.emplace_back(&BlendRun::BuildBlocks, &run);

@@ -1,11 +1,12 @@
 // Blend tables: the rule on a small palette worked by hand, and the fast
 // search against the plain rule on random palettes full of repeated colours.
+#include "blender/blend_table.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "blender/blend_table.h"
 #include "tests/plain_blend.h"
 
 namespace mixel {
@@ -85,7 +86,8 @@ std::vector<uint8_t> RepeatedPalette(std::mt19937& random) {
   std::vector<uint8_t> pool(3 * (1 + below(24)));
   for (uint8_t& v : pool) v = static_cast<uint8_t>(below(3) == 0 ? 255 * below(2) : below(256));
   std::vector<uint8_t> palette(768);
-  for (int c = 0; c < 256; c++) std::copy_n(pool.begin() + 3 * below(int(pool.size() / 3)), 3, &palette[3 * c]);
+  for (int c = 0; c < 256; c++)
+    std::copy_n(pool.begin() + 3 * below(int(pool.size() / 3)), 3, &palette[3 * c]);
   return palette;
 }
 

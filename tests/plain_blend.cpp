@@ -14,12 +14,9 @@ constexpr int64_t kOne = 4096;
 // One channel of the blended colour, times 4096.
 int64_t Blend(BlendMode mode, int64_t foreground, int64_t background, int64_t w1) {
   switch (mode) {
-    case BlendMode::kAdditive:
-      return std::min(background * kOne + foreground * w1, 255 * kOne);
-    case BlendMode::kSubtractive:
-      return std::max(background * kOne - foreground * w1, int64_t{0});
-    case BlendMode::kBlend:
-      break;
+    case BlendMode::kAdditive: return std::min(background * kOne + foreground * w1, 255 * kOne);
+    case BlendMode::kSubtractive: return std::max(background * kOne - foreground * w1, int64_t{0});
+    case BlendMode::kBlend: break;
   }
   return foreground * w1 + background * (kOne - w1);
 }
@@ -47,11 +44,12 @@ void PlainBlendTable(const mixel::BlendSettings& settings, int opacity, uint8_t*
         if (!settings.allowed[c]) continue;
         const int64_t cr = palette[3 * c], cg = palette[3 * c + 1], cb = palette[3 * c + 2];
         if (settings.perceived) {
-          const double measure = LabMeasure(ToLab(palette[3 * c], palette[3 * c + 1],
-                                                  palette[3 * c + 2]), target);
+          const double measure =
+              LabMeasure(ToLab(palette[3 * c], palette[3 * c + 1], palette[3 * c + 2]), target);
           if (best < 0 || measure <= bestPerceived) best = c, bestPerceived = measure;
         } else {
-          int64_t error = ((cr * cr + cg * cg + cb * cb) << 11) - (cr * t[0] + cg * t[1] + cb * t[2]);
+          int64_t error =
+              ((cr * cr + cg * cg + cb * cb) << 11) - (cr * t[0] + cg * t[1] + cb * t[2]);
           if (best < 0 || error <= bestError) best = c, bestError = error;
         }
       }
