@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace mixel {
 
@@ -25,5 +26,9 @@ struct BlendSettings {
 // foreground is the allowed entry nearest the blended colour, ties to the
 // highest index.
 void BuildBlendTable(const BlendSettings& settings, int opacity, uint8_t* table);
+
+// One table per opacity, in their order, table k at tables + 65536 k.
+void BuildBlendTables(const BlendSettings& settings, const std::vector<int>& opacities,
+                      uint8_t* tables);
 
 }  // namespace mixel

@@ -214,9 +214,7 @@ int MixelMain(int argc, char** argv) {
 
   const std::vector<int> opacities = TableOpacities(settings.opacities);
   std::vector<uint8_t> tables(opacities.size() * kBlendTableBytes);
-  for (size_t k = 0; k < opacities.size(); k++) {
-    BuildBlendTable(blend, opacities[k], tables.data() + k * kBlendTableBytes);
-  }
+  BuildBlendTables(blend, opacities, tables.data());
   const int32_t length = static_cast<int32_t>(tables.size());
   SaveOutputFile(output, tables.data(), length);
   std::fprintf(MessageStream(), "Blend tables written to %s (%d bytes: %s)\n",

@@ -15,6 +15,7 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIT_TESTS=OFF -D
 cmake --build build/bench
 
 build/bench/bench/tables_bench
+build/bench/bench/blend_bench
 build/bench/bench/recompute_bench
 bare=build/bench/bench/bare_process
 bench/whole_run.py --bare "$bare" build/bench/chromo -- samples/sample.lbm out.pal

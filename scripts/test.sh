@@ -33,7 +33,7 @@ echo "== g++, ThreadSanitizer: the SDL backend, lumbrel's threads, tintor's emer
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_TSAN=ON -DKIT_WERROR=ON >/dev/null
 cmake --build build/tsan --target sdl_tests sdl_probe sdl_audio_tests sdl_audio_probe unit_tests e2e_tests
 ctest --test-dir build/tsan -L sdl --output-on-failure
-ctest --test-dir build/tsan -R '^(Lumbrel(Run|ShadeLevels|Screen)|EditorState)\.' --output-on-failure
+ctest --test-dir build/tsan -R '^(Lumbrel(Run|ShadeLevels|Screen)|EditorState|BlendTable)\.' --output-on-failure
 
 echo "== clang, AddressSanitizer and UndefinedBehaviorSanitizer (the benchmarks built too)"
 cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \

@@ -1,0 +1,10 @@
+// Blend tables by the rule itself, three nested loops: every cell's colour
+// in 12-bit fixed point, never rounded, matched against every allowed entry.
+// The reference the fast search is checked and measured against.
+#pragma once
+
+#include <cstdint>
+
+#include "blender/blend_table.h"
+
+void PlainBlendTable(const mixel::BlendSettings& settings, int opacity, uint8_t* table);
