@@ -3,11 +3,10 @@
 // 100 tables of 0 to 99 %, by distance and by perceived colour.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <numeric>
 #include <vector>
 
+#include "bench/sample_palette.h"
 #include "blender/blend_table.h"
 #include "tests/plain_blend.h"
 
@@ -15,15 +14,7 @@ namespace mixel {
 namespace {
 
 BlendSettings SampleSettings(bool perceived) {
-  static uint8_t palette[768];
-  static bool loaded = false;
-  if (!loaded) {
-    FILE* file = std::fopen(SAMPLE_DIR "/sample.pal", "rb");
-    if (!file || std::fread(palette, 1, 768, file) != 768) std::abort();
-    std::fclose(file);
-    loaded = true;
-  }
-  BlendSettings settings{palette, {}, BlendMode::kBlend, perceived};
+  BlendSettings settings{SamplePalette(), {}, BlendMode::kBlend, perceived};
   settings.allowed.fill(true);
   return settings;
 }

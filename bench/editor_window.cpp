@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/sample_palette.h"
 #include "bench/window_measures.h"
 #include "editor/editor_state.h"
 #include "editor/keyboard.h"
@@ -95,10 +96,7 @@ static int Bench(int argc, char** argv) {
   char pattern[] = "/tmp/editor-window-XXXXXX";
   if (!mkdtemp(pattern)) std::abort();
   directory = pattern;
-  std::vector<uint8_t> palette(768);
-  FILE* file = std::fopen(SAMPLE_DIR "/sample.pal", "rb");
-  if (!file || std::fread(palette.data(), 1, 768, file) != 768) std::abort();
-  std::fclose(file);
+  std::vector<uint8_t> palette(SamplePalette(), SamplePalette() + 768);
   std::vector<uint8_t> colormap(64 * 256);
   for (size_t i = 0; i < colormap.size(); i++) colormap[i] = static_cast<uint8_t>(i * 5 + i / 256);
   paletteFile = WriteFile("sample.pal", palette);

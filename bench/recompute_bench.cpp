@@ -5,11 +5,11 @@
 // drawing as the rules read, the whole level grid after every entry.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "bench/sample_palette.h"
 #include "editor/cells.h"
 #include "editor/color_model.h"
 #include "editor/editor_state.h"
@@ -27,9 +27,7 @@ constexpr int kLevels = 128;
 uint8_t allAllowed[256];
 
 void UseSamplePalette() {
-  FILE* file = std::fopen(SAMPLE_DIR "/sample.pal", "rb");
-  if (!file || std::fread(editor.palette, 1, 768, file) != 768) std::abort();
-  std::fclose(file);
+  std::copy_n(SamplePalette(), 768, editor.palette);
   std::memset(allAllowed, 1, sizeof allAllowed);
   editor.usableColors.assign(allAllowed, allAllowed + 256);
   editor.levelCount = kLevels;

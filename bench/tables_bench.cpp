@@ -3,26 +3,15 @@
 // both ramps over the full range, and all six tint tables.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <vector>
 
+#include "bench/sample_palette.h"
 #include "generator/generator.h"
 #include "tests/plain_tables.h"
 
 namespace lumbrel {
 namespace {
-
-const uint8_t* SamplePalette() {
-  static uint8_t palette[768];
-  static bool loaded = false;
-  if (!loaded) {
-    FILE* file = std::fopen(SAMPLE_DIR "/sample.pal", "rb");
-    if (!file || std::fread(palette, 1, 768, file) != 768) std::abort();
-    std::fclose(file);
-    loaded = true;
-  }
-  return palette;
-}
 
 void UseSettings(bool tints) {
   generator = GeneratorSettings{};

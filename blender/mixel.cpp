@@ -3,7 +3,6 @@
 // one line that says what it holds.
 #include "blender/mixel.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -175,12 +174,7 @@ std::string OpacityList(const std::vector<OpacityRun>& runs) {
 
 std::array<bool, 256> AllowedEntries(const MixelSettings& settings, const char* paletteName,
                                      int colorCount) {
-  if (settings.low >= colorCount) {
-    FatalError("Bad colour range %d to %d: %s has %d colour%s, none from entry %d on",
-               settings.low, settings.high, paletteName, colorCount, colorCount == 1 ? "" : "s",
-               settings.low);
-  }
-  const int high = std::min(settings.high, colorCount - 1);
+  const int high = LastChoosableEntry(paletteName, settings.low, settings.high, colorCount);
   std::array<bool, 256> allowed{};
   bool any = false;
   for (int c = settings.low; c <= high; c++) {

@@ -187,14 +187,23 @@ std::vector<uint8_t> ExistingTables(const char* fileName) {
   return LoadOpened(fileName, file);
 }
 
+// "byte" and "is", or "bytes" and "are", for a count of trailing bytes.
+struct CountWords {
+  const char* noun;
+  const char* verb;
+};
+CountWords WordsFor(size_t count) {
+  return count == 1 ? CountWords{"byte", "is"} : CountWords{"bytes", "are"};
+}
+
 // The one line that says the bytes after the last whole table went into the
 // picture, when there are any.
 void ReportTrailingBytes(const char* tablesName, size_t length) {
   const size_t trailing = length % kTableBytes;
   if (trailing == 0) return;
+  const CountWords words = WordsFor(trailing);
   std::fprintf(stderr, "%s: %s: the %zu %s after the last whole table %s kept in the picture\n",
-               program_invocation_short_name, tablesName, trailing,
-               trailing == 1 ? "byte" : "bytes", trailing == 1 ? "is" : "are");
+               program_invocation_short_name, tablesName, trailing, words.noun, words.verb);
 }
 
 // The one line that says the old output's bytes after its last whole table
@@ -203,9 +212,10 @@ void ReportDroppedBytes(const char* outputName, const std::vector<uint8_t>& exis
                         const PngPicture& picture, const char* pictureName) {
   const size_t trailing = existing.size() % kTableBytes;
   if (trailing == 0 || !picture.trailing.empty()) return;
+  const CountWords words = WordsFor(trailing);
   std::fprintf(stderr, "%s: %s: the %zu %s after its last whole table %s dropped: %s holds none\n",
-               program_invocation_short_name, outputName, trailing,
-               trailing == 1 ? "byte" : "bytes", trailing == 1 ? "is" : "are", pictureName);
+               program_invocation_short_name, outputName, trailing, words.noun, words.verb,
+               pictureName);
 }
 
 }  // namespace

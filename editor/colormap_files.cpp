@@ -34,8 +34,7 @@ namespace tintor {
 static int OpenInput(const char* name) {
   InputFile file = OpenInputFile(name, InputKinds::kRegularFilesAndDevices);
   if (file.handle < 0) {
-    FatalError("Error opening %s: %s", name,
-               file.otherKind ? "Not a regular file" : std::strerror(file.error));
+    FatalError("Error opening %s: %s", name, RefusalReason(file));
   }
   return file.handle;
 }

@@ -128,8 +128,8 @@ void LoadEditorFiles() {
 // not be kept.
 static constexpr int kEditsNotKeptStatus = 2;
 
-// The orderly end, with status 0 after Esc, 1 after a usage error and
-// kEditsNotKeptStatus.
+// The orderly end: status 0 after Esc, 1 after a usage error, and
+// kEditsNotKeptStatus when the unsaved edits could not be kept.
 [[noreturn]] static void ExitEditor(int status) {
   if (CurrentVideoMode() == kGraphicsMode) EnterTextMode();
   RemoveKeyboardHandler();

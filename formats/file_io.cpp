@@ -106,8 +106,7 @@ void WriteExact(int handle, const void* buffer, int32_t count) {
 InputFile OpenRegularInput(const char* fileName) {
   InputFile file = OpenInputFile(fileName, InputKinds::kRegularFiles);
   if (file.handle < 0) {
-    FatalError("Error opening %s: %s", fileName,
-               file.otherKind ? "Not a regular file" : std::strerror(file.error));
+    FatalError("Error opening %s: %s", fileName, RefusalReason(file));
   }
   return file;
 }

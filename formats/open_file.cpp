@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 static bool Accepts(InputKinds accepted, mode_t mode) {
   return S_ISREG(mode) || (accepted == InputKinds::kRegularFilesAndDevices && S_ISCHR(mode));
@@ -34,4 +35,8 @@ InputFile OpenInputFile(const char* fileName, InputKinds accepted) {
   close(file.handle);
   file.handle = -1;
   return file;
+}
+
+const char* RefusalReason(const InputFile& file) {
+  return file.otherKind ? "Not a regular file" : std::strerror(file.error);
 }

@@ -21,3 +21,6 @@ struct InputFile {
 // the file only if fstat finds it of an accepted kind; reads on the handle
 // then wait as usual.
 InputFile OpenInputFile(const char* fileName, InputKinds accepted);
+// Why a file was refused, for its message: "Not a regular file" for one of
+// another kind, else the system's reason.
+const char* RefusalReason(const InputFile& file);

@@ -4,6 +4,7 @@
 // reader refuses it, with a line that names the file and the kinds read.
 #include "formats/picture_read.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -115,6 +116,14 @@ void ReportShortPalette(const char* fileName, int colorCount) {
   }
   std::fprintf(stderr, "%s has %d colour%s: entries %d to 255 are never chosen\n", fileName,
                colorCount, colorCount == 1 ? "" : "s", colorCount);
+}
+
+int LastChoosableEntry(const char* fileName, int low, int high, int colorCount) {
+  if (low >= colorCount) {
+    FatalError("Bad colour range %d to %d: %s has %d colour%s, none from entry %d on", low, high,
+               fileName, colorCount, colorCount == 1 ? "" : "s", low);
+  }
+  return std::min(high, colorCount - 1);
 }
 
 void GiveSwatchesToPalette(PictureOrPalette* input) {

@@ -33,6 +33,10 @@ bool IsPictureOrPaletteOfAKind(const uint8_t* image, size_t length);
 // palette of the file named has fewer than 256 colours, which says that
 // the entries past them are never chosen.
 void ReportShortPalette(const char* fileName, int colorCount);
+// The highest entry a match of low..high may choose in a palette of
+// colorCount colours: high, lowered to the last colour. A low past the last
+// colour leaves none and ends the program through FatalError.
+int LastChoosableEntry(const char* fileName, int low, int high, int colorCount);
 
 // What chromo and lumbrel show for a palette alone, which has no picture:
 // gives it one of 320 x 192 pixels, its 256 colours as a 16 x 16 grid of

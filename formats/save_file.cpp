@@ -273,7 +273,7 @@ static bool CopyAndRename(const char* source, const std::string& copyName, bool 
                           Failure* failure) {
   InputFile file = OpenInputFile(source, InputKinds::kRegularFiles);
   if (file.handle < 0) {
-    *failure = {FailedStep::kOpen, file.error, file.error != 0 ? nullptr : "Not a regular file"};
+    *failure = {FailedStep::kOpen, file.error, RefusalReason(file)};
     return false;
   }
   int handle = file.handle;

@@ -1,7 +1,6 @@
 // lumbrel's run: read the picture, show it, build and draw the shade levels
 // and tint tables, write "colormap.lmp" and "altmap.lmp" (keeping the files
 // they replace as ".bak"), wait for a key.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -95,15 +94,10 @@ static void RefusePictureAsOutput(const char* output) {
 // A palette of fewer than 256 colours: matching chooses only among them, as
 // if -H were the last of them. A low colour past them leaves no entry.
 static void KeepRangeInPalette(int colorCount) {
-  if (colorCount >= 256) return;
   const char* name = generator.pictureName.c_str();
-  if (generator.lowColor >= colorCount) {
-    FatalError("Bad colour range %d to %d: %s has %d colour%s, none from entry %d on",
-               generator.lowColor, generator.highColor, name, colorCount,
-               colorCount == 1 ? "" : "s", generator.lowColor);
-  }
+  generator.highColor =
+      LastChoosableEntry(name, generator.lowColor, generator.highColor, colorCount);
   ReportShortPalette(name, colorCount);
-  generator.highColor = std::min(generator.highColor, colorCount - 1);
 }
 
 int LumbrelMain(int argc, char** argv) {

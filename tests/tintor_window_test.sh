@@ -49,33 +49,26 @@ done
 # too). Screen points: colour k of the view (1 + k, 60), level n
 # (5 + 7 (n mod 43), 136 + 7 (n div 43)), palette entry n
 # (5 + 7 (n mod 43), 160 + 7 (n div 43)). First a paint, then a map-mode G.
-paint='
+# The colour and the level are selected first, then the palette cell.
+select='
 move 4 60
 press left
 release left
 move 40 136
 press left
 release left
+'
+pick='
 move 243 167
 press left
 release left
 down space
 up space
 '
+paint=$select$pick
 # The paint again, its palette cell clicked with another window in front.
-behind='
-move 4 60
-press left
-release left
-move 40 136
-press left
-release left
-cover
-move 243 167
-press left
-release left
-down space
-up space
+behind=$select'
+cover'$pick'
 down Escape
 up Escape
 '

@@ -146,8 +146,7 @@ void RunHeadless(ToolProgram program, int argc, char** argv) {
 // without waiting for a writer, so that it can be refused.
 static std::string ReadScript(const char* scriptFile) {
   InputFile file = OpenInputFile(scriptFile, InputKinds::kRegularFiles);
-  if (file.otherKind) RefuseScript(scriptFile, "Not a regular file");
-  if (file.error != 0) RefuseScript(scriptFile, std::strerror(file.error));
+  if (file.handle < 0) RefuseScript(scriptFile, RefusalReason(file));
   int handle = file.handle;
   std::string text;
   char piece[65536];
