@@ -2,6 +2,7 @@
 // operations on the working colormap that several commands share.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,8 @@ struct EditorState {
   std::vector<uint8_t> undoColormap;
   int32_t levelCount = 0;
   std::optional<int32_t> rampLevels;  // -N: the ramps run over levels 0..rampLevels-1
+  std::array<int32_t, 3> fade{};  // -F: the colour G's ramps toward black fade toward
+  bool perceived = false;         // -Q: matches measure perceived colour (OKLab)
   int32_t colormapBytes = 0;  // the file's length: whole levels and any remainder
   uint8_t interfaceColors[16] = {};
   std::vector<uint8_t> font;  // the font file image

@@ -17,6 +17,7 @@
 #include "formats/fatal_error.h"
 #include "formats/numbers.h"
 #include "lib/command_line.h"
+#include "lib/fade_colour.h"
 #include "lib/fatal_end.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
@@ -33,6 +34,10 @@ void PrintUsage() {
   std::printf("                -I     - intensity mapping only (to black)\n");
   std::printf("                -H     - Display palette entries as HSV\n");
   std::printf("                -Nnum  - ramps over the first num levels only\n");
+  std::printf("                -FRnum - Red   term of the fade colour (0 to 255)\n");
+  std::printf("                -FGnum - Green term of the fade colour\n");
+  std::printf("                -FBnum - Blue  term of the fade colour\n");
+  std::printf("                -Q     - match by perceived colour, keeping saturation\n");
   std::printf("\n                         default operation is both saturation and intensity\n");
 }
 
@@ -44,6 +49,7 @@ int ParseArguments(int argc, char** argv) {
     PrintUsage();
     return -1;
   }
+  FadeTerms fade;
   int next = 1;
   for (; next < argc && argv[next][0] == '-'; next++) {
     char* argument = argv[next];
@@ -67,6 +73,14 @@ int ParseArguments(int argc, char** argv) {
           j += kFlagSkip;
           break;
         }
+        case 'F':  // a term letter and its number, as lumbrel reads them
+          if (!ScanFadeTerm(argument, j, &fade)) {
+            PrintUsage();
+            return -1;
+          }
+          j += kFlagSkip;
+          break;
+        case 'Q': editor.perceived = true; j += kFlagSkip; break;
         case 'P':
           if (j + 1 < length) j += kFlagSkip;  // the path is passed over
           break;
@@ -74,7 +88,8 @@ int ParseArguments(int argc, char** argv) {
       }
     }
   }
-  if (argc - next < 3) {
+  editor.fade = fade.color;
+  if (!FadeComplete(fade) || argc - next < 3) {
     PrintUsage();
     return -1;
   }
@@ -144,6 +159,7 @@ int TintorMain(int argc, char** argv) {
   // Asking for the usage text is no run: it ends without "Clean Exit".
   AnswerHelpOrVersion(argc, argv, "tintor", PrintUsage);
   if (ParseArguments(argc, argv) != 0) ExitEditor(1);
+  RefuseBadFadeColour(editor.fade);
   SetWindowTitle(("tintor - " + editor.colormapFileName).c_str());
   LoadEditorFiles();
   PrepareEmergencySave();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +57,10 @@ const char kUsage[] =
     "                -I     - intensity mapping only (to black)\n"
     "                -H     - Display palette entries as HSV\n"
     "                -Nnum  - ramps over the first num levels only\n"
+    "                -FRnum - Red   term of the fade colour (0 to 255)\n"
+    "                -FGnum - Green term of the fade colour\n"
+    "                -FBnum - Blue  term of the fade colour\n"
+    "                -Q     - match by perceived colour, keeping saturation\n"
     "\n                         default operation is both saturation and intensity\n";
 
 using TintorTest = EditorRun;
@@ -145,10 +150,81 @@ TEST_F(TintorTest, TheRampCountIsANumberAfterTheLetter) {
   }
 }
 
+// Each term of the fade colour is a flag of its own, a letter and a number
+// right after the F, all three or none; the scan resumes 21 characters on.
+TEST_F(TintorTest, TheFadeColourTakesThreeTermsAndQItsOwnFlag) {
+  using Fade = std::array<int32_t, 3>;
+  const std::string zeros17(17, '0');
+  struct Case {
+    std::vector<std::string> flags;
+    int result;
+    Fade fade;  // when read
+    bool perceived = false;
+    int hsv = 0;
+  };
+  const Case cases[] = {
+      {{"-FR100", "-FG100", "-FB110"}, 0, {100, 100, 110}},
+      {{"-fb3", "-FR1X", "-Fg+2", "-q"}, 0, {1, 2, 3}, true},
+      {{"-FR0", "-FG0", "-FB0"}, 0, {0, 0, 0}},
+      {{"-FR-1", "-FG256", "-FB0"}, 0, {-1, 256, 0}},  // refused at start, not here
+      {{"-FR" + zeros17 + "05H", "-FG0", "-FB0"}, 0, {5, 0, 0}, false, 1},  // 21 on
+      {{"-FR" + zeros17 + "5H", "-FG0", "-FB0"}, 0, {5, 0, 0}},             // passed over
+      {{"-Q"}, 0, {0, 0, 0}, true},
+      {{"-QH"}, 0, {0, 0, 0}, true},  // H passed over with Q's 21
+      {{"-F"}, -1, {}},
+      {{"-FX1"}, -1, {}},
+      {{"-FR", "-FG1", "-FB1"}, -1, {}},
+      {{"-FRX", "-FG1", "-FB1"}, -1, {}},
+      {{"-FR1", "-FG1", "-FB4294967296"}, -1, {}},
+      {{"-FR1", "-FG1"}, -1, {}},
+      {{"-FR1", "-FR2", "-FG3"}, -1, {}},  // a term given twice is one term
+      {{"-FR0FG0", "-FB0"}, -1, {}},       // the first number ends the argument
+  };
+  for (const Case& c : cases) {
+    ResetEditorState();
+    std::vector<std::string> words = c.flags;
+    words.insert(words.end(), {"pal", "map", "font"});
+    Arguments arguments(words);
+    int result = 0;
+    Outcome outcome =
+        RunCatchingExit([&] { result = ParseArguments(arguments.count(), arguments.vector()); });
+    const std::string what = c.flags[0];
+    EXPECT_EQ(result, c.result) << what;
+    EXPECT_EQ(outcome.output, c.result ? kUsage : "") << what;
+    if (c.result == 0) {
+      EXPECT_EQ(editor.fade, c.fade) << what;
+    }
+    EXPECT_EQ(editor.perceived, c.perceived) << what;
+    EXPECT_EQ(showHsv, c.hsv) << what;
+  }
+}
+
+// A term outside 0..255 ends the run before any file is looked at.
+TEST_F(TintorTest, ABadFadeColourIsRefusedBeforeTheFiles) {
+  const std::string message = ": each term must lie within 0 to 255\n";
+  const struct {
+    std::vector<std::string> fade;
+    std::string output;
+  } cases[] = {
+      {{"-FR256", "-FG0", "-FB0"}, "Bad fade colour 256, 0, 0" + message},
+      {{"-FR0", "-FG-1", "-FB9"}, "Bad fade colour 0, -1, 9" + message},
+      {{"-FR1", "-FG2", "-FB2147483647"}, "Bad fade colour 1, 2, 2147483647" + message},
+  };
+  for (const auto& c : cases) {
+    ResetEditorRun();
+    std::vector<std::string> words = c.fade;
+    words.insert(words.end(), {"missing.pal", "missing.lmp", "missing.fnt"});
+    Arguments arguments(words);
+    Outcome outcome = RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
+    EXPECT_EQ(outcome.status, 1) << c.output;
+    EXPECT_EQ(outcome.output, c.output);
+  }
+}
+
 // A usage text is a failure: the editor never ran.
 TEST_F(TintorTest, AUsageErrorEndsCleanlyWithStatusOne) {
   for (const auto& words :
-       {std::vector<std::string>{"-Q", "a", "b", "c"}, {"-N", "a", "b", "c"}, {"a", "b"}, {}}) {
+       {std::vector<std::string>{"-Z", "a", "b", "c"}, {"-N", "a", "b", "c"}, {"a", "b"}, {}}) {
     Arguments arguments(words);
     Outcome outcome = RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
     EXPECT_TRUE(outcome.exited);
