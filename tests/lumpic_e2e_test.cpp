@@ -233,7 +233,8 @@ TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
          "Image.new('P', (255, 2)).save('narrow.png')\n",
          {"rgb.png"});
   WriteFileBytes(dir.File("short.lmp"), std::string(255, '\x05'));
-  WriteFileBytes(dir.File("out"), "kept");
+  // It starts as a picture does, so tables are made a picture over it.
+  WriteFileBytes(dir.File("out"), "\x89PNG\r\n\x1a\nkept");
   struct Case {
     std::vector<std::string> arguments;
     std::string output;
@@ -266,9 +267,10 @@ TEST(LumpicRun, AnotherArgumentCountPrintsTheUsageText) {
   const std::string usage =
       "LUMPIC colormap picture converter\n\n"
       "USAGE: lumpic palette tables.lmp picture.png\n"
-      "       lumpic palette picture.png tables.lmp\n\n";
+      "       lumpic palette picture.png tables.lmp\n"
+      "       lumpic palette tables.lmp tables.lmp [picture.png]\n\n";
   const std::vector<std::vector<std::string>> cases = {
-      {}, {kSamplePalette}, {kSamplePalette, "a.lmp"}, {kSamplePalette, "a", "b", "c"}};
+      {}, {kSamplePalette}, {kSamplePalette, "a.lmp"}, {kSamplePalette, "a", "b", "c", "d"}};
   for (const auto& arguments : cases) {
     ProgramRun run = Lumpic(arguments, dir.path);
     EXPECT_EQ(run.status, 1) << arguments.size() << " arguments";
