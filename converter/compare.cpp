@@ -22,7 +22,8 @@ constexpr size_t kTableBytes = 256;
 // these, converted once.
 std::array<LabColor, 256> LabOfEntries(const uint8_t* palette) {
   std::array<LabColor, 256> lab;
-  for (int i = 0; i < 256; i++) lab[i] = ToLab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+  for (int i = 0; i < 256; i++)
+    lab[i] = ToLab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
   return lab;
 }
 
@@ -83,8 +84,9 @@ std::string ComparisonReport(const std::vector<TableComparison>& tables, const c
     same += static_cast<size_t>(table.same);
     entries += static_cast<size_t>(table.entries);
     if (table.worstColor < 0) continue;
-    std::snprintf(line, sizeof line, "level %zu: %d of %d the same; worst colour %d, OKLab difference %.3f\n",
-                  level, table.same, table.entries, table.worstColor, table.worstDifference);
+    std::snprintf(line, sizeof line,
+                  "level %zu: %d of %d the same; worst colour %d, OKLab difference %.3f\n", level,
+                  table.same, table.entries, table.worstColor, table.worstDifference);
     report += line;
     if (!worst || table.worstDifference > worst->worstDifference) {
       worst = &table;
@@ -92,15 +94,17 @@ std::string ComparisonReport(const std::vector<TableComparison>& tables, const c
     }
   }
   if (firstLength != secondLength) {
-    std::snprintf(line, sizeof line, "%s is %zu byte%s long and %s %zu: compared over the first %zu\n",
-                  firstName, firstLength, Plural(firstLength), secondName, secondLength,
-                  std::min(firstLength, secondLength));
-    report += line;
+    // The names may be of any length; the other lines hold numbers alone.
+    report += std::string(firstName) + " is " + std::to_string(firstLength) + " byte" +
+              Plural(firstLength) + " long and " + secondName + " " + std::to_string(secondLength) +
+              ": compared over the first " + std::to_string(std::min(firstLength, secondLength)) +
+              "\n";
   }
   // Hundredths of a percent, rounded down: 100.00% only when all are the same.
   const size_t hundredths = entries == 0 ? 10000 : same * 10000 / entries;
   const size_t partial = entries % kTableBytes;
-  std::snprintf(line, sizeof line, "%zu table%s", entries / kTableBytes, Plural(entries / kTableBytes));
+  std::snprintf(line, sizeof line, "%zu table%s", entries / kTableBytes,
+                Plural(entries / kTableBytes));
   report += line;
   if (partial != 0) {
     std::snprintf(line, sizeof line, " and %zu byte%s", partial, Plural(partial));

@@ -13,10 +13,10 @@ namespace lumpic {
 // One table of the bytes compared; the last is partial when those bytes are
 // not whole tables.
 struct TableComparison {
-  int same;        // entries equal in both files
-  int entries;     // entries compared: 256, or fewer in a partial last table
-  int worstColor;  // the column whose two entries differ most (the lowest of
-                   // equals), -1 when none differ
+  int same;                // entries equal in both files
+  int entries;             // entries compared: 256, or fewer in a partial last table
+  int worstColor;          // the column whose two entries differ most (the lowest of
+                           // equals), -1 when none differ
   double worstDifference;  // the OKLab difference of that column's entries
 };
 

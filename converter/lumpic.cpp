@@ -4,8 +4,6 @@
 // a picture are compared.
 #include "converter/lumpic.h"
 
-#include "converter/compare.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "converter/compare.h"
 #include "formats/alloc.h"
 #include "formats/fatal_error.h"
 #include "formats/file_io.h"

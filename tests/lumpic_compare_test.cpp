@@ -1,9 +1,8 @@
 // lumpic's comparison in-process: the lines it prints for files the same,
 // differing and of different lengths, and the pixels of its picture.
-#include "converter/compare.h"
-
 #include <gtest/gtest.h>
 
+#include "converter/compare.h"
 #include "formats/png_read.h"
 
 namespace lumpic {

@@ -338,7 +338,8 @@ TEST(LumpicRun, ACompareThatCannotBeMadeEndsWithStatusTwo) {
   const Case cases[] = {
       {{"grey.pal", "tables.lmp", "gone.lmp", "out.png"},
        "Error opening gone.lmp: No such file or directory\n"},
-      {{"gone.pal", "tables.lmp", "copy.lmp"}, "Error opening gone.pal: No such file or directory\n"},
+      {{"gone.pal", "tables.lmp", "copy.lmp"},
+       "Error opening gone.pal: No such file or directory\n"},
       {{"grey.pal", "tables.lmp", "copy.lmp", "no/out.png"},
        "Error opening no/out.png: No such file or directory\n"},
       {{"grey.pal", "tables.lmp", "copy.lmp", "short.lmp"},

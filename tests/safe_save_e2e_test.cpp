@@ -258,7 +258,9 @@ TEST(SafeSave, AnEndSignalInTheMiddleOfASaveLeavesNoTemporaryFile) {
       {{LUMBREL_BINARY, "-R", "4", kSamplePicture}, "colormap.lmp", 2},
       {{CHROMO_BINARY, kSamplePicture, "out.pal"}, "out.pal", 1},
       // lumpic writes a picture only over a picture (by its signature).
-      {{LUMPIC_BINARY, kSamplePalette, "tables.lmp", "out.png"}, "out.png", 1,
+      {{LUMPIC_BINARY, kSamplePalette, "tables.lmp", "out.png"},
+       "out.png",
+       1,
        "\x89PNG\r\n\x1a\nas it was"},
   };
   for (const Tool& tool : tools) {
