@@ -61,6 +61,10 @@ TEST(LumpicCompare, ALinePerTableThatDiffersThenTheSummary) {
               c.report);
     EXPECT_EQ(FilesAreTheSame(tables, c.first.size(), c.second.size()), c.same) << c.report;
   }
+  // A name of any length is said whole.
+  const std::string path = std::string(2000, 'd') + "/a.lmp";
+  EXPECT_EQ(ComparisonReport({}, path.c_str(), 1, "b", 0).substr(0, path.size() + 20),
+            path + " is 1 byte long and ");
 }
 
 // One table and ten entries, column c holding entry c; the second file has
