@@ -316,6 +316,14 @@ TEST(LumpicRun, TwoFilesOfTablesAreComparedAndNeitherIsReplaced) {
   EXPECT_EQ(seen[row31 + 200], '\xC8');
   EXPECT_EQ(seen[row31 + 264 + 200], '\0');
   EXPECT_EQ(seen[row31 + 264 + 201], '\x64');
+  // A file it may not read cannot be told from tables: it is left too.
+  WriteFileBytes(dir.File("unread.lmp"), "tables");
+  chmod(dir.File("unread.lmp").c_str(), 0200);
+  EXPECT_TRUE(RunAsOwner({dir.path, dir.File("unread.lmp")}, dir.File("errors"), [&] {
+    return Lumpic({"grey.pal", "tables.lmp", "unread.lmp"}, dir.path).status == 2;
+  }));
+  chmod(dir.File("unread.lmp").c_str(), 0600);
+  EXPECT_EQ(ReadFileBytes(dir.File("unread.lmp")), "tables");
   // Written over an existing picture or an empty file, as three names do.
   WriteFileBytes(dir.File("empty"), "");
   for (const std::string output : {"diff.png", "empty"}) {
