@@ -311,7 +311,10 @@ int LumpicMain(int argc, char** argv) {
       comparingWithPicture ? LoadTables(inputFile) : LoadFile(inputFile);
   const bool picture = IsPng(input.data(), input.size());
   const char* inputKind = picture ? "picture" : "tables";
-  if (!toStandardOutput && SameFile(inputFile, outputName)) {
+  const bool comparingTwo = !comparingWithPicture && !picture && HoldsOtherThanAPicture(outputName);
+  // A file compared with itself is the same as itself; it is refused only
+  // as the output it would become.
+  if (!toStandardOutput && !comparingTwo && SameFile(inputFile, outputName)) {
     FatalError("Output %s is the %s %s itself", outputName, inputKind, inputName);
   }
   if (!toStandardOutput && SameFile(paletteFile, outputName)) {
@@ -327,7 +330,7 @@ int LumpicMain(int argc, char** argv) {
     }
     return CompareFiles(paletteFile, inputFile, input, secondFile, outputName);
   }
-  if (!picture && HoldsOtherThanAPicture(outputName)) {
+  if (comparingTwo) {
     SetFatalStatus(kTrouble);
     return CompareFiles(paletteFile, inputFile, input, outputName, nullptr);
   }

@@ -233,6 +233,7 @@ TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
          "Image.new('P', (255, 2)).save('narrow.png')\n",
          {"rgb.png"});
   WriteFileBytes(dir.File("short.lmp"), std::string(255, '\x05'));
+  WriteFileBytes(dir.File("empty.lmp"), "");
   // It starts as a picture does, so tables are made a picture over it.
   WriteFileBytes(dir.File("out"), "\x89PNG\r\n\x1a\nkept");
   struct Case {
@@ -247,8 +248,8 @@ TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
        "narrow.png is 255 pixels wide: a picture of tables is 256 wide\n"},
       {{kSamplePalette, "short.lmp", "out"},
        "short.lmp is 255 bytes long: not a whole number of 256-byte tables\n"},
-      {{kSamplePalette, "altmap.lmp", "./altmap.lmp"},
-       "Output ./altmap.lmp is the tables altmap.lmp itself\n"},
+      {{kSamplePalette, "empty.lmp", "./empty.lmp"},
+       "Output ./empty.lmp is the tables empty.lmp itself\n"},
       {{kSamplePalette, "alt.png", "alt.png"}, "Output alt.png is the picture alt.png itself\n"},
       {{"out", "altmap.lmp", "out"}, "Output out is the palette out itself\n"},
   };
@@ -292,6 +293,9 @@ TEST(LumpicRun, TwoFilesOfTablesAreComparedAndNeitherIsReplaced) {
   };
   const Case cases[] = {
       {{"grey.pal", "tables.lmp", "copy.lmp"},
+       0,
+       "34 tables: 8704 of 8704 entries the same (100.00%)\n"},
+      {{"grey.pal", "tables.lmp", "./tables.lmp"},
        0,
        "34 tables: 8704 of 8704 entries the same (100.00%)\n"},
       {{"grey.pal", "tables.lmp", "changed.lmp"}, 1, changedLines},
