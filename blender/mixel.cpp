@@ -98,15 +98,14 @@ bool ParseArguments(int argc, char** argv, MixelSettings* settings) {
   if (additive && subtractive) {
     FatalError("-A and -U cannot both be given: a table adds light or takes it away");
   }
-  settings->mode = additive      ? BlendMode::kAdditive
+  settings->mode = additive ? BlendMode::kAdditive
                    : subtractive ? BlendMode::kSubtractive
                                  : BlendMode::kBlend;
   if (settings->low > settings->high) {
     FatalError("Bad colour range %d to %d: it must lie within 0 to 255, low not above high",
                settings->low, settings->high);
   }
-  if (settings->opacities.empty())
-    settings->opacities.push_back({kDefaultOpacity, kDefaultOpacity});
+  if (settings->opacities.empty()) settings->opacities.push_back({kDefaultOpacity, kDefaultOpacity});
   size_t tables = 0;
   for (const OpacityRun& run : settings->opacities) tables += run.last - run.first + 1;
   if (tables > kMostTables) {
@@ -161,8 +160,8 @@ int MixelMain(int argc, char** argv) {
   }
   const PictureOrPalette input = ReadPictureOrPalette(palette);
   const BlendSettings blend{input.palette.data(),
-                            AllowedEntries(settings, paletteName, input.colorCount), settings.mode,
-                            settings.perceived};
+                            AllowedEntries(settings, paletteName, input.colorCount),
+                            settings.mode, settings.perceived};
 
   const std::vector<int> opacities = TableOpacities(settings.opacities);
   std::vector<uint8_t> tables(opacities.size() * kBlendTableBytes);

@@ -47,8 +47,8 @@ std::string OpacityList(const std::vector<OpacityRun>& runs);
 
 // The entries a table may choose for a palette of colorCount colours:
 // low to high, only among the palette's own colours, less the kept and
-// excluded ones. A palette too short for low, or no entry left, ends the program
-// through FatalError; a short palette gets ReportShortPalette's line.
+// excluded ones. A palette too short for low, or no entry left, ends the
+// program through FatalError; a short palette gets ReportShortPalette's line.
 std::array<bool, 256> AllowedEntries(const MixelSettings& settings, const char* paletteName,
                                      int colorCount);
 

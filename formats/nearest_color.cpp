@@ -169,8 +169,8 @@ LabOrder OrderByLightness(const uint8_t* palette, const std::array<bool, 256>& e
   };
   std::vector<Slot> slots;
   for (int i = 0; i < 256; i++) {
-    if (entries[i])
-      slots.push_back({ToLab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]), i});
+    if (!entries[i]) continue;
+    slots.push_back({ToLab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]), i});
   }
   std::sort(slots.begin(), slots.end(), [](const Slot& x, const Slot& y) {
     return x.lab.halfLightness != y.lab.halfLightness ? x.lab.halfLightness < y.lab.halfLightness

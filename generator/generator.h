@@ -37,7 +37,8 @@ struct GeneratorSettings {
   std::array<bool, 256> kept{};
   std::array<bool, 256> excluded{};
   // The entries a match may choose: lowColor..highColor within the
-  // palette's colours, neither kept nor excluded, set once the palette is read.
+  // palette's colours, neither kept nor excluded; set once the palette is
+  // read.
   std::array<bool, 256> choosable = EntriesFromTo(0, 255);
   int32_t numLevels = 0;
   std::string pictureName;
@@ -66,9 +67,10 @@ bool FadeInRange();
 int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette& palette, int low,
                    int high, int fallback);
 
-// The matching of one run: targets to the choosable entries, by RGB distance or by perceived
-// colour, an entry taken only when nearer than twice the target's distance from an origin colour,
-// else the entry nearest the origin.
+// The matching of one run: targets to the choosable entries, by RGB distance
+// or by perceived colour, an entry taken only when nearer than twice the
+// target's distance from an origin colour, else the choosable entry nearest
+// the origin.
 class RangeMatch {
  public:
   RangeMatch(const std::array<int32_t, 3>& origin, bool perceived);
