@@ -7,6 +7,7 @@
 // once.
 #include "editor/color_model.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -78,6 +79,10 @@ int HsvToRgb(HsvColor hsv, RgbColor* rgb) {
   return 0;
 }
 
+bool MayBeChosen(int entry) {
+  return entry < editor.paletteColors && !editor.kept[entry] && !editor.excluded[entry];
+}
+
 // The entries a match may choose, in index order, with what every match of
 // a recomputation shares: with -Q their OKLab coordinates in order of
 // lightness, and the fallbacks, the entries nearest black and nearest the
@@ -89,11 +94,12 @@ struct Candidates {
   uint8_t palette[768];
   uint8_t usable[256];
   int colors;  // the palette's colour count: entries past it are never allowed
+  std::array<bool, 256> kept, excluded;
   std::array<int32_t, 3> fade;
   bool perceived;
   MatchPalette slots;
   int count;
-  LabOrder lab;  // with -Q: the slots by lightness, a slot standing for its entry
+  LabOrder lab;  // with -Q: the same entries by lightness
   // By Origin: where the bound of a match is measured from, in RGB and in
   // OKLab, and the entry nearest it, the match's fallback (0 when none).
   std::array<int32_t, 3> origin[2];
@@ -107,13 +113,15 @@ static void Prepare(Candidates* c, const uint8_t* palette, const uint8_t* usable
   std::memcpy(c->palette, palette, sizeof c->palette);
   std::memcpy(c->usable, usable, sizeof c->usable);
   c->colors = editor.paletteColors;
+  c->kept = editor.kept;
+  c->excluded = editor.excluded;
   c->fade = editor.fade;
   c->perceived = editor.perceived;
-  uint8_t packed[768];
+  std::array<bool, 256> chosen{};
   c->count = 0;
-  for (int i = 0; i < c->colors; i++) {
-    if (!usable[i]) continue;
-    std::memcpy(packed + 3 * c->count, palette + 3 * i, 3);
+  for (int i = 0; i < 256; i++) {
+    if (!usable[i] || !MayBeChosen(i)) continue;
+    chosen[i] = true;
     c->slots.red[c->count] = palette[3 * i];
     c->slots.green[c->count] = palette[3 * i + 1];
     c->slots.blue[c->count] = palette[3 * i + 2];
@@ -131,11 +139,8 @@ static void Prepare(Candidates* c, const uint8_t* palette, const uint8_t* usable
     }
   }
   if (c->perceived) {
-    c->lab = OrderByLightness(packed, 0, c->count - 1);
-    for (int o = 0; o < 2; o++) {
-      int slot = NearestLabEntry(c->lab, c->labOrigin[o], -1);
-      c->nearOrigin[o] = slot < 0 ? 0 : c->slots.entry[slot];
-    }
+    c->lab = OrderByLightness(palette, chosen);
+    for (int o = 0; o < 2; o++) c->nearOrigin[o] = NearestLabEntry(c->lab, c->labOrigin[o], 0);
   }
 }
 
@@ -143,7 +148,8 @@ static const Candidates& CandidatesIn(Candidates* c, const uint8_t* palette,
                                       const uint8_t* usable) {
   if (std::memcmp(c->palette, palette, sizeof c->palette) != 0 ||
       std::memcmp(c->usable, usable, sizeof c->usable) != 0 || c->colors != editor.paletteColors ||
-      c->fade != editor.fade || c->perceived != editor.perceived)
+      c->kept != editor.kept || c->excluded != editor.excluded || c->fade != editor.fade ||
+      c->perceived != editor.perceived)
     Prepare(c, palette, usable);
   return *c;
 }
@@ -178,8 +184,7 @@ static int Match(const Candidates& c, RgbColor target, Origin from) {
   if (c.count == 0) return fallback;
   if (c.perceived) {
     const LabColor lab = LabOf(target);
-    int slot = NearestLabEntry(c.lab, lab, kBoundFactor * LabMeasure(lab, c.labOrigin[o]), -1);
-    return slot < 0 ? fallback : c.slots.entry[slot];
+    return NearestLabEntry(c.lab, lab, kBoundFactor * LabMeasure(lab, c.labOrigin[o]), fallback);
   }
   const std::array<int32_t, 3>& origin = c.origin[o];
   int32_t bound = BoundFrom(kBoundFactor, target.red, target.green, target.blue, origin[0],
@@ -353,8 +358,12 @@ static int ShadeRgbAmong(const Candidates& candidates, int level, int color) {
 
 int ComputeShadeRgb(int level, int color) { return ShadeRgbAmong(Allowed(), level, color); }
 
-bool UsesFadeOrPerceived() {
-  return editor.fade != std::array<int32_t, 3>{0, 0, 0} || editor.perceived;
+bool MatchFlagsGiven() {
+  auto any = [](const std::array<bool, 256>& flags) {
+    return std::find(flags.begin(), flags.end(), true) != flags.end();
+  };
+  return editor.fade != std::array<int32_t, 3>{0, 0, 0} || editor.perceived || any(editor.kept) ||
+         any(editor.excluded);
 }
 
 int ComputeShadeRgbOverPalette(int level, int color) {

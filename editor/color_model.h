@@ -23,7 +23,7 @@ HsvColor RgbToHsv(RgbColor rgb);
 int HsvToRgb(HsvColor hsv, RgbColor* rgb);
 
 // The nearest entry by squared RGB distance among those editor.usableColors
-// allows within the palette's colours (editor.paletteColors), below four
+// allows that may be chosen (MayBeChosen), below four
 // times the target's squared length; the fallback when none is. Target
 // components lie within -1024..1024, as the shared search takes them.
 int NearestAllowedColor(int32_t red, int32_t green, int32_t blue, const uint8_t* palette,
@@ -43,7 +43,7 @@ RgbColor LookAt(int entry);
 // target's distance from an origin, else the allowed entry nearest the
 // origin; distances are squared RGB, or with editor.perceived the OKLab
 // measure. The origin is black, but for ComputeShadeRgb's levels toward
-// black editor.fade.
+// black editor.fade. Only entries allowed that MayBeChosen are candidates.
 int ComputeShade(int level, int color);
 int ComputeShadeRgb(int level, int color);
 // The colour each of them hands to the match for a colour at a level, by the
@@ -55,9 +55,14 @@ RgbColor ShadeTargetRgb(RgbColor color, int level);
 // doIntensity say.
 RgbColor BothRampsTargetRgb(RgbColor color, int level);
 
-// A fade colour other than black, or the perceived measure.
-bool UsesFadeOrPerceived();
-// What ComputeShadeRgb gives with every colour of the palette allowed.
+// An entry within the palette's colours, neither kept nor excluded: one a
+// match may choose when it is allowed.
+bool MayBeChosen(int entry);
+
+// A fade colour other than black, the perceived measure, or entries kept or
+// excluded.
+bool MatchFlagsGiven();
+// What ComputeShadeRgb gives with every entry of the palette allowed.
 int ComputeShadeRgbOverPalette(int level, int color);
 
 }  // namespace tintor

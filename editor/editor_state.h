@@ -42,6 +42,10 @@ struct EditorState {
   std::optional<int32_t> rampLevels;  // -N: the ramps run over levels 0..rampLevels-1
   std::array<int32_t, 3> fade{};  // -F: the colour G's ramps toward black fade toward
   bool perceived = false;         // -Q: matches measure perceived colour (OKLab)
+  // -K: entries whose columns G and H leave as they are; -E: entries never
+  // chosen. No match chooses a kept entry either.
+  std::array<bool, 256> kept{};
+  std::array<bool, 256> excluded{};
   int32_t colormapBytes = 0;  // the file's length: whole levels and any remainder
   uint8_t interfaceColors[16] = {};
   std::vector<uint8_t> font;  // the font file image

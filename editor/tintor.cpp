@@ -17,6 +17,7 @@
 #include "formats/fatal_error.h"
 #include "formats/numbers.h"
 #include "lib/command_line.h"
+#include "lib/entry_flags.h"
 #include "lib/fade_colour.h"
 #include "lib/fatal_end.h"
 #include "lib/vga.h"
@@ -38,6 +39,9 @@ void PrintUsage() {
   std::printf("                -FGnum - Green term of the fade colour\n");
   std::printf("                -FBnum - Blue  term of the fade colour\n");
   std::printf("                -Q     - match by perceived colour, keeping saturation\n");
+  std::printf(
+      "                -Knum  - keep entry num (or num-num): it shows itself at every level\n");
+  std::printf("                -Enum  - never choose entry num (or num-num)\n");
   std::printf("\n                         default operation is both saturation and intensity\n");
 }
 
@@ -81,6 +85,12 @@ int ParseArguments(int argc, char** argv) {
           j += kFlagSkip;
           break;
         case 'Q': editor.perceived = true; j += kFlagSkip; break;
+        case 'K':
+        case 'E':  // the entry or range runs to the end of the argument
+          MarkEntries(argument, argument + j + 1,
+                      argument[j] == 'K' ? &editor.kept : &editor.excluded);
+          j = length;
+          break;
         case 'P':
           if (j + 1 < length) j += kFlagSkip;  // the path is passed over
           break;
@@ -122,10 +132,18 @@ static void CheckRampLevels() {
   }
 }
 
+// Kept and excluded entries must leave one of the palette's colours to
+// choose.
+static void CheckChoosableEntries() {
+  ChoosableEntries(0, 255, editor.kept, editor.excluded, editor.paletteFileName.c_str(),
+                   editor.paletteColors);
+}
+
 void LoadEditorFiles() {
   InstallKeyboardHandler();
   SetFatalCleanup(ReleaseInput);
   LoadPalette();
+  CheckChoosableEntries();
   LoadColormap();
   CheckRampLevels();
   LoadFont();

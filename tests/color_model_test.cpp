@@ -409,6 +409,38 @@ TEST(Matching, PerceivedColourKeepsTheDarkLevelsSaturated) {
   EXPECT_EQ(ComputeShade(4, 5), 3);
 }
 
+// Kept and excluded entries for one test.
+struct Marks {
+  Marks(std::initializer_list<int> kept, std::initializer_list<int> excluded) {
+    for (int e : kept) editor.kept[e] = true;
+    for (int e : excluded) editor.excluded[e] = true;
+  }
+  ~Marks() {
+    editor.kept = {};
+    editor.excluded = {};
+  }
+};
+
+// Allowed or not, a kept or excluded entry is never chosen: not as the
+// nearest, not as the darkest fallback, and not by perceived colour.
+TEST(Matching, KeptAndExcludedEntriesAreNeverChosen) {
+  Palette p({{1, {0, 0, 0}}, {2, {10, 10, 10}}, {3, {200, 100, 50}}, {4, {198, 100, 50}},
+             {5, {190, 100, 50}}, {6, {30, 5, 0}}, {7, {30, 30, 30}}});
+  for (int i : {1, 2, 4, 5, 6, 7}) p.usable[i] = 1;
+  Ramps ramps(32, 1, 1);
+  EXPECT_EQ(ComputeShadeRgb(16, 3), 4);  // the colour itself: 4 is nearest
+  EXPECT_EQ(ComputeShade(31, 1), 1);     // black: the darkest
+  Marks marks({4}, {1});
+  EXPECT_EQ(ComputeShadeRgb(16, 3), 5);
+  EXPECT_EQ(ComputeShade(31, 1), 2);
+  EXPECT_EQ(FindDarkestAllowed(), 2);
+  Fade perceived({0, 0, 0}, true);
+  EXPECT_EQ(ComputeShadeRgb(28, 3), 6);  // (50, 25, 13): the red-brown
+  editor.excluded[6] = true;
+  EXPECT_EQ(ComputeShadeRgb(28, 3), 7);
+  EXPECT_EQ(ComputeShade(31, 1), 2);  // black by perceived colour too
+}
+
 TEST(Matching, OneLevelFindsTheColorItself) {
   Palette p({{1, {10, 10, 10}}, {2, {200, 100, 50}}, {3, {201, 100, 50}}});
   p.usable[1] = p.usable[3] = 1;

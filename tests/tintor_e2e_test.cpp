@@ -389,6 +389,25 @@ TEST_F(TintorRun, GOverEveryEntryGivesLumbrelsFogMapBack) {
   }
 }
 
+// Every colour flagged with the last 32 entries kept and entry 0 excluded:
+// the kept columns stay as they were, and no other entry is given a kept or
+// excluded one. With only such entries allowed, G is refused.
+TEST_F(TintorRun, GAndHLeaveKeptColumnsAndChooseNoKeptOrExcludedEntry) {
+  const std::string everything = Key("m") + Move(View(9)) + Key("c") + Key("i") + Move(Level(0)) +
+                                 Key("i") + Move(Palette(0)) + Key("i");
+  for (bool hsv : {false, true}) {
+    Run({"-K224-255", "-E0"}, 32, everything + Key(hsv ? "h" : "g") + Key("s") + kEnd);
+    EXPECT_TRUE(SameColormap(Saved(), Recomputed(original, Span(0, 223), Span(0, 31),
+                                                 Span(1, 223), {32, true, true}, hsv)))
+        << hsv;
+  }
+  Run({"-K224-255", "-E0"}, 32,
+      Key("m") + Move(Level(0)) + Key("i") + Move(Palette(0)) + Key("space") + Move(Palette(224)) +
+          Key("r") + Move(Palette(255)) + Key("r") + Key("g") + Key("s") + kEnd);
+  EXPECT_TRUE(SameColormap(Saved(), original));
+  EXPECT_EQ(Sounds(), "rise tick rise rise tick fall tick confirm");
+}
+
 TEST_F(TintorRun, TheRightButtonOnALevelInMapModeTogglesItAndPaints) {
   Run({}, 32,
       Click(View(6)) + Click(Palette(77)) + Key("m") + Click(Level(5), "right") + Click(View(6)) +

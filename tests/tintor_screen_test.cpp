@@ -163,6 +163,29 @@ TEST_F(Screen, BestMatchWithAFadeColourOrPerceivedIsWhatGWouldWrite) {
   EXPECT_EQ(TextAt(289, 98, 3), "255");
 }
 
+// With entries kept and excluded the best match is what G would write, so
+// never one of them; on a kept colour, whose column G leaves, the entry held.
+TEST_F(Screen, BestMatchNamesNoKeptOrExcludedEntry) {
+  Use(32);
+  uint8_t chosen[256];
+  for (int e = 0; e < 256; e++) {
+    editor.kept[e] = e >= 224;
+    editor.excluded[e] = e == 0 || e == 200;
+    chosen[e] = e < 224 && e != 0 && e != 200;
+  }
+  const PlainRamps ramps = {32, true, true};
+  for (int color = 0; color < 256; color += 5) {
+    for (int level = 0; level < 32; level++) {
+      editor.cursor[0] = color;
+      editor.cursor[1] = level;
+      ShowBestMatchPanel();
+      const int expected = color >= 224 ? colormap[level * 256 + color]
+                                        : PlainShade(editor.palette, chosen, ramps, level, color, false);
+      ASSERT_EQ(bestMark, expected) << "colour " << color << ", level " << level;
+    }
+  }
+}
+
 // A palette of 16 colours: the best match is one of them, never an entry
 // past them, even one of exactly the colour.
 TEST_F(Screen, BestMatchOfAShortPaletteIsOneOfItsColours) {

@@ -61,6 +61,8 @@ const char kUsage[] =
     "                -FGnum - Green term of the fade colour\n"
     "                -FBnum - Blue  term of the fade colour\n"
     "                -Q     - match by perceived colour, keeping saturation\n"
+    "                -Knum  - keep entry num (or num-num): it shows itself at every level\n"
+    "                -Enum  - never choose entry num (or num-num)\n"
     "\n                         default operation is both saturation and intensity\n";
 
 using TintorTest = EditorRun;
@@ -199,6 +201,34 @@ TEST_F(TintorTest, TheFadeColourTakesThreeTermsAndQItsOwnFlag) {
   }
 }
 
+// An entry or a range runs to the end of its argument; each flag may come
+// again. A letter before it passes it over with its 21 characters.
+TEST_F(TintorTest, KeptAndExcludedEntriesAreNumbersOrRanges) {
+  struct Case {
+    std::vector<std::string> flags;
+    std::vector<int> kept, excluded;
+  };
+  const Case cases[] = {
+      {{"-K5"}, {5}, {}},
+      {{"-k3-5", "-E0", "-e254-255"}, {3, 4, 5}, {0, 254, 255}},
+      {{"-K1", "-K7-7", "-K2"}, {1, 2, 7}, {}},
+      {{"-SK5"}, {}, {}},
+      {{"-E7", "-K7"}, {7}, {7}},
+  };
+  for (const Case& c : cases) {
+    ResetEditorState();
+    std::vector<std::string> words = c.flags;
+    words.insert(words.end(), {"pal", "map", "font"});
+    Arguments arguments(words);
+    ASSERT_EQ(ParseArguments(arguments.count(), arguments.vector()), 0) << c.flags[0];
+    std::array<bool, 256> kept{}, excluded{};
+    for (int e : c.kept) kept[e] = true;
+    for (int e : c.excluded) excluded[e] = true;
+    EXPECT_EQ(editor.kept, kept) << c.flags[0];
+    EXPECT_EQ(editor.excluded, excluded) << c.flags[0];
+  }
+}
+
 // A term outside 0..255 ends the run before any file is looked at.
 TEST_F(TintorTest, ABadFadeColourIsRefusedBeforeTheFiles) {
   const std::string message = ": each term must lie within 0 to 255\n";
@@ -316,6 +346,36 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
               c.errors.empty() ? "" : program_invocation_short_name + named(c.errors));
     ExpectInputReleased();
     if (socket >= 0) close(socket);
+  }
+}
+
+// A bad number or range ends the run before any file is looked at; entries
+// that leave none of the palette to choose end it once the palette is read.
+TEST_F(TintorTest, BadEntriesAndNoneLeftToChooseAreRefused) {
+  const std::string notANumber = ": not a number from 0 to 255 or a range of two\n";
+  const struct {
+    std::vector<std::string> flags;
+    std::string output;
+  } cases[] = {
+      {{"-K300"}, "Bad entry -K300" + notANumber},
+      {{"-E"}, "Bad entry -E" + notANumber},
+      {{"-k5x"}, "Bad entry -K5X" + notANumber},
+      {{"-K1-2-3"}, "Bad entry -K1-2-3" + notANumber},
+      {{"-E9-3"}, "Bad entry range -E9-3: its low end must come first\n"},
+      {{"-K0-200", "-E201-255"},
+       "Every entry from 0 to 255 is kept or excluded: none is left to choose\n"},
+      {{"-E0-255"}, "Every entry from 0 to 255 is excluded: none is left to choose\n"},
+  };
+  for (const auto& c : cases) {
+    ResetEditorRun();
+    EditorFiles files;
+    std::vector<std::string> words = c.flags;
+    words.insert(words.end(), {files.palette, files.colormap, files.font});
+    Arguments arguments(words);
+    Outcome outcome = RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
+    EXPECT_EQ(outcome.status, 1) << c.output;
+    EXPECT_EQ(outcome.output, c.output);
+    ExpectInputReleased();
   }
 }
 
