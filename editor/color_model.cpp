@@ -2,9 +2,8 @@
 // the recomputation of one colormap entry. A recomputation visits every
 // entry, so the allowed entries, packed for the shared search, and the
 // fallbacks among them are kept with the palette and flags they were made
-// from and made again only when a compare of those 1024 bytes finds a
-// change; and the HSV path of the last colour is kept, so its levels walk it
-// once.
+// from and made again only when a compare of those bytes finds a change;
+// and the HSV path of the last colour is kept, so its levels walk it once.
 #include "editor/color_model.h"
 
 #include <algorithm>

@@ -23,13 +23,13 @@ HsvColor RgbToHsv(RgbColor rgb);
 int HsvToRgb(HsvColor hsv, RgbColor* rgb);
 
 // The nearest entry by squared RGB distance among those editor.usableColors
-// allows that may be chosen (MayBeChosen), below four
-// times the target's squared length; the fallback when none is. Target
-// components lie within -1024..1024, as the shared search takes them.
+// allows that may be chosen (MayBeChosen), below four times the target's
+// squared length; the fallback when none is. Target components lie within
+// -1024..1024, as the shared search takes them.
 int NearestAllowedColor(int32_t red, int32_t green, int32_t blue, const uint8_t* palette,
                         int fallback);
-// The allowed entry of the palette's colours with the smallest squared
-// length (lowest index on ties); 0 when none is allowed.
+// The allowed entry that may be chosen with the smallest squared length
+// (lowest index on ties); 0 when there is none.
 int FindDarkestAllowed();
 
 // The palette colour of an entry.

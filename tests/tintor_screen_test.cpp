@@ -179,8 +179,9 @@ TEST_F(Screen, BestMatchNamesNoKeptOrExcludedEntry) {
       editor.cursor[0] = color;
       editor.cursor[1] = level;
       ShowBestMatchPanel();
-      const int expected = color >= 224 ? colormap[level * 256 + color]
-                                        : PlainShade(editor.palette, chosen, ramps, level, color, false);
+      const int expected = color >= 224
+                               ? colormap[level * 256 + color]
+                               : PlainShade(editor.palette, chosen, ramps, level, color, false);
       ASSERT_EQ(bestMark, expected) << "colour " << color << ", level " << level;
     }
   }
