@@ -107,10 +107,12 @@ struct ShadeRun {
     const std::array<int32_t, 3>& fade = generator.fade;
     const int slices = (last + 1 - first) / kSliceColors;
     int nearBlack[256], nearWhite[256];
+    int kept[256], keptCount = 0;
     for (int c = first; c <= last; c++) {
       bool choosable = generator.choosable[c];
       nearBlack[c] = choosable ? c : towardFadeEntry.Fallback();
       nearWhite[c] = choosable ? c : towardWhiteEntry.Fallback();
+      if (generator.kept[c]) kept[keptCount++] = c;
     }
     std::optional<std::barrier<DrawNextStep>::arrival_token> arrived;
     for (int step = 0; step < n; step++) {
@@ -125,10 +127,6 @@ struct ShadeRun {
       uint8_t* towardWhite = generator.shadeLevels[n - 1 - step];
       uint8_t* towardBlack = generator.shadeLevels[n + step];
       for (int c = first; c <= last; c++) {
-        if (generator.kept[c]) {
-          towardBlack[c] = towardWhite[c] = static_cast<uint8_t>(c);
-          continue;
-        }
         const uint8_t* color = palette + 3 * c;
         if (generator.doIntensity) {
           nearBlack[c] = towardFadeEntry(darker[0][color[0]], darker[1][color[1]],
@@ -140,6 +138,11 @@ struct ShadeRun {
               towardWhiteEntry(paler[color[0]], paler[color[1]], paler[color[2]], nearWhite[c]);
           towardWhite[c] = static_cast<uint8_t>(nearWhite[c]);
         }
+      }
+      // A kept colour is matched as the others, which keeps the loop above
+      // free of a test, and then shows itself.
+      for (int k = 0; k < keptCount; k++) {
+        towardBlack[kept[k]] = towardWhite[kept[k]] = static_cast<uint8_t>(kept[k]);
       }
       // The slice arrives again once the step before is complete: it has
       // shaded this step meanwhile. A step takes a few microseconds, less
