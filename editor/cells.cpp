@@ -212,7 +212,7 @@ void LeaveMapMode() {
 void RecomputeSelected(ShadeBy by) {
   const int levels = RampLevelCount();
   // A kept colour's column stays as it is, flagged or not.
-  auto recomputed = [](int k) { return editor.columnFlags[k] && !editor.kept[k]; };
+  auto recomputed = [](int k) { return editor.columnFlags[k] && !editor.marks.kept[k]; };
   for (int k = 0; k < 256; k++) {
     for (int level = 0; level < levels; level++) {
       if (recomputed(k) && editor.levelFlags[level]) {

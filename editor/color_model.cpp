@@ -79,7 +79,7 @@ int HsvToRgb(HsvColor hsv, RgbColor* rgb) {
 }
 
 bool MayBeChosen(int entry) {
-  return entry < editor.paletteColors && !editor.kept[entry] && !editor.excluded[entry];
+  return entry < editor.paletteColors && !editor.marks.kept[entry] && !editor.marks.excluded[entry];
 }
 
 // The entries a match may choose, in index order, with what every match of
@@ -93,7 +93,7 @@ struct Candidates {
   uint8_t palette[768];
   uint8_t usable[256];
   int colors;  // the palette's colour count: entries past it are never allowed
-  std::array<bool, 256> kept, excluded;
+  EntryMarks marks;
   std::array<int32_t, 3> fade;
   bool perceived;
   MatchPalette slots;
@@ -112,8 +112,7 @@ static void Prepare(Candidates* c, const uint8_t* palette, const uint8_t* usable
   std::memcpy(c->palette, palette, sizeof c->palette);
   std::memcpy(c->usable, usable, sizeof c->usable);
   c->colors = editor.paletteColors;
-  c->kept = editor.kept;
-  c->excluded = editor.excluded;
+  c->marks = editor.marks;
   c->fade = editor.fade;
   c->perceived = editor.perceived;
   std::array<bool, 256> chosen{};
@@ -147,7 +146,7 @@ static const Candidates& CandidatesIn(Candidates* c, const uint8_t* palette,
                                       const uint8_t* usable) {
   if (std::memcmp(c->palette, palette, sizeof c->palette) != 0 ||
       std::memcmp(c->usable, usable, sizeof c->usable) != 0 || c->colors != editor.paletteColors ||
-      c->kept != editor.kept || c->excluded != editor.excluded || c->fade != editor.fade ||
+      std::memcmp(&c->marks, &editor.marks, sizeof c->marks) != 0 || c->fade != editor.fade ||
       c->perceived != editor.perceived)
     Prepare(c, palette, usable);
   return *c;
@@ -361,8 +360,8 @@ bool MatchFlagsGiven() {
   auto any = [](const std::array<bool, 256>& flags) {
     return std::find(flags.begin(), flags.end(), true) != flags.end();
   };
-  return editor.fade != std::array<int32_t, 3>{0, 0, 0} || editor.perceived || any(editor.kept) ||
-         any(editor.excluded);
+  return editor.fade != std::array<int32_t, 3>{0, 0, 0} || editor.perceived ||
+         any(editor.marks.kept) || any(editor.marks.excluded);
 }
 
 int ComputeShadeRgbOverPalette(int level, int color) {

@@ -19,6 +19,14 @@ enum class Region { kColormapView, kLevelGrid, kPaletteGrid, kNone };
 // The three areas, in their order on the screen from the top.
 constexpr Region kAreas[3] = {Region::kColormapView, Region::kLevelGrid, Region::kPaletteGrid};
 
+// Entries taken out of the matches: kept ones (-K), whose columns G and H
+// leave as they are, and excluded ones (-E). No match chooses either. One
+// record, so that a compare of it is one compare.
+struct EntryMarks {
+  std::array<bool, 256> kept{};
+  std::array<bool, 256> excluded{};
+};
+
 struct EditorState {
   // Current index of each area, in the order of Region: colour (colormap
   // column), level, palette entry.
@@ -42,10 +50,7 @@ struct EditorState {
   std::optional<int32_t> rampLevels;  // -N: the ramps run over levels 0..rampLevels-1
   std::array<int32_t, 3> fade{};  // -F: the colour G's ramps toward black fade toward
   bool perceived = false;         // -Q: matches measure perceived colour (OKLab)
-  // -K: entries whose columns G and H leave as they are; -E: entries never
-  // chosen. No match chooses a kept entry either.
-  std::array<bool, 256> kept{};
-  std::array<bool, 256> excluded{};
+  EntryMarks marks;               // -K and -E
   int32_t colormapBytes = 0;  // the file's length: whole levels and any remainder
   uint8_t interfaceColors[16] = {};
   std::vector<uint8_t> font;  // the font file image

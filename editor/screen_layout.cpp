@@ -124,7 +124,7 @@ void ShowBestMatchPanel() {
   LookAt(column);
   RgbColor shown;
   int bestMatch;
-  const bool recomputed = level < RampLevelCount() && !editor.kept[column];
+  const bool recomputed = level < RampLevelCount() && !editor.marks.kept[column];
   if (recomputed && MatchFlagsGiven()) {
     bestMatch = ComputeShadeRgbOverPalette(level, column);
     shown = ShadeTargetRgb(editor.currentRgb, level);

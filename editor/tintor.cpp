@@ -88,7 +88,7 @@ int ParseArguments(int argc, char** argv) {
         case 'K':
         case 'E':  // the entry or range runs to the end of the argument
           MarkEntries(argument, argument + j + 1,
-                      argument[j] == 'K' ? &editor.kept : &editor.excluded);
+                      argument[j] == 'K' ? &editor.marks.kept : &editor.marks.excluded);
           j = length;
           break;
         case 'P':
@@ -135,7 +135,7 @@ static void CheckRampLevels() {
 // Kept and excluded entries must leave one of the palette's colours to
 // choose.
 static void CheckChoosableEntries() {
-  ChoosableEntries(0, 255, editor.kept, editor.excluded, editor.paletteFileName.c_str(),
+  ChoosableEntries(0, 255, editor.marks.kept, editor.marks.excluded, editor.paletteFileName.c_str(),
                    editor.paletteColors);
 }
 

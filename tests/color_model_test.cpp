@@ -412,12 +412,12 @@ TEST(Matching, PerceivedColourKeepsTheDarkLevelsSaturated) {
 // Kept and excluded entries for one test.
 struct Marks {
   Marks(std::initializer_list<int> kept, std::initializer_list<int> excluded) {
-    for (int e : kept) editor.kept[e] = true;
-    for (int e : excluded) editor.excluded[e] = true;
+    for (int e : kept) editor.marks.kept[e] = true;
+    for (int e : excluded) editor.marks.excluded[e] = true;
   }
   ~Marks() {
-    editor.kept = {};
-    editor.excluded = {};
+    editor.marks.kept = {};
+    editor.marks.excluded = {};
   }
 };
 
@@ -436,7 +436,7 @@ TEST(Matching, KeptAndExcludedEntriesAreNeverChosen) {
   EXPECT_EQ(FindDarkestAllowed(), 2);
   Fade perceived({0, 0, 0}, true);
   EXPECT_EQ(ComputeShadeRgb(28, 3), 6);  // (50, 25, 13): the red-brown
-  editor.excluded[6] = true;
+  editor.marks.excluded[6] = true;
   EXPECT_EQ(ComputeShadeRgb(28, 3), 7);
   EXPECT_EQ(ComputeShade(31, 1), 2);  // black by perceived colour too
 }

@@ -169,8 +169,8 @@ TEST_F(Screen, BestMatchNamesNoKeptOrExcludedEntry) {
   Use(32);
   uint8_t chosen[256];
   for (int e = 0; e < 256; e++) {
-    editor.kept[e] = e >= 224;
-    editor.excluded[e] = e == 0 || e == 200;
+    editor.marks.kept[e] = e >= 224;
+    editor.marks.excluded[e] = e == 0 || e == 200;
     chosen[e] = e < 224 && e != 0 && e != 200;
   }
   const PlainRamps ramps = {32, true, true};

@@ -224,8 +224,8 @@ TEST_F(TintorTest, KeptAndExcludedEntriesAreNumbersOrRanges) {
     std::array<bool, 256> kept{}, excluded{};
     for (int e : c.kept) kept[e] = true;
     for (int e : c.excluded) excluded[e] = true;
-    EXPECT_EQ(editor.kept, kept) << c.flags[0];
-    EXPECT_EQ(editor.excluded, excluded) << c.flags[0];
+    EXPECT_EQ(editor.marks.kept, kept) << c.flags[0];
+    EXPECT_EQ(editor.marks.excluded, excluded) << c.flags[0];
   }
 }
 
