@@ -1,11 +1,13 @@
 // Every colour at every level of a 128-level colormap with both ramps and
 // every palette entry allowed, recomputed by the HSV path and by the RGB
-// ramps: the editor's colour model against the plain entry-by-entry loop;
-// and RecomputeSelected, drawing and all (headless), against the plain loop
-// drawing as the rules read, the whole level grid after every entry.
+// ramps: the editor's colour model against the plain entry-by-entry loop,
+// also toward a fog and by perceived colour; and RecomputeSelected, drawing
+// and all (headless), against the plain loop drawing as the rules read, the
+// whole level grid after every entry.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -26,16 +28,27 @@ constexpr int kLevels = 128;
 
 uint8_t allAllowed[256];
 
-void UseSamplePalette() {
+// The fade colour and measure of a series.
+struct Matching {
+  std::array<int32_t, 3> fade;
+  bool perceived;
+};
+constexpr Matching kPlain = {{0, 0, 0}, false};
+constexpr Matching kFog = {{100, 100, 110}, false};
+constexpr Matching kPerceived = {{0, 0, 0}, true};
+
+void UseSamplePalette(Matching matching = kPlain) {
   std::copy_n(SamplePalette(), 768, editor.palette);
   std::memset(allAllowed, 1, sizeof allAllowed);
   editor.usableColors.assign(allAllowed, allAllowed + 256);
   editor.levelCount = kLevels;
+  editor.fade = matching.fade;
+  editor.perceived = matching.perceived;
   doSaturation = doIntensity = 1;
 }
 
-void Recompute(benchmark::State& state, int (*compute)(int, int)) {
-  UseSamplePalette();
+void Recompute(benchmark::State& state, int (*compute)(int, int), Matching matching = kPlain) {
+  UseSamplePalette(matching);
   std::vector<uint8_t> colormap(kLevels * 256);
   for (auto _ : state) {
     for (int c = 0; c < 256; c++)
@@ -45,9 +58,9 @@ void Recompute(benchmark::State& state, int (*compute)(int, int)) {
   }
 }
 
-void RecomputePlainLoop(benchmark::State& state, bool hsv) {
-  UseSamplePalette();
-  const PlainRamps ramps = {kLevels, true, true};
+void RecomputePlainLoop(benchmark::State& state, bool hsv, Matching matching = kPlain) {
+  UseSamplePalette(matching);
+  const PlainRamps ramps = {kLevels, true, true, matching.fade, matching.perceived};
   std::vector<uint8_t> colormap(kLevels * 256);
   for (auto _ : state) {
     for (int c = 0; c < 256; c++)
@@ -112,6 +125,16 @@ BENCHMARK_CAPTURE(Recompute, Hsv, ComputeShade)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputePlainLoop, Hsv, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Recompute, Rgb, ComputeShadeRgb)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputePlainLoop, Rgb, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Recompute, Rgb_fog, ComputeShadeRgb, kFog)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputePlainLoop, Rgb_fog, false, kFog)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Recompute, Hsv_perceived, ComputeShade, kPerceived)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputePlainLoop, Hsv_perceived, true, kPerceived)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Recompute, Rgb_perceived, ComputeShadeRgb, kPerceived)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RecomputePlainLoop, Rgb_perceived, false, kPerceived)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputeSelectedAll, H, ShadeBy::kHsvPath)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, H, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RecomputeSelectedPlainLoop, H_same_drawing, true, false)

@@ -211,16 +211,18 @@ void LeaveMapMode() {
 // ramps keep what they hold.
 void RecomputeSelected(ShadeBy by) {
   const int levels = RampLevelCount();
+  // A kept colour's column stays as it is, flagged or not.
+  auto recomputed = [](int k) { return editor.columnFlags[k] && !editor.marks.kept[k]; };
   for (int k = 0; k < 256; k++) {
     for (int level = 0; level < levels; level++) {
-      if (editor.columnFlags[k] && editor.levelFlags[level]) {
+      if (recomputed(k) && editor.levelFlags[level]) {
         SetColormapEntry(level * 256 + k, InterfaceColor(kBlack));
       }
     }
   }
   DrawColormapView();
   for (int k = 0; k < 256; k++) {
-    if (!editor.columnFlags[k]) continue;
+    if (!recomputed(k)) continue;
     bool gridShown = false;
     for (int level = 0; level < levels; level++) {
       if (!editor.levelFlags[level]) continue;

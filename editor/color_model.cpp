@@ -1,11 +1,13 @@
 // The editor's colour arithmetic: RGB and HSV, the nearest allowed entry and
 // the recomputation of one colormap entry. A recomputation visits every
 // entry, so the allowed entries, packed for the shared search, and the
-// darkest of them are kept with the palette and flags they were made from
-// and made again only when a compare of those 1024 bytes finds a change; and
-// the HSV path of the last colour is kept, so its levels walk it once.
+// fallbacks among them are kept with the palette and flags they were made
+// from and made again only when a compare of those bytes finds a change;
+// and the HSV path of the last colour is kept, so its levels walk it once.
 #include "editor/color_model.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -76,53 +78,131 @@ int HsvToRgb(HsvColor hsv, RgbColor* rgb) {
   return 0;
 }
 
-// The allowed entries of a palette in index order, and the darkest of them.
-// The zeroed start is the right answer for a black palette with nothing
-// allowed, so it needs no mark of its own.
-struct AllowedEntries {
+bool MayBeChosen(int entry) {
+  return entry < editor.paletteColors && !editor.marks.kept[entry] && !editor.marks.excluded[entry];
+}
+
+// The entries a match may choose, in index order, with what every match of
+// a recomputation shares: with -Q their OKLab coordinates in order of
+// lightness, and the fallbacks, the entries nearest black and nearest the
+// fade colour. Kept with the palette, flags, fade colour and measure they
+// were made from, and made again only when a compare finds a change. The
+// zeroed start is the right answer for a black palette with nothing allowed
+// and the plain measure, so it needs no mark of its own.
+struct Candidates {
   uint8_t palette[768];
   uint8_t usable[256];
   int colors;  // the palette's colour count: entries past it are never allowed
+  EntryMarks marks;
+  std::array<int32_t, 3> fade;
+  bool perceived;
   MatchPalette slots;
   int count;
-  int darkest;
+  LabOrder lab;  // with -Q: the same entries by lightness
+  // By Origin: where the bound of a match is measured from, in RGB and in
+  // OKLab, and the entry nearest it, the match's fallback (0 when none).
+  std::array<int32_t, 3> origin[2];
+  LabColor labOrigin[2];
+  int nearOrigin[2];
 };
-static AllowedEntries allowed;
+static Candidates allowed;       // the entries usableColors allows
+static Candidates wholePalette;  // every colour of the palette, for the best match
 
-static const AllowedEntries& AllowedIn(const uint8_t* palette) {
-  if (std::memcmp(allowed.palette, palette, sizeof allowed.palette) == 0 &&
-      std::memcmp(allowed.usable, editor.usableColors.data(), sizeof allowed.usable) == 0 &&
-      allowed.colors == editor.paletteColors)
-    return allowed;
-  std::memcpy(allowed.palette, palette, sizeof allowed.palette);
-  std::memcpy(allowed.usable, editor.usableColors.data(), sizeof allowed.usable);
-  allowed.colors = editor.paletteColors;
-  allowed.count = 0;
-  for (int i = 0; i < allowed.colors; i++) {
-    if (!allowed.usable[i]) continue;
-    allowed.slots.red[allowed.count] = palette[3 * i];
-    allowed.slots.green[allowed.count] = palette[3 * i + 1];
-    allowed.slots.blue[allowed.count] = palette[3 * i + 2];
-    allowed.slots.entry[allowed.count] = i;
-    allowed.count++;
+static void Prepare(Candidates* c, const uint8_t* palette, const uint8_t* usable) {
+  std::memcpy(c->palette, palette, sizeof c->palette);
+  std::memcpy(c->usable, usable, sizeof c->usable);
+  c->colors = editor.paletteColors;
+  c->marks = editor.marks;
+  c->fade = editor.fade;
+  c->perceived = editor.perceived;
+  std::array<bool, 256> chosen{};
+  c->count = 0;
+  for (int i = 0; i < 256; i++) {
+    if (!usable[i] || !MayBeChosen(i)) continue;
+    chosen[i] = true;
+    c->slots.red[c->count] = palette[3 * i];
+    c->slots.green[c->count] = palette[3 * i + 1];
+    c->slots.blue[c->count] = palette[3 * i + 2];
+    c->slots.entry[c->count] = i;
+    c->count++;
   }
-  allowed.darkest = DarkestEntry(allowed.slots, 0, allowed.count - 1, 0);
-  return allowed;
+  c->origin[0] = {0, 0, 0};
+  c->origin[1] = c->fade;
+  for (int o = 0; o < 2; o++) {
+    const std::array<int32_t, 3>& rgb = c->origin[o];
+    if (c->perceived) {
+      c->labOrigin[o] = ToLab(rgb[0], rgb[1], rgb[2]);
+    } else {
+      c->nearOrigin[o] = NearestEntry(c->slots, rgb[0], rgb[1], rgb[2], 0, c->count - 1, 0);
+    }
+  }
+  if (c->perceived) {
+    c->lab = OrderByLightness(palette, chosen);
+    for (int o = 0; o < 2; o++) c->nearOrigin[o] = NearestLabEntry(c->lab, c->labOrigin[o], 0);
+  }
 }
 
-static int NearestOf(const AllowedEntries& entries, RgbColor target, int fallback) {
-  if (entries.count == 0) return fallback;
-  int32_t bound = BoundFromBlack(4, target.red, target.green, target.blue);
-  return NearestEntryInRange(entries.slots, target.red, target.green, target.blue, 0,
-                             entries.count - 1, bound, fallback);
+static const Candidates& CandidatesIn(Candidates* c, const uint8_t* palette,
+                                      const uint8_t* usable) {
+  if (std::memcmp(c->palette, palette, sizeof c->palette) != 0 ||
+      std::memcmp(c->usable, usable, sizeof c->usable) != 0 || c->colors != editor.paletteColors ||
+      std::memcmp(&c->marks, &editor.marks, sizeof c->marks) != 0 || c->fade != editor.fade ||
+      c->perceived != editor.perceived)
+    Prepare(c, palette, usable);
+  return *c;
+}
+
+static const Candidates& Allowed() {
+  return CandidatesIn(&allowed, editor.palette, editor.usableColors.data());
+}
+
+// Where a match measures its bound from: black, or the fade colour on the
+// levels G sends toward black.
+enum class Origin { kBlack, kFade };
+
+// An entry is taken only when nearer than twice the target's distance from
+// the origin.
+static constexpr int32_t kBoundFactor = 4;
+
+// Components within 0..255 are looked up; a target past 255 (the first
+// levels of an odd count's black half) is worked out.
+static LabColor LabOf(RgbColor target) {
+  auto within = [](int32_t x) { return x >= 0 && x <= 255; };
+  if (within(target.red) && within(target.green) && within(target.blue))
+    return ToLab(target.red, target.green, target.blue);
+  return ToLabOfFraction(target.red, target.green, target.blue);
+}
+
+// The first candidate at the smallest distance from the target when that is
+// below the bound, by squared RGB distance or with -Q by the OKLab measure;
+// else the candidate nearest the origin.
+static int Match(const Candidates& c, RgbColor target, Origin from) {
+  const int o = static_cast<int>(from);
+  const int fallback = c.nearOrigin[o];
+  if (c.count == 0) return fallback;
+  if (c.perceived) {
+    const LabColor lab = LabOf(target);
+    return NearestLabEntry(c.lab, lab, kBoundFactor * LabMeasure(lab, c.labOrigin[o]), fallback);
+  }
+  const std::array<int32_t, 3>& origin = c.origin[o];
+  int32_t bound = BoundFrom(kBoundFactor, target.red, target.green, target.blue, origin[0],
+                            origin[1], origin[2]);
+  return NearestEntryInRange(c.slots, target.red, target.green, target.blue, 0, c.count - 1, bound,
+                             fallback);
 }
 
 int NearestAllowedColor(int32_t red, int32_t green, int32_t blue, const uint8_t* palette,
                         int fallback) {
-  return NearestOf(AllowedIn(palette), {red, green, blue}, fallback);
+  const Candidates& c = CandidatesIn(&allowed, palette, editor.usableColors.data());
+  if (c.count == 0) return fallback;
+  int32_t bound = BoundFromBlack(kBoundFactor, red, green, blue);
+  return NearestEntryInRange(c.slots, red, green, blue, 0, c.count - 1, bound, fallback);
 }
 
-int FindDarkestAllowed() { return AllowedIn(editor.palette).darkest; }
+int FindDarkestAllowed() {
+  const Candidates& c = Allowed();
+  return DarkestEntry(c.slots, 0, c.count - 1, 0);
+}
 
 // Which way a level runs, its steps k and its divisions D. A single level
 // with both ramps has no half to divide by: it runs toward black over the
@@ -232,14 +312,19 @@ RgbColor ShadeTargetHsv(RgbColor color, int level) {
 
 // Toward black the factor is the levels left over D, not (D - k) / D: with an
 // odd count the first level of the black half comes out brighter than the
-// colour. The rounding term of both ramps, levels / 4, is D / 2.
-static RgbColor RampTarget(RgbColor color, int level, const Ramp& ramp) {
+// colour. The k steps toward black add k times the fade colour's term, which
+// for black is the plain ramp. The rounding term of both ramps, levels / 4,
+// is D / 2. Made inline in each caller: a call of its own costs the RGB
+// recomputation a fifth of its time.
+__attribute__((always_inline)) static inline RgbColor RampTarget(RgbColor color, int level,
+                                                                const Ramp& ramp) {
   int32_t left = RampLevelCount() - level;
-  auto shade = [&ramp, left](int32_t x) {
+  auto shade = [&ramp, left](int32_t x, int32_t fade) {
     if (ramp.towardWhite) return x + ((255 - x) * ramp.steps + ramp.divisions / 2) / ramp.divisions;
-    return (left * x + ramp.divisions / 2) / ramp.divisions;
+    return (left * x + ramp.steps * fade + ramp.divisions / 2) / ramp.divisions;
   };
-  return {shade(color.red), shade(color.green), shade(color.blue)};
+  const std::array<int32_t, 3>& fade = editor.fade;
+  return {shade(color.red, fade[0]), shade(color.green, fade[1]), shade(color.blue, fade[2])};
 }
 
 RgbColor ShadeTargetRgb(RgbColor color, int level) {
@@ -258,13 +343,31 @@ RgbColor PaletteColor(int entry) {
 RgbColor LookAt(int entry) { return editor.currentRgb = PaletteColor(entry); }
 
 int ComputeShade(int level, int color) {
-  const AllowedEntries& entries = AllowedIn(editor.palette);
-  return NearestOf(entries, ShadeTargetHsv(LookAt(color), level), entries.darkest);
+  return Match(Allowed(), ShadeTargetHsv(LookAt(color), level), Origin::kBlack);
 }
 
-int ComputeShadeRgb(int level, int color) {
-  const AllowedEntries& entries = AllowedIn(editor.palette);
-  return NearestOf(entries, ShadeTargetRgb(LookAt(color), level), entries.darkest);
+// The levels toward black are matched from the fade colour, those toward
+// white from black.
+static int ShadeRgbAmong(const Candidates& candidates, int level, int color) {
+  Ramp ramp = SelectRamp(level, doSaturation, doIntensity);
+  RgbColor target = RampTarget(LookAt(color), level, ramp);
+  return Match(candidates, target, ramp.towardWhite ? Origin::kBlack : Origin::kFade);
+}
+
+int ComputeShadeRgb(int level, int color) { return ShadeRgbAmong(Allowed(), level, color); }
+
+bool MatchFlagsGiven() {
+  auto any = [](const std::array<bool, 256>& flags) {
+    return std::find(flags.begin(), flags.end(), true) != flags.end();
+  };
+  return editor.fade != std::array<int32_t, 3>{0, 0, 0} || editor.perceived ||
+         any(editor.marks.kept) || any(editor.marks.excluded);
+}
+
+int ComputeShadeRgbOverPalette(int level, int color) {
+  static const std::vector<uint8_t> everyEntry(256, 1);
+  return ShadeRgbAmong(CandidatesIn(&wholePalette, editor.palette, everyEntry.data()), level,
+                       color);
 }
 
 }  // namespace tintor

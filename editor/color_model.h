@@ -22,14 +22,14 @@ HsvColor RgbToHsv(RgbColor rgb);
 // hue other than -1.0.
 int HsvToRgb(HsvColor hsv, RgbColor* rgb);
 
-// The nearest entry among those editor.usableColors allows within the
-// palette's colours (editor.paletteColors), below four times the target's
+// The nearest entry by squared RGB distance among those editor.usableColors
+// allows that may be chosen (MayBeChosen), below four times the target's
 // squared length; the fallback when none is. Target components lie within
 // -1024..1024, as the shared search takes them.
 int NearestAllowedColor(int32_t red, int32_t green, int32_t blue, const uint8_t* palette,
                         int fallback);
-// The allowed entry of the palette's colours with the smallest squared
-// length (lowest index on ties); 0 when none is allowed.
+// The allowed entry that may be chosen with the smallest squared length
+// (lowest index on ties); 0 when there is none.
 int FindDarkestAllowed();
 
 // The palette colour of an entry.
@@ -38,15 +38,31 @@ RgbColor PaletteColor(int entry);
 RgbColor LookAt(int entry);
 
 // The palette index for entry (level, colour); both set editor.currentRgb to
-// the palette colour of colour.
+// the palette colour of colour. The match takes the first allowed entry at
+// the smallest distance from the target when that is below twice the
+// target's distance from an origin, else the allowed entry nearest the
+// origin; distances are squared RGB, or with editor.perceived the OKLab
+// measure. The origin is black, but for ComputeShadeRgb's levels toward
+// black editor.fade. Only entries allowed that MayBeChosen are candidates.
 int ComputeShade(int level, int color);
 int ComputeShadeRgb(int level, int color);
 // The colour each of them hands to the match for a colour at a level, by the
-// ramp that RampLevelCount, doSaturation and doIntensity select.
+// ramp that RampLevelCount, doSaturation and doIntensity select; the RGB
+// ramps toward black lead to editor.fade.
 RgbColor ShadeTargetHsv(RgbColor color, int level);
 RgbColor ShadeTargetRgb(RgbColor color, int level);
 // The target of the RGB ramps with both ramps made, whatever doSaturation and
 // doIntensity say.
 RgbColor BothRampsTargetRgb(RgbColor color, int level);
+
+// An entry within the palette's colours, neither kept nor excluded: one a
+// match may choose when it is allowed.
+bool MayBeChosen(int entry);
+
+// A fade colour other than black, the perceived measure, or entries kept or
+// excluded.
+bool MatchFlagsGiven();
+// What ComputeShadeRgb gives with every entry of the palette allowed.
+int ComputeShadeRgbOverPalette(int level, int color);
 
 }  // namespace tintor

@@ -2,6 +2,7 @@
 // operations on the working colormap that several commands share.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,14 @@ namespace tintor {
 enum class Region { kColormapView, kLevelGrid, kPaletteGrid, kNone };
 // The three areas, in their order on the screen from the top.
 constexpr Region kAreas[3] = {Region::kColormapView, Region::kLevelGrid, Region::kPaletteGrid};
+
+// Entries taken out of the matches: kept ones (-K), whose columns G and H
+// leave as they are, and excluded ones (-E). No match chooses either. One
+// record, so that a compare of it is one compare.
+struct EntryMarks {
+  std::array<bool, 256> kept{};
+  std::array<bool, 256> excluded{};
+};
 
 struct EditorState {
   // Current index of each area, in the order of Region: colour (colormap
@@ -39,6 +48,9 @@ struct EditorState {
   std::vector<uint8_t> undoColormap;
   int32_t levelCount = 0;
   std::optional<int32_t> rampLevels;  // -N: the ramps run over levels 0..rampLevels-1
+  std::array<int32_t, 3> fade{};  // -F: the colour G's ramps toward black fade toward
+  bool perceived = false;         // -Q: matches measure perceived colour (OKLab)
+  EntryMarks marks;               // -K and -E
   int32_t colormapBytes = 0;  // the file's length: whole levels and any remainder
   uint8_t interfaceColors[16] = {};
   std::vector<uint8_t> font;  // the font file image

@@ -215,14 +215,14 @@ static void InvertFlags() {
 }
 
 static bool AnyEntryAllowed() {
-  for (int n = 0; n < editor.paletteColors; n++) {
-    if (editor.usableColors[n]) return true;
+  for (int n = 0; n < 256; n++) {
+    if (editor.usableColors[n] && MayBeChosen(n)) return true;
   }
   return false;
 }
 
-// With no palette entry allowed there is nothing to choose from: refused,
-// and the undo step is kept.
+// With no palette entry allowed that may be chosen there is nothing to
+// choose from: refused, and the undo step is kept.
 static void Recompute(ShadeBy by) {
   if (!AnyEntryAllowed()) {
     SoundConfirm();

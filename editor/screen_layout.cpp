@@ -114,15 +114,21 @@ void ShowPalettePanel() {
 }
 
 // The two-sided integer ramp of the current level applied to the current
-// colour, and the nearest entry of the whole palette to it; on a level past
-// the ramps, the entry held and its colour.
+// colour, and the nearest entry of the whole palette to it; with a fade
+// colour, -Q, -K or -E, the target and entry G would give with the whole
+// palette allowed; where G leaves the entry as it is (a level past the
+// ramps, a kept colour), the entry held and its colour.
 void ShowBestMatchPanel() {
   const int column = std::abs(editor.cursor[0]);
   const int level = editor.cursor[1];
   LookAt(column);
   RgbColor shown;
   int bestMatch;
-  if (level < RampLevelCount()) {
+  const bool recomputed = level < RampLevelCount() && !editor.marks.kept[column];
+  if (recomputed && MatchFlagsGiven()) {
+    bestMatch = ComputeShadeRgbOverPalette(level, column);
+    shown = ShadeTargetRgb(editor.currentRgb, level);
+  } else if (recomputed) {
     shown = BothRampsTargetRgb(editor.currentRgb, level);
     bestMatch =
         NearestColor(shown.red, shown.green, shown.blue, editor.palette, editor.paletteColors);

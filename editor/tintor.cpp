@@ -17,6 +17,8 @@
 #include "formats/fatal_error.h"
 #include "formats/numbers.h"
 #include "lib/command_line.h"
+#include "lib/entry_flags.h"
+#include "lib/fade_colour.h"
 #include "lib/fatal_end.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
@@ -33,6 +35,13 @@ void PrintUsage() {
   std::printf("                -I     - intensity mapping only (to black)\n");
   std::printf("                -H     - Display palette entries as HSV\n");
   std::printf("                -Nnum  - ramps over the first num levels only\n");
+  std::printf("                -FRnum - Red   term of the fade colour (0 to 255)\n");
+  std::printf("                -FGnum - Green term of the fade colour\n");
+  std::printf("                -FBnum - Blue  term of the fade colour\n");
+  std::printf("                -Q     - match by perceived colour, keeping saturation\n");
+  std::printf(
+      "                -Knum  - keep entry num (or num-num): it shows itself at every level\n");
+  std::printf("                -Enum  - never choose entry num (or num-num)\n");
   std::printf("\n                         default operation is both saturation and intensity\n");
 }
 
@@ -44,6 +53,7 @@ int ParseArguments(int argc, char** argv) {
     PrintUsage();
     return -1;
   }
+  FadeTerms fade;
   int next = 1;
   for (; next < argc && argv[next][0] == '-'; next++) {
     char* argument = argv[next];
@@ -67,6 +77,20 @@ int ParseArguments(int argc, char** argv) {
           j += kFlagSkip;
           break;
         }
+        case 'F':  // a term letter and its number, as lumbrel reads them
+          if (!ScanFadeTerm(argument, j, &fade)) {
+            PrintUsage();
+            return -1;
+          }
+          j += kFlagSkip;
+          break;
+        case 'Q': editor.perceived = true; j += kFlagSkip; break;
+        case 'K':
+        case 'E':  // the entry or range runs to the end of the argument
+          MarkEntries(argument, argument + j + 1,
+                      argument[j] == 'K' ? &editor.marks.kept : &editor.marks.excluded);
+          j = length;
+          break;
         case 'P':
           if (j + 1 < length) j += kFlagSkip;  // the path is passed over
           break;
@@ -74,7 +98,8 @@ int ParseArguments(int argc, char** argv) {
       }
     }
   }
-  if (argc - next < 3) {
+  editor.fade = fade.color;
+  if (!FadeComplete(fade) || argc - next < 3) {
     PrintUsage();
     return -1;
   }
@@ -107,10 +132,18 @@ static void CheckRampLevels() {
   }
 }
 
+// Kept and excluded entries must leave one of the palette's colours to
+// choose.
+static void CheckChoosableEntries() {
+  ChoosableEntries(0, 255, editor.marks.kept, editor.marks.excluded, editor.paletteFileName.c_str(),
+                   editor.paletteColors);
+}
+
 void LoadEditorFiles() {
   InstallKeyboardHandler();
   SetFatalCleanup(ReleaseInput);
   LoadPalette();
+  CheckChoosableEntries();
   LoadColormap();
   CheckRampLevels();
   LoadFont();
@@ -144,6 +177,7 @@ int TintorMain(int argc, char** argv) {
   // Asking for the usage text is no run: it ends without "Clean Exit".
   AnswerHelpOrVersion(argc, argv, "tintor", PrintUsage);
   if (ParseArguments(argc, argv) != 0) ExitEditor(1);
+  RefuseBadFadeColour(editor.fade);
   SetWindowTitle(("tintor - " + editor.colormapFileName).c_str());
   LoadEditorFiles();
   PrepareEmergencySave();

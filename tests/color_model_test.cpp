@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <random>
 #include <tuple>
@@ -14,6 +15,7 @@
 
 #include "editor/editor_state.h"
 #include "tests/plain_shades.h"
+#include "tests/plain_tables.h"
 
 namespace tintor {
 namespace {
@@ -169,6 +171,50 @@ TEST(Ramps, OneLevelWithBothRampsIsTheColorItself) {
   EXPECT_EQ(Tie(ShadeTargetRgb(kOrange, 0)), Tie(kOrange));
 }
 
+// A fade colour for one test, and -Q.
+struct Fade {
+  explicit Fade(std::array<int32_t, 3> color, bool perceived = false) {
+    editor.fade = color;
+    editor.perceived = perceived;
+  }
+  ~Fade() {
+    editor.fade = {0, 0, 0};
+    editor.perceived = false;
+  }
+};
+
+const std::array<int32_t, 3> kFog = {100, 100, 110};
+const std::array<int32_t, 3> kDeepWater = {0, 40, 80};
+
+// Toward black each level adds its steps times the fade colour's term; toward
+// white, and on the HSV path, the fade colour plays no part.
+TEST(Ramps, TheRgbRampsTowardBlackLeadToTheFadeColour) {
+  const struct {
+    std::array<int32_t, 3> fade;
+    int levels, saturation, intensity, level;
+    RgbColor rgb;
+  } rows[] = {
+      {kFog, 32, 1, 1, 16, {200, 100, 50}},       {kFog, 32, 1, 1, 17, {194, 100, 54}},
+      {kFog, 32, 1, 1, 24, {150, 100, 80}},       {kFog, 32, 1, 1, 31, {106, 100, 106}},
+      {kDeepWater, 32, 1, 1, 17, {188, 96, 52}},  {kDeepWater, 32, 1, 1, 24, {100, 70, 65}},
+      {kDeepWater, 32, 1, 1, 31, {13, 44, 78}},   {kFog, 32, 0, 1, 0, {200, 100, 50}},
+      {kFog, 32, 0, 1, 1, {197, 100, 52}},        {kFog, 32, 0, 1, 16, {150, 100, 80}},
+      {kFog, 32, 0, 1, 31, {103, 100, 108}},      {kDeepWater, 32, 0, 1, 31, {6, 42, 79}},
+      {kDeepWater, 32, 1, 1, 8, {228, 178, 153}}, {kFog, 16, 1, 0, 8, {228, 178, 153}},
+      {kFog, 5, 1, 1, 2, {300, 150, 75}},         {kFog, 5, 1, 1, 4, {200, 150, 135}},
+  };
+  for (const auto& row : rows) {
+    Ramps ramps(row.levels, row.saturation, row.intensity);
+    Fade fade(row.fade);
+    EXPECT_EQ(Tie(ShadeTargetRgb(kOrange, row.level)), Tie(row.rgb))
+        << row.fade[2] << ", " << row.levels << " levels, -S/-I " << row.saturation << row.intensity
+        << ", level " << row.level;
+  }
+  Ramps ramps(32, 1, 1);
+  Fade fade(kFog);
+  EXPECT_EQ(Tie(ShadeTargetHsv(kOrange, 24)), std::make_tuple(131, 43, 0));
+}
+
 // The levels of one colour share its path: asked for in any order, each
 // level is where the path from the start puts it.
 TEST(Ramps, TheLevelsOfAColorInAnyOrder) {
@@ -311,6 +357,90 @@ TEST(Matching, NothingAllowedGivesTheDarkestOfNothing) {
   EXPECT_EQ(ComputeShadeRgb(16, 1), 0);
 }
 
+// On the levels toward black G measures from the fade colour, entry 2 lying
+// just at the bound; what it falls back on is the entry nearest the fade
+// colour (3, the first of two), where H falls back on the darkest (1).
+TEST(Matching, TowardBlackGMatchesFromTheFadeColourAndHFromBlack) {
+  Palette p({{1, {30, 30, 30}},
+             {2, {118, 100, 98}},
+             {3, {90, 100, 118}},
+             {4, {90, 100, 118}},
+             {5, {200, 100, 50}}});
+  for (int i : {1, 2, 3, 4}) p.usable[i] = 1;
+  Ramps ramps(32, 1, 1);
+  EXPECT_EQ(ComputeShadeRgb(31, 5), 1);  // (13, 6, 3): none within 2 x its distance from black
+  Fade fade(kFog);
+  EXPECT_EQ(ComputeShadeRgb(31, 5), 3);  // (106, 100, 106): 52 from the fog, entry 2 at 4 x 52
+  EXPECT_EQ(ComputeShadeRgb(24, 5), 2);  // (150, 100, 80): entry 2 at 1348, below 4 x 3400
+  EXPECT_EQ(ComputeShade(31, 5), 1);     // (16, 5, 0): entry 1 at 1721, not below 4 x 281
+}
+
+// Black one level toward white, (16, 16, 16) by G and (15, 15, 15) by H: no
+// allowed entry lies within twice its distance from black, so both fall back
+// on the darkest (1), though entry 2 lies within twice its distance from the
+// fade colour.
+TEST(Matching, TowardWhiteBothMatchFromBlack) {
+  Palette p({{1, {0, 0, 70}}, {2, {16, 50, 60}}});
+  p.usable[1] = p.usable[2] = 1;
+  Ramps ramps(32, 1, 1);
+  Fade fade(kDeepWater);
+  EXPECT_EQ(ComputeShadeRgb(15, 0), 1);
+  EXPECT_EQ(ComputeShade(15, 0), 1);
+}
+
+// By perceived colour a dark orange goes to a dark red-brown rather than the
+// grey nearer in RGB, and the darkest entry is the one of least lightness.
+TEST(Matching, PerceivedColourKeepsTheDarkLevelsSaturated) {
+  Palette p({{1, {30, 30, 30}},
+             {2, {30, 5, 0}},
+             {3, {0, 0, 40}},
+             {4, {25, 25, 25}},
+             {5, {200, 100, 50}}});
+  p.usable[1] = p.usable[2] = 1;
+  Ramps ramps(32, 1, 1);
+  EXPECT_EQ(ComputeShadeRgb(28, 5), 1);  // (50, 25, 13)
+  Fade perceived({0, 0, 0}, true);
+  EXPECT_EQ(ComputeShadeRgb(28, 5), 2);
+  p.usable[1] = p.usable[2] = 0;
+  p.usable[3] = p.usable[4] = 1;
+  Ramps odd(5, 1, 1);
+  EXPECT_EQ(ComputeShade(4, 5), 4);  // black: nothing is nearer, so the nearest black
+  editor.perceived = false;
+  EXPECT_EQ(ComputeShade(4, 5), 3);
+}
+
+// Kept and excluded entries for one test.
+struct Marks {
+  Marks(std::initializer_list<int> kept, std::initializer_list<int> excluded) {
+    for (int e : kept) editor.marks.kept[e] = true;
+    for (int e : excluded) editor.marks.excluded[e] = true;
+  }
+  ~Marks() {
+    editor.marks.kept = {};
+    editor.marks.excluded = {};
+  }
+};
+
+// Allowed or not, a kept or excluded entry is never chosen: not as the
+// nearest, not as the darkest fallback, and not by perceived colour.
+TEST(Matching, KeptAndExcludedEntriesAreNeverChosen) {
+  Palette p({{1, {0, 0, 0}}, {2, {10, 10, 10}}, {3, {200, 100, 50}}, {4, {198, 100, 50}},
+             {5, {190, 100, 50}}, {6, {30, 5, 0}}, {7, {30, 30, 30}}});
+  for (int i : {1, 2, 4, 5, 6, 7}) p.usable[i] = 1;
+  Ramps ramps(32, 1, 1);
+  EXPECT_EQ(ComputeShadeRgb(16, 3), 4);  // the colour itself: 4 is nearest
+  EXPECT_EQ(ComputeShade(31, 1), 1);     // black: the darkest
+  Marks marks({4}, {1});
+  EXPECT_EQ(ComputeShadeRgb(16, 3), 5);
+  EXPECT_EQ(ComputeShade(31, 1), 2);
+  EXPECT_EQ(FindDarkestAllowed(), 2);
+  Fade perceived({0, 0, 0}, true);
+  EXPECT_EQ(ComputeShadeRgb(28, 3), 6);  // (50, 25, 13): the red-brown
+  editor.marks.excluded[6] = true;
+  EXPECT_EQ(ComputeShadeRgb(28, 3), 7);
+  EXPECT_EQ(ComputeShade(31, 1), 2);  // black by perceived colour too
+}
+
 TEST(Matching, OneLevelFindsTheColorItself) {
   Palette p({{1, {10, 10, 10}}, {2, {200, 100, 50}}, {3, {201, 100, 50}}});
   p.usable[1] = p.usable[3] = 1;
@@ -321,43 +451,86 @@ TEST(Matching, OneLevelFindsTheColorItself) {
 
 // ---------------------------------------------------------------- sweep
 
-// Both recomputations on a palette with repeated colours and a scattered
-// allowed set, every colour at every level of several counts and every
-// choice of ramps, against the plain transcription.
-TEST(Recomputation, AgreesWithThePlainTranscription) {
-  std::mt19937 random(99);
-  Palette p({});
-  for (int i = 0; i < 768; i++) editor.palette[i] = static_cast<uint8_t>(random());
-  for (int i = 0; i < 768; i += 7) editor.palette[i] = editor.palette[i + 3];
-  for (int i = 0; i < 256; i += 9)  // greys, black and white among them
-    std::memset(editor.palette + 3 * i, i == 0 ? 0 : i == 9 ? 255 : i, 3);
-  for (int i = 0; i < 256; i++) p.usable[i] = random() % 3 != 0;
-  p.usable[40] = 7;  // any non-zero flag allows
-  for (int levelCount : {1, 2, 5, 17, 64}) {
-    for (int flags = 0; flags < 4; flags++) {
+// A palette with repeated colours, greys, black and white among them, and a
+// scattered allowed set.
+struct SweepPalette : Palette {
+  SweepPalette() : Palette({}) {
+    std::mt19937 random(99);
+    for (int i = 0; i < 768; i++) editor.palette[i] = static_cast<uint8_t>(random());
+    for (int i = 0; i < 768; i += 7) editor.palette[i] = editor.palette[i + 3];
+    for (int i = 0; i < 256; i += 9)
+      std::memset(editor.palette + 3 * i, i == 0 ? 0 : i == 9 ? 255 : i, 3);
+    for (int i = 0; i < 256; i++) usable[i] = random() % 3 != 0;
+    usable[40] = 7;  // any non-zero flag allows
+  }
+};
+
+// Every colour from the first, a step apart, at every level of the counts
+// under the choices of ramps, by the HSV path and the RGB ramps when asked,
+// against the plain transcription with the same fade colour and measure. By
+// perceived colour two entries may trade places where their measures tie
+// within rounding.
+void Sweep(const SweepPalette& p, const std::vector<int>& levelCounts,
+           const std::vector<int>& rampFlags, const std::vector<bool>& paths,
+           std::array<int32_t, 3> fadeColor, bool perceived, int colorStep = 1) {
+  Fade fade(fadeColor, perceived);
+  for (int levelCount : levelCounts) {
+    for (int flags : rampFlags) {
       Ramps ramps(levelCount, flags & 1, flags >> 1);
-      PlainRamps plain = {levelCount, (flags & 1) != 0, (flags >> 1) != 0};
+      PlainRamps plain = {levelCount, (flags & 1) != 0, (flags >> 1) != 0, fadeColor, perceived};
       for (int level = 0; level < levelCount; level++) {
         SCOPED_TRACE(testing::Message()
-                     << levelCount << " levels, -S/-I flags " << flags << ", level " << level);
-        for (int c = 0; c < 256; c++) {
+                     << "fade " << fadeColor[0] << "," << fadeColor[1] << "," << fadeColor[2]
+                     << (perceived ? " -Q, " : ", ") << levelCount << " levels, -S/-I flags "
+                     << flags << ", level " << level);
+        for (int c = 0; c < 256; c += colorStep) {
           const uint8_t* source = editor.palette + 3 * c;
           RgbColor color = {source[0], source[1], source[2]};
-          for (bool hsv : {true, false}) {
+          for (bool hsv : paths) {
             PlainRgb target =
                 PlainShadeTarget({color.red, color.green, color.blue}, plain, level, hsv);
             ASSERT_EQ(Tie((hsv ? ShadeTargetHsv : ShadeTargetRgb)(color, level)), Tie(target))
                 << "colour " << c << (hsv ? " by HSV" : " by RGB");
             editor.currentRgb = {-1, -1, -1};
-            ASSERT_EQ((hsv ? ComputeShade : ComputeShadeRgb)(level, c),
-                      PlainShade(editor.palette, p.usable, plain, level, c, hsv))
-                << "colour " << c << (hsv ? " by HSV" : " by RGB");
+            int entry = (hsv ? ComputeShade : ComputeShadeRgb)(level, c);
+            int expected = PlainShade(editor.palette, p.usable, plain, level, c, hsv);
+            if (entry != expected && perceived) {
+              auto measure = [&](int e) {
+                const uint8_t* q = editor.palette + 3 * e;
+                return PlainMeasure(PlainOklab(target[0], target[1], target[2]),
+                                    PlainOklab(q[0], q[1], q[2]));
+              };
+              ASSERT_NEAR(measure(entry), measure(expected), 1e-12)
+                  << "colour " << c << (hsv ? " by HSV" : " by RGB");
+            } else {
+              ASSERT_EQ(entry, expected) << "colour " << c << (hsv ? " by HSV" : " by RGB");
+            }
             ASSERT_EQ(Tie(editor.currentRgb), Tie(color));
           }
         }
       }
     }
   }
+}
+
+const std::vector<int> kEveryChoiceOfRamps = {0, 1, 2, 3};
+
+TEST(Recomputation, AgreesWithThePlainTranscription) {
+  SweepPalette p;
+  Sweep(p, {1, 2, 5, 17, 64}, kEveryChoiceOfRamps, {true, false}, {0, 0, 0}, false);
+}
+
+// The fade colour leads G's levels toward black and leaves H as it is.
+TEST(Recomputation, TowardAFadeColourAgreesWithThePlainTranscription) {
+  SweepPalette p;
+  Sweep(p, {5, 32}, kEveryChoiceOfRamps, {true, false}, kFog, false);
+  Sweep(p, {32}, kEveryChoiceOfRamps, {false}, kDeepWater, false);
+}
+
+TEST(Recomputation, ByPerceivedColourAgreesWithThePlainTranscription) {
+  SweepPalette p;
+  Sweep(p, {5, 17}, {2, 3}, {true, false}, {0, 0, 0}, true, 2);
+  Sweep(p, {17}, {2, 3}, {false}, kFog, true, 3);
 }
 
 }  // namespace

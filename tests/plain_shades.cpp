@@ -1,6 +1,10 @@
 // Plain transcriptions of the editor's recomputation of one entry.
 #include "tests/plain_shades.h"
 
+#include <cmath>
+
+#include "tests/plain_tables.h"
+
 namespace {
 
 struct Hsv {
@@ -47,33 +51,39 @@ PlainRgb ToRgb(Hsv c) {
           static_cast<int32_t>(rgb[i][2] * 255)};
 }
 
+struct PlainRamp {
+  bool both, white;
+  int k, d;
+};
+
+PlainRamp RampOf(const PlainRamps& ramps, int level) {
+  int n = ramps.levelCount;
+  int half = n / 2;
+  bool both = ramps.saturation && ramps.intensity && half > 0;  // one level: toward black
+  if (both && level < half) return {true, true, half - level, half};
+  if (both) return {true, false, level - half, half};
+  if (ramps.saturation && !ramps.intensity) return {false, true, n - level, n};
+  return {false, false, level, n};
+}
+
 }  // namespace
 
 PlainRgb PlainShadeTarget(PlainRgb color, const PlainRamps& ramps, int level, bool hsv) {
   int n = ramps.levelCount;
   int half = n / 2;
-  bool both = ramps.saturation && ramps.intensity && half > 0;  // one level: toward black
-  bool white;
-  int k, d;
-  if (both && level < half) {
-    white = true, k = half - level, d = half;
-  } else if (both) {
-    white = false, k = level - half, d = half;
-  } else if (ramps.saturation && !ramps.intensity) {
-    white = true, k = n - level, d = n;
-  } else {
-    white = false, k = level, d = n;
-  }
+  const PlainRamp ramp = RampOf(ramps, level);
+  const bool white = ramp.white;
+  const int k = ramp.k, d = ramp.d;
   if (!hsv) {
     PlainRgb out;
     for (int i = 0; i < 3; i++) {
-      int32_t x = color[i];
-      if (both && level >= half)
-        out[i] = ((n - level) * x + n / 4) / half;
-      else if (both)
+      int32_t x = color[i], f = ramps.fade[i];
+      if (ramp.both && !white)
+        out[i] = ((n - level) * x + (level - half) * f + n / 4) / half;
+      else if (ramp.both)
         out[i] = x + ((255 - x) * (half - level) + half / 2) / half;
       else if (!white)
-        out[i] = ((n - level) * x + n / 2) / n;
+        out[i] = ((n - level) * x + level * f + n / 2) / n;
       else
         out[i] = x + ((255 - x) * (n - level) + n / 2) / n;
     }
@@ -110,31 +120,50 @@ PlainRgb PlainShadeTarget(PlainRgb color, const PlainRamps& ramps, int level, bo
   return ToRgb(c);
 }
 
+static int32_t SquaredDistance(PlainRgb x, const uint8_t* y) {
+  return (x[0] - y[0]) * (x[0] - y[0]) + (x[1] - y[1]) * (x[1] - y[1]) +
+         (x[2] - y[2]) * (x[2] - y[2]);
+}
+
 int PlainShade(const uint8_t* palette, const uint8_t* usable, const PlainRamps& ramps, int level,
                int c, bool hsv) {
-  int darkest = 0;
-  int32_t darkestMeasure = 270000;
-  for (int i = 0; i < 256; i++) {
-    const uint8_t* p = palette + 3 * i;
-    int32_t measure = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
-    if (usable[i] && measure < darkestMeasure) {
-      darkestMeasure = measure;
-      darkest = i;
-    }
-  }
   const uint8_t* source = palette + 3 * c;
   PlainRgb t = PlainShadeTarget({source[0], source[1], source[2]}, ramps, level, hsv);
-  int32_t bound = 4 * (t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-  int result = darkest;
+  PlainRgb origin = !hsv && !RampOf(ramps, level).white ? ramps.fade : PlainRgb{0, 0, 0};
+  // Every entry's measure from the target and from the origin, and the bound.
+  double fromTarget[256], fromOrigin[256], bound;
+  if (ramps.perceived) {
+    PlainLab target = PlainOklab(t[0], t[1], t[2]);
+    PlainLab from = PlainOklab(origin[0], origin[1], origin[2]);
+    for (int i = 0; i < 256; i++) {
+      PlainLab entry = PlainOklab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+      fromTarget[i] = PlainMeasure(target, entry);
+      fromOrigin[i] = PlainMeasure(from, entry);
+    }
+    bound = 4 * PlainMeasure(target, from);
+  } else {
+    for (int i = 0; i < 256; i++) {
+      fromTarget[i] = SquaredDistance(t, palette + 3 * i);
+      fromOrigin[i] = SquaredDistance(origin, palette + 3 * i);
+    }
+    const uint8_t at[3] = {static_cast<uint8_t>(origin[0]), static_cast<uint8_t>(origin[1]),
+                           static_cast<uint8_t>(origin[2])};
+    bound = 4 * SquaredDistance(t, at);
+  }
+  int result = 0;  // the usable entry nearest the origin, the first on ties
+  double nearest = HUGE_VAL;
+  for (int i = 0; i < 256; i++) {
+    if (usable[i] && fromOrigin[i] < nearest) {
+      nearest = fromOrigin[i];
+      result = i;
+    }
+  }
   for (int i = 0; i < 256; i++) {
     if (!usable[i]) continue;
-    const uint8_t* p = palette + 3 * i;
-    int32_t distance = (t[0] - p[0]) * (t[0] - p[0]) + (t[1] - p[1]) * (t[1] - p[1]) +
-                       (t[2] - p[2]) * (t[2] - p[2]);
-    if (distance < bound) {
-      if (distance == 0) return i;
+    if (fromTarget[i] < bound) {
+      if (fromTarget[i] == 0) return i;
       result = i;
-      bound = distance;
+      bound = fromTarget[i];
     }
   }
   return result;

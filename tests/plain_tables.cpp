@@ -3,11 +3,7 @@
 
 #include <cmath>
 
-struct PlainLab {
-  double L, a, b;
-};
-
-static PlainLab PlainOklab(int32_t red, int32_t green, int32_t blue) {
+PlainLab PlainOklab(int32_t red, int32_t green, int32_t blue) {
   double linear[3];
   const int32_t rgb[3] = {red, green, blue};
   for (int k = 0; k < 3; k++) {
@@ -23,7 +19,7 @@ static PlainLab PlainOklab(int32_t red, int32_t green, int32_t blue) {
           0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
 }
 
-static double PlainMeasure(const PlainLab& x, const PlainLab& y) {
+double PlainMeasure(const PlainLab& x, const PlainLab& y) {
   double dl = (x.L - y.L) / 2;
   return dl * dl + (x.a - y.a) * (x.a - y.a) + (x.b - y.b) * (x.b - y.b);
 }

@@ -9,6 +9,14 @@
 
 using PlainColor = std::array<int32_t, 3>;
 
+// A colour in OKLab, in double precision, and the perceived measure between
+// two: the squared distance with the lightness difference counting half.
+struct PlainLab {
+  double L, a, b;
+};
+PlainLab PlainOklab(int32_t red, int32_t green, int32_t blue);
+double PlainMeasure(const PlainLab& x, const PlainLab& y);
+
 // Entries of the range that are never chosen: the kept ones, whose columns
 // hold themselves in every table, and the excluded ones.
 struct PlainMarks {

@@ -15,6 +15,7 @@
 
 #include "tests/harness.h"
 #include "tests/plain_shades.h"
+#include "tests/plain_tables.h"
 #include "tests/run_program.h"
 #include "tests/sound_names.h"
 
@@ -262,11 +263,20 @@ TEST_F(TintorRun, GAndHUnderEveryRampSetting) {
     std::vector<std::string> flags;
     int levels;
     bool saturation, intensity;
+    PlainRgb fade = {0, 0, 0};
+    bool perceived = false;
   };
   const Case cases[] = {
-      {{}, 21, true, true},      {{"-S"}, 21, true, false},
-      {{"-i"}, 21, false, true}, {{"-S", "-I"}, 21, false, false},
-      {{}, 1, true, true},       {{}, 128, true, true},
+      {{}, 21, true, true},
+      {{"-S"}, 21, true, false},
+      {{"-i"}, 21, false, true},
+      {{"-S", "-I"}, 21, false, false},
+      {{}, 1, true, true},
+      {{}, 128, true, true},
+      {{"-FR100", "-FG100", "-FB110"}, 21, true, true, {100, 100, 110}},
+      {{"-I", "-FR0", "-FG40", "-FB80"}, 21, false, true, {0, 40, 80}},
+      {{"-q"}, 21, true, true, {0, 0, 0}, true},
+      {{"-FB110", "-Q", "-FR100", "-FG100", "-S"}, 21, true, false, {100, 100, 110}, true},
   };
   for (const Case& c : cases) {
     for (bool hsv : {false, true}) {
@@ -277,7 +287,7 @@ TEST_F(TintorRun, GAndHUnderEveryRampSetting) {
       for (const auto& flag : c.flags) what += " " + flag;
       EXPECT_TRUE(SameColormap(
           Saved(), Recomputed(original, {0, 17, 100, 255}, Span(0, c.levels - 1), Span(0, 255),
-                              {c.levels, c.saturation, c.intensity}, hsv)))
+                              {c.levels, c.saturation, c.intensity, c.fade, c.perceived}, hsv)))
           << what;
     }
   }
@@ -294,6 +304,108 @@ TEST_F(TintorRun, GAndHOverTheFirstLevelsOnly) {
         Saved(), Recomputed(original, {0, 17}, Span(0, 31), Span(0, 255), {32, true, true}, hsv)))
         << hsv;
   }
+}
+
+// Every level flagged on a 34-level colormap with ramps over 32 toward a fog:
+// the first 32 get a 32-level colormap's ramps, the last two stay.
+TEST_F(TintorRun, GAndHTowardAFogOverTheFirstLevelsOnly) {
+  for (bool hsv : {false, true}) {
+    Run({"-N32", "-FR100", "-FG100", "-FB110"}, 34,
+        Key("m") + Click(View(17)) + Move(Level(0)) + Key("i") + Move(Palette(0)) + Key("i") +
+            Key(hsv ? "h" : "g") + Key("s") + kEnd);
+    EXPECT_TRUE(SameColormap(Saved(), Recomputed(original, {0, 17}, Span(0, 31), Span(0, 255),
+                                                 {32, true, true, {100, 100, 110}}, hsv)))
+        << hsv;
+  }
+}
+
+// The measure a match goes by: squared RGB distance, or perceived colour.
+double Measure(bool perceived, PlainRgb x, const uint8_t* e) {
+  if (perceived) return PlainMeasure(PlainOklab(x[0], x[1], x[2]), PlainOklab(e[0], e[1], e[2]));
+  return (x[0] - e[0]) * (x[0] - e[0]) + (x[1] - e[1]) * (x[1] - e[1]) +
+         (x[2] - e[2]) * (x[2] - e[2]);
+}
+
+// lumbrel's map toward a fog made again by tintor with the same flags, G
+// over every entry of a colormap of other bytes. Their levels toward black
+// have the same targets; tintor takes an entry nearer than twice the
+// target's distance from the fog where lumbrel takes one nearer than the
+// square root of 2 times, and both fall back on the entry nearest the fog.
+// So the bytes are lumbrel's but where lumbrel fell back and tintor found an
+// entry between the two bounds. tintor's levels toward white are a step
+// paler than lumbrel's (its palest is white): with both ramps only the
+// black half is compared.
+TEST_F(TintorRun, GOverEveryEntryGivesLumbrelsFogMapBack) {
+  const PlainRgb fog = {100, 100, 110};
+  struct Case {
+    std::vector<std::string> flags;
+    int levels, firstCompared;
+    bool saturation, perceived;
+  };
+  const Case cases[] = {
+      {{"-I", "-FR100", "-FG100", "-FB110"}, 32, 0, false, false},
+      {{"-FR100", "-FG100", "-FB110"}, 64, 32, true, false},
+      {{"-I", "-Q", "-FR100", "-FG100", "-FB110"}, 32, 0, false, true},
+  };
+  const auto* colors = reinterpret_cast<const uint8_t*>(palette.data());
+  for (const Case& c : cases) {
+    const std::string what = c.flags[0] + " " + c.flags[1];
+    std::vector<std::string> arguments = c.flags;
+    arguments.insert(arguments.end(), {"32", SAMPLE_DIR "/sample.lbm"});
+    ASSERT_EQ(RunProgram(LUMBREL_BINARY, arguments, dir.path).status, 0) << what;
+    const std::string made = ReadFileBytes(dir.File("colormap.lmp"));
+    ASSERT_EQ(made.size(), static_cast<size_t>(c.levels) * 256) << what;
+    Run(c.flags, c.levels,
+        Key("m") + Move(View(9)) + Key("c") + Key("i") + Move(Level(0)) + Key("i") +
+            Move(Palette(0)) + Key("i") + Key("g") + Key("s") + kEnd);
+    const std::string saved = Saved();
+    const PlainRamps ramps = {c.levels, c.saturation, true, fog, c.perceived};
+    int nearestFog = 0;
+    for (int e = 1; e < 256; e++) {
+      if (Measure(c.perceived, fog, colors + 3 * e) <
+          Measure(c.perceived, fog, colors + 3 * nearestFog))
+        nearestFog = e;
+    }
+    const uint8_t fogColor[3] = {100, 100, 110};
+    int differing = 0;
+    for (int level = c.firstCompared; level < c.levels; level++) {
+      for (int k = 0; k < 256; k++) {
+        const int ours = static_cast<uint8_t>(saved[level * 256 + k]);
+        const int theirs = static_cast<uint8_t>(made[level * 256 + k]);
+        if (ours == theirs) continue;
+        differing++;
+        const PlainRgb target = PlainShadeTarget(
+            {colors[3 * k], colors[3 * k + 1], colors[3 * k + 2]}, ramps, level, false);
+        const double reach = Measure(c.perceived, target, fogColor);
+        const double found = Measure(c.perceived, target, colors + 3 * ours);
+        const std::string where =
+            what + ": level " + std::to_string(level) + ", colour " + std::to_string(k);
+        EXPECT_EQ(theirs, nearestFog) << where;
+        EXPECT_GE(found, 2 * reach) << where;
+        EXPECT_LT(found, 4 * reach) << where;
+      }
+    }
+    EXPECT_LT(differing, 256) << what;
+  }
+}
+
+// Every colour flagged with the last 32 entries kept and entry 0 excluded:
+// the kept columns stay as they were, and no other entry is given a kept or
+// excluded one. With only such entries allowed, G is refused.
+TEST_F(TintorRun, GAndHLeaveKeptColumnsAndChooseNoKeptOrExcludedEntry) {
+  const std::string everything = Key("m") + Move(View(9)) + Key("c") + Key("i") + Move(Level(0)) +
+                                 Key("i") + Move(Palette(0)) + Key("i");
+  for (bool hsv : {false, true}) {
+    Run({"-K224-255", "-E0"}, 32, everything + Key(hsv ? "h" : "g") + Key("s") + kEnd);
+    EXPECT_TRUE(SameColormap(Saved(), Recomputed(original, Span(0, 223), Span(0, 31),
+                                                 Span(1, 223), {32, true, true}, hsv)))
+        << hsv;
+  }
+  Run({"-K224-255", "-E0"}, 32,
+      Key("m") + Move(Level(0)) + Key("i") + Move(Palette(0)) + Key("space") + Move(Palette(224)) +
+          Key("r") + Move(Palette(255)) + Key("r") + Key("g") + Key("s") + kEnd);
+  EXPECT_TRUE(SameColormap(Saved(), original));
+  EXPECT_EQ(Sounds(), "rise tick rise rise tick fall tick confirm");
 }
 
 TEST_F(TintorRun, TheRightButtonOnALevelInMapModeTogglesItAndPaints) {
@@ -371,11 +483,11 @@ TEST_F(TintorRun, ASignalDuringASaveLeavesNoTemporaryFile) {
   if (!StraceWorks()) {
     GTEST_SKIP() << kStrace << " cannot trace here; it stops the save at its rename";
   }
-  std::vector<std::string> traced = {
-      "-o", "/dev/null", "-e",
-      // The first rename puts the backup in place; the second, the save's,
-      // is not made, and SIGTERM comes instead.
-      "inject=rename:error=EIO:signal=SIGTERM:when=2", TINTOR_BINARY};
+  std::vector<std::string> traced = {"-o", "/dev/null", "-e",
+                                     // The first rename puts the backup in place; the second, the
+                                     // save's, is not made, and SIGTERM comes instead.
+                                     "inject=rename:error=EIO:signal=SIGTERM:when=2",
+                                     TINTOR_BINARY};
   for (const std::string& argument : Prepare({}, 32,
                                              Click(View(3)) + Click(Level(5)) + Click(Palette(77)) +
                                                  Key("space") + Key("s") + kEnd)) {

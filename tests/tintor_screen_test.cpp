@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "editor/screen_layout.h"
 #include "platform/platform.h"
 #include "tests/editor_fixture.h"
+#include "tests/plain_shades.h"
 #include "tests/test_font.h"
 
 namespace tintor {
@@ -110,6 +112,79 @@ TEST_F(Screen, BestMatchFollowsTheTwoSidedRamp) {
   editor.cursor[1] = 2;
   ShowBestMatchPanel();
   EXPECT_EQ(TextAt(289, 98, 3), "198");
+}
+
+// With a fade colour or -Q the panel shows what G would write with the whole
+// palette allowed: its ramps (-S and -I count), its bound and fallback and
+// its measure; with neither, the two-sided ramp and its nearest colour.
+TEST_F(Screen, BestMatchWithAFadeColourOrPerceivedIsWhatGWouldWrite) {
+  struct Case {
+    std::array<int32_t, 3> fade;
+    bool perceived;
+    int saturation, intensity, colors, colorStep;
+  };
+  const Case cases[] = {
+      {{100, 100, 110}, false, 1, 1, 256, 3}, {{100, 100, 110}, false, 0, 1, 256, 3},
+      {{0, 40, 80}, false, 1, 0, 200, 3},     {{0, 0, 0}, true, 1, 1, 256, 13},
+      {{100, 100, 110}, true, 0, 1, 256, 13},
+  };
+  Use(32);
+  uint8_t everyEntry[256] = {};
+  for (const Case& c : cases) {
+    editor.fade = c.fade;
+    editor.perceived = c.perceived;
+    doSaturation = c.saturation;
+    doIntensity = c.intensity;
+    editor.paletteColors = c.colors;
+    std::fill(everyEntry, everyEntry + 256, 0);
+    std::fill(everyEntry, everyEntry + c.colors, 1);
+    const PlainRamps ramps = {32, c.saturation != 0, c.intensity != 0, c.fade, c.perceived};
+    for (int color = 0; color < 256; color += c.colorStep) {
+      for (int level = 0; level < 32; level++) {
+        editor.cursor[0] = color;
+        editor.cursor[1] = level;
+        ShowBestMatchPanel();
+        const uint8_t* source = editor.palette + 3 * color;
+        PlainRgb target = PlainShadeTarget({source[0], source[1], source[2]}, ramps, level, false);
+        ASSERT_EQ(bestMark, PlainShade(editor.palette, everyEntry, ramps, level, color, false))
+            << c.fade[2] << " " << c.perceived << c.saturation << c.intensity << ": colour "
+            << color << ", level " << level;
+        ASSERT_EQ(TextAt(289, 98, 3), std::to_string(1000 + target[0]).substr(1));
+      }
+    }
+  }
+  // Black and no -Q: the two-sided ramp whatever -I says, white on level 0.
+  editor.fade = {0, 0, 0};
+  editor.perceived = false;
+  editor.paletteColors = 256;
+  editor.cursor[0] = 40;
+  editor.cursor[1] = 0;
+  ShowBestMatchPanel();
+  EXPECT_EQ(TextAt(289, 98, 3), "255");
+}
+
+// With entries kept and excluded the best match is what G would write, so
+// never one of them; on a kept colour, whose column G leaves, the entry held.
+TEST_F(Screen, BestMatchNamesNoKeptOrExcludedEntry) {
+  Use(32);
+  uint8_t chosen[256];
+  for (int e = 0; e < 256; e++) {
+    editor.marks.kept[e] = e >= 224;
+    editor.marks.excluded[e] = e == 0 || e == 200;
+    chosen[e] = e < 224 && e != 0 && e != 200;
+  }
+  const PlainRamps ramps = {32, true, true};
+  for (int color = 0; color < 256; color += 5) {
+    for (int level = 0; level < 32; level++) {
+      editor.cursor[0] = color;
+      editor.cursor[1] = level;
+      ShowBestMatchPanel();
+      const int expected = color >= 224
+                               ? colormap[level * 256 + color]
+                               : PlainShade(editor.palette, chosen, ramps, level, color, false);
+      ASSERT_EQ(bestMark, expected) << "colour " << color << ", level " << level;
+    }
+  }
 }
 
 // A palette of 16 colours: the best match is one of them, never an entry

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +57,12 @@ const char kUsage[] =
     "                -I     - intensity mapping only (to black)\n"
     "                -H     - Display palette entries as HSV\n"
     "                -Nnum  - ramps over the first num levels only\n"
+    "                -FRnum - Red   term of the fade colour (0 to 255)\n"
+    "                -FGnum - Green term of the fade colour\n"
+    "                -FBnum - Blue  term of the fade colour\n"
+    "                -Q     - match by perceived colour, keeping saturation\n"
+    "                -Knum  - keep entry num (or num-num): it shows itself at every level\n"
+    "                -Enum  - never choose entry num (or num-num)\n"
     "\n                         default operation is both saturation and intensity\n";
 
 using TintorTest = EditorRun;
@@ -145,10 +152,109 @@ TEST_F(TintorTest, TheRampCountIsANumberAfterTheLetter) {
   }
 }
 
+// Each term of the fade colour is a flag of its own, a letter and a number
+// right after the F, all three or none; the scan resumes 21 characters on.
+TEST_F(TintorTest, TheFadeColourTakesThreeTermsAndQItsOwnFlag) {
+  using Fade = std::array<int32_t, 3>;
+  const std::string zeros17(17, '0');
+  struct Case {
+    std::vector<std::string> flags;
+    int result;
+    Fade fade;  // when read
+    bool perceived = false;
+    int hsv = 0;
+  };
+  const Case cases[] = {
+      {{"-FR100", "-FG100", "-FB110"}, 0, {100, 100, 110}},
+      {{"-fb3", "-FR1X", "-Fg+2", "-q"}, 0, {1, 2, 3}, true},
+      {{"-FR0", "-FG0", "-FB0"}, 0, {0, 0, 0}},
+      {{"-FR-1", "-FG256", "-FB0"}, 0, {-1, 256, 0}},  // refused at start, not here
+      {{"-FR" + zeros17 + "05H", "-FG0", "-FB0"}, 0, {5, 0, 0}, false, 1},  // 21 on
+      {{"-FR" + zeros17 + "5H", "-FG0", "-FB0"}, 0, {5, 0, 0}},             // passed over
+      {{"-Q"}, 0, {0, 0, 0}, true},
+      {{"-QH"}, 0, {0, 0, 0}, true},  // H passed over with Q's 21
+      {{"-F"}, -1, {}},
+      {{"-FX1"}, -1, {}},
+      {{"-FR", "-FG1", "-FB1"}, -1, {}},
+      {{"-FRX", "-FG1", "-FB1"}, -1, {}},
+      {{"-FR1", "-FG1", "-FB4294967296"}, -1, {}},
+      {{"-FR1", "-FG1"}, -1, {}},
+      {{"-FR1", "-FR2", "-FG3"}, -1, {}},  // a term given twice is one term
+      {{"-FR0FG0", "-FB0"}, -1, {}},       // the first number ends the argument
+  };
+  for (const Case& c : cases) {
+    ResetEditorState();
+    std::vector<std::string> words = c.flags;
+    words.insert(words.end(), {"pal", "map", "font"});
+    Arguments arguments(words);
+    int result = 0;
+    Outcome outcome =
+        RunCatchingExit([&] { result = ParseArguments(arguments.count(), arguments.vector()); });
+    const std::string what = c.flags[0];
+    EXPECT_EQ(result, c.result) << what;
+    EXPECT_EQ(outcome.output, c.result ? kUsage : "") << what;
+    if (c.result == 0) {
+      EXPECT_EQ(editor.fade, c.fade) << what;
+    }
+    EXPECT_EQ(editor.perceived, c.perceived) << what;
+    EXPECT_EQ(showHsv, c.hsv) << what;
+  }
+}
+
+// An entry or a range runs to the end of its argument; each flag may come
+// again. A letter before it passes it over with its 21 characters.
+TEST_F(TintorTest, KeptAndExcludedEntriesAreNumbersOrRanges) {
+  struct Case {
+    std::vector<std::string> flags;
+    std::vector<int> kept, excluded;
+  };
+  const Case cases[] = {
+      {{"-K5"}, {5}, {}},
+      {{"-k3-5", "-E0", "-e254-255"}, {3, 4, 5}, {0, 254, 255}},
+      {{"-K1", "-K7-7", "-K2"}, {1, 2, 7}, {}},
+      {{"-SK5"}, {}, {}},
+      {{"-E7", "-K7"}, {7}, {7}},
+  };
+  for (const Case& c : cases) {
+    ResetEditorState();
+    std::vector<std::string> words = c.flags;
+    words.insert(words.end(), {"pal", "map", "font"});
+    Arguments arguments(words);
+    ASSERT_EQ(ParseArguments(arguments.count(), arguments.vector()), 0) << c.flags[0];
+    std::array<bool, 256> kept{}, excluded{};
+    for (int e : c.kept) kept[e] = true;
+    for (int e : c.excluded) excluded[e] = true;
+    EXPECT_EQ(editor.marks.kept, kept) << c.flags[0];
+    EXPECT_EQ(editor.marks.excluded, excluded) << c.flags[0];
+  }
+}
+
+// A term outside 0..255 ends the run before any file is looked at.
+TEST_F(TintorTest, ABadFadeColourIsRefusedBeforeTheFiles) {
+  const std::string message = ": each term must lie within 0 to 255\n";
+  const struct {
+    std::vector<std::string> fade;
+    std::string output;
+  } cases[] = {
+      {{"-FR256", "-FG0", "-FB0"}, "Bad fade colour 256, 0, 0" + message},
+      {{"-FR0", "-FG-1", "-FB9"}, "Bad fade colour 0, -1, 9" + message},
+      {{"-FR1", "-FG2", "-FB2147483647"}, "Bad fade colour 1, 2, 2147483647" + message},
+  };
+  for (const auto& c : cases) {
+    ResetEditorRun();
+    std::vector<std::string> words = c.fade;
+    words.insert(words.end(), {"missing.pal", "missing.lmp", "missing.fnt"});
+    Arguments arguments(words);
+    Outcome outcome = RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
+    EXPECT_EQ(outcome.status, 1) << c.output;
+    EXPECT_EQ(outcome.output, c.output);
+  }
+}
+
 // A usage text is a failure: the editor never ran.
 TEST_F(TintorTest, AUsageErrorEndsCleanlyWithStatusOne) {
   for (const auto& words :
-       {std::vector<std::string>{"-Q", "a", "b", "c"}, {"-N", "a", "b", "c"}, {"a", "b"}, {}}) {
+       {std::vector<std::string>{"-Z", "a", "b", "c"}, {"-N", "a", "b", "c"}, {"a", "b"}, {}}) {
     Arguments arguments(words);
     Outcome outcome = RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
     EXPECT_TRUE(outcome.exited);
@@ -240,6 +346,36 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
               c.errors.empty() ? "" : program_invocation_short_name + named(c.errors));
     ExpectInputReleased();
     if (socket >= 0) close(socket);
+  }
+}
+
+// A bad number or range ends the run before any file is looked at; entries
+// that leave none of the palette to choose end it once the palette is read.
+TEST_F(TintorTest, BadEntriesAndNoneLeftToChooseAreRefused) {
+  const std::string notANumber = ": not a number from 0 to 255 or a range of two\n";
+  const struct {
+    std::vector<std::string> flags;
+    std::string output;
+  } cases[] = {
+      {{"-K300"}, "Bad entry -K300" + notANumber},
+      {{"-E"}, "Bad entry -E" + notANumber},
+      {{"-k5x"}, "Bad entry -K5X" + notANumber},
+      {{"-K1-2-3"}, "Bad entry -K1-2-3" + notANumber},
+      {{"-E9-3"}, "Bad entry range -E9-3: its low end must come first\n"},
+      {{"-K0-200", "-E201-255"},
+       "Every entry from 0 to 255 is kept or excluded: none is left to choose\n"},
+      {{"-E0-255"}, "Every entry from 0 to 255 is excluded: none is left to choose\n"},
+  };
+  for (const auto& c : cases) {
+    ResetEditorRun();
+    EditorFiles files;
+    std::vector<std::string> words = c.flags;
+    words.insert(words.end(), {files.palette, files.colormap, files.font});
+    Arguments arguments(words);
+    Outcome outcome = RunCatchingExit([&] { TintorMain(arguments.count(), arguments.vector()); });
+    EXPECT_EQ(outcome.status, 1) << c.output;
+    EXPECT_EQ(outcome.output, c.output);
+    ExpectInputReleased();
   }
 }
 
