@@ -95,17 +95,11 @@ static bool ScanFlags(const char* argument) {
         MarkEntries(argument, argument + j + 1,
                     letter == 'K' ? &generator.kept : &generator.excluded);
         return true;
-      case 'F': {
+      case 'F':
         // Unlike "C", an "F" must be followed by a term letter and its number.
-        const char* terms = "RGB";
-        const char* term = j + 1 < length ? std::strchr(terms, argument[j + 1]) : nullptr;
-        if (term == nullptr || j + 2 >= length) return false;
-        size_t k = static_cast<size_t>(term - terms);
-        if (!FlagNumber(argument + j + 2, &generator.fade[k])) return false;
-        generator.fadeGiven[k] = true;
+        if (!ScanFadeTerm(argument, j, &generator.fade)) return false;
         j += kNumberSkip;
         continue;
-      }
       default: return false;
     }
     j++;
@@ -135,8 +129,7 @@ int ParseArguments(int argc, char** argv) {
     return -1;
   }
   generator.makeCustom = given == 3;
-  int fadeTerms = generator.fadeGiven[0] + generator.fadeGiven[1] + generator.fadeGiven[2];
-  if (fadeTerms != 0 && fadeTerms != 3) {
+  if (!FadeComplete(generator.fade)) {
     PrintUsage();
     return -1;
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/nearest_color.h"
+#include "lib/fade_colour.h"
 
 namespace lumbrel {
 
@@ -29,8 +30,7 @@ struct GeneratorSettings {
   bool makeCustom = false;
   // The colour the levels toward black fade toward: black unless all three
   // terms are given.
-  std::array<int32_t, 3> fade{};
-  std::array<bool, 3> fadeGiven{};
+  FadeTerms fade;
   bool perceived = false;  // match by OKLab measure instead of RGB distance
   // Entries kept (-K): their columns hold themselves in every table. Entries
   // excluded (-E). Neither is ever chosen.
@@ -62,8 +62,6 @@ void PrintUsage();
 int ParseArguments(int argc, char** argv);
 
 int FindDarkestInRange(const uint8_t* palette, int low, int high);
-// Whether every term of the fade colour lies within 0..255.
-bool FadeInRange();
 int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette& palette, int low,
                    int high, int fallback);
 

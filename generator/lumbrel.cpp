@@ -115,10 +115,7 @@ int LumbrelMain(int argc, char** argv) {
     FatalError("Bad colour range %d to %d: it must lie within 0 to 255, low not above high",
                generator.lowColor, generator.highColor);
   }
-  if (!FadeInRange()) {
-    FatalError("Bad fade colour %d, %d, %d: each term must lie within 0 to 255", generator.fade[0],
-               generator.fade[1], generator.fade[2]);
-  }
+  RefuseBadFadeColour(generator.fade.color);
 
   const bool tints = generator.makeRed || generator.makeGreen || generator.makeBlue ||
                      generator.makeGray || generator.makeInverseGray || generator.makeCustom;

@@ -2,7 +2,6 @@
 // the fade colour) and washed out toward white in numLevels steps, each
 // matched to the nearest palette entry of the range lowColor..highColor and
 // drawn as soon as it is done.
-#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <memory>
@@ -23,11 +22,6 @@ int FindDarkestInRange(const uint8_t* palette, int low, int high) {
 // distance from black (toward black, from the fade colour); a target at that
 // colour never finds one.
 static constexpr int32_t kBoundFactor = 2;
-
-bool FadeInRange() {
-  return std::all_of(generator.fade.begin(), generator.fade.end(),
-                     [](int32_t term) { return term >= 0 && term <= 255; });
-}
 
 int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette& palette, int low,
                    int high, int fallback) {
@@ -104,7 +98,7 @@ struct ShadeRun {
   void BuildColors(int first, int last) {
     const int n = generator.numLevels;
     const uint8_t* palette = generator.palette.data();
-    const std::array<int32_t, 3>& fade = generator.fade;
+    const std::array<int32_t, 3>& fade = generator.fade.color;
     const int slices = (last + 1 - first) / kSliceColors;
     int nearBlack[256], nearWhite[256];
     int kept[256], keptCount = 0;
@@ -166,7 +160,7 @@ struct ShadeRun {
 void BuildShadeLevels() {
   const auto towardWhiteEntry =
       std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0}, generator.perceived);
-  const auto towardFadeEntry = std::make_unique<RangeMatch>(generator.fade, generator.perceived);
+  const auto towardFadeEntry = std::make_unique<RangeMatch>(generator.fade.color, generator.perceived);
   ShadeRun run{*towardWhiteEntry, *towardFadeEntry};
   std::thread others[kSlices - 1];
   int started = 0;

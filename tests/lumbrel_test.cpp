@@ -76,8 +76,9 @@ std::string Options(const GeneratorSettings& s) {
   out << "low " << s.lowColor << " high " << s.highColor << " intensity " << s.doIntensity
       << " saturation " << s.doSaturation << " R" << s.makeRed << " G" << s.makeGreen << " B"
       << s.makeBlue << " Y" << s.makeGray << " X" << s.makeInverseGray << " custom " << s.customRed
-      << "," << s.customGreen << "," << s.customBlue << " " << s.makeCustom << " fade " << s.fade[0]
-      << s.fadeGiven[0] << "," << s.fade[1] << s.fadeGiven[1] << "," << s.fade[2] << s.fadeGiven[2]
+      << "," << s.customGreen << "," << s.customBlue << " " << s.makeCustom << " fade " << s.fade.color[0]
+      << s.fade.given[0] << "," << s.fade.color[1] << s.fade.given[1] << "," << s.fade.color[2]
+      << s.fade.given[2]
       << " levels " << s.numLevels << " name " << s.pictureName << " kept";
   for (int e = 0; e < 256; e++) {
     if (s.kept[e]) out << " " << e;
@@ -152,28 +153,28 @@ TEST(LumbrelParse, ArgumentListsAndTheSettingsTheyGive) {
       // The fade colour: three terms read like the custom ones, any order.
       {{"-FR10", "-fg20", "-FB30", "4", "pic.lbm"},
        [](auto& s) {
-         s.fade = {10, 20, 30}, s.fadeGiven = {true, true, true};
+         s.fade.color = {10, 20, 30}, s.fade.given = {true, true, true};
        }},
       {{"-FB3", "-FR1X", "-FG+2", "4", "pic.lbm"},
        [](auto& s) {
-         s.fade = {1, 2, 3}, s.fadeGiven = {true, true, true};
+         s.fade.color = {1, 2, 3}, s.fade.given = {true, true, true};
        }},
       {{"-FR0", "-FG0", "-FB0S", "4", "pic.lbm"},
        [](auto& s) {
-         s.fadeGiven = {true, true, true};
+         s.fade.given = {true, true, true};
        }},
       // Terms out of range are read; the run refuses them.
       {{"-FR-1", "-FG256", "-FB0", "4", "pic.lbm"},
        [](auto& s) {
-         s.fade = {-1, 256, 0}, s.fadeGiven = {true, true, true};
+         s.fade.color = {-1, 256, 0}, s.fade.given = {true, true, true};
        }},
       {{"-FR" + zeros17 + "05R", "-FG0", "-FB0", "4", "pic.lbm"},
        [](auto& s) {
-         s.fade = {5, 0, 0}, s.fadeGiven = {true, true, true}, s.makeRed = true;
+         s.fade.color = {5, 0, 0}, s.fade.given = {true, true, true}, s.makeRed = true;
        }},
       {{"-FR" + zeros17 + "5R", "-FG0", "-FB0", "4", "pic.lbm"},
        [](auto& s) {
-         s.fade = {5, 0, 0}, s.fadeGiven = {true, true, true};
+         s.fade.color = {5, 0, 0}, s.fade.given = {true, true, true};
        }},
       {{"-K224-255", "4", "pic.lbm"}, [&](auto& s) { mark(s.kept, 224, 255); }},
       {{"-k7", "-K0-2", "-e255", "-E3-3", "4", "pic.lbm"},
@@ -455,8 +456,8 @@ TEST(LumbrelShadeLevels, FadeLevelsStepTowardTheFadeColour) {
                                  {7, {176, 32, 40}}},
                                 {0, 0, 0});
   generator.numLevels = 4;
-  generator.fade = {200, 10, 50};
-  generator.fadeGiven = {true, true, true};
+  generator.fade.color = {200, 10, 50};
+  generator.fade.given = {true, true, true};
   BuildShadeLevels();
   const int expected[4] = {1, 3, 4, 2};
   for (int step = 0; step < 4; step++)
@@ -668,7 +669,7 @@ TEST(LumbrelKeptAndExcluded, TablesAgreeWithThePlainLoop) {
     generator.palette = RandomPalette(100 + round);
     generator.numLevels = 4;
     generator.perceived = round % 3 == 0;
-    if (round % 4 == 1) generator.fade = {0, 0, 200};
+    if (round % 4 == 1) generator.fade.color = {0, 0, 200};
     generator.makeRed = generator.makeGreen = generator.makeBlue = generator.makeGray =
         generator.makeInverseGray = generator.makeCustom = true;
     generator.customRed = 300, generator.customGreen = 200, generator.customBlue = 100;
@@ -688,7 +689,7 @@ TEST(LumbrelKeptAndExcluded, TablesAgreeWithThePlainLoop) {
     const uint8_t* p = generator.palette.data();
     EXPECT_EQ(
         std::vector<uint8_t>(generator.shadeLevels[0], generator.shadeLevels[8]),
-        PlainColormap(p, 4, low, high, true, true, generator.fade, generator.perceived, marks));
+        PlainColormap(p, 4, low, high, true, true, generator.fade.color, generator.perceived, marks));
     std::vector<uint8_t> tints;
     for (const uint8_t* table : {generator.redMap, generator.greenMap, generator.blueMap,
                                  generator.grayMap, generator.inverseGrayMap, generator.customMap})
