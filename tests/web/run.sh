@@ -20,5 +20,6 @@ done
 "$python" -c "import selenium, PIL" 2>/dev/null || { echo "No Selenium or Pillow: skipped"; exit 77; }
 
 export KIT_NATIVE_DIR=$native KIT_WEB_DIR=$web KIT_SAMPLE_DIR=$here/../../samples
+export PYTHONDONTWRITEBYTECODE=1  # nothing left in the source tree
 cd "$here"
 exec "$python" -m unittest -v test_tools test_editor_canvas
