@@ -42,7 +42,10 @@ fetch_source() {
     folder=$(cd "$deps/src" && apt-get "${apt_options[@]}" -qq source --download-only \
       "$package=$version" >/dev/null 2>&1 && ls -1 "${package}_${version#*:}.dsc" 2>/dev/null) || continue
     rm -rf "$deps/src/$package-source"
-    (cd "$deps/src" && dpkg-source -x "$folder" "$package-source" >/dev/null)
+    # apt checked the files against the signed package index; dpkg-source's
+    # own look at the signature, with no Debian keyring here, only warns.
+    (cd "$deps/src" && dpkg-source -x "$folder" "$package-source" >"$deps/src/$package.log" 2>&1) ||
+      { cat "$deps/src/$package.log" >&2; return 1; }
     echo "$deps/src/$package-source"
     return 0
   done
