@@ -123,9 +123,10 @@ static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* key, void*) {
   uint8_t bytes[kMaxDomScanBytes];
   int count = press ? DomPressCodes(key->code, bytes) : DomReleaseCodes(key->code, bytes);
   if (count == 0) return false;  // a key the PC lacks stays the browser's
-  bool grey = count == 2 && bytes[0] == 0xE0;
-  uint8_t code = bytes[count - 1] & 0x7F;
-  keyHeld[grey][code] = press;
+  if (count <= 2) {  // a key of one code (Print Screen and Pause send sequences)
+    bool grey = count == 2;
+    keyHeld[grey][bytes[count - 1] & 0x7F] = press;
+  }
   DeliverScanBytes(bytes, count, press, key->repeat);
   return true;
 }

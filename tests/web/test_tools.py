@@ -116,12 +116,11 @@ class ToolsInThePage(unittest.TestCase):
         self.assertSameRun("tintor", ["sample.pal", "map.lmp", "font.fnt"], files, click(view(4)))
 
     def test_runs_share_no_state(self):
-        # The second run of the same tool in the same page starts afresh: the
-        # first one's settings (here tints and a fade) leave nothing behind.
-        pal = {"sample.pal": self.palette}
-        self.page.run("lumbrel", ["-R", "-FR200", "-FG0", "-FB0", "8", "sample.pal"], pal,
-                      {"headless": True})
-        self.assertSameRun("lumbrel", ["8", "sample.pal"], pal)
+        # A save keeps a backup once a run: the second session in the same
+        # page keeps its own, as a second native run does.
+        files = {"sample.pal": self.palette, "map.lmp": self.colormap, "font.fnt": self.font}
+        for _ in range(2):
+            self.assertSameRun("tintor", ["sample.pal", "map.lmp", "font.fnt"], files, EDITING)
 
     def test_bad_calls_are_refused(self):
         with self.assertRaisesRegex(RuntimeError, "no tool named lumbrell"):
