@@ -39,11 +39,22 @@ def key(name):
     return "down %s\nwait 20\nup %s\nwait 120\n" % (name, name)
 
 
-# A paint, colour 3 of level 5 marked in map mode and recomputed along the
-# RGB ramps, colour 9 along the HSV path, the save and the end.
+def mark(point):
+    return "move %d %d\n" % point + key("space")
+
+
+def invert(point):
+    return "move %d %d\n" % point + key("i")
+
+
+# A paint; in map mode colour 5 marked, every level and every palette entry
+# (those a recomputation may choose) but 0..99, and colour 5 recomputed
+# along the RGB ramps, then colour 40 marked too and both recomputed along
+# the HSV path; another paint, the save and the end.
 EDITING = (click(view(3)) + click(level(5)) + click(palette(77)) + key("space") +
-           key("m") + "move %d %d\n" % view(3) + key("space") + key("g") +
-           "move %d %d\n" % view(9) + key("space") + key("h") + key("m") +
+           key("m") + mark(view(5)) + invert(level(0)) + invert(palette(0)) +
+           "".join(mark(palette(n)) for n in range(100)) + key("g") +
+           mark(view(40)) + key("h") + key("m") +
            click(view(12)) + click(level(2)) + click(palette(140)) + key("space") +
            key("s") + "down esc\n")
 
