@@ -76,8 +76,10 @@ std::vector<SameKey> EveryKey() {
                     static_cast<SDL_Scancode>(SDL_SCANCODE_A + i)});
   }
   for (int i = 1; i <= 9; i++) {
-    keys.push_back({"Digit" + std::to_string(i), static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i - 1)});
-    keys.push_back({"Numpad" + std::to_string(i), static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + i - 1)});
+    keys.push_back(
+        {"Digit" + std::to_string(i), static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i - 1)});
+    keys.push_back(
+        {"Numpad" + std::to_string(i), static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + i - 1)});
   }
   keys.push_back({"Digit0", SDL_SCANCODE_0});
   for (int i = 1; i <= 12; i++) {

@@ -123,7 +123,8 @@ static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* key, void*) {
   uint8_t bytes[kMaxDomScanBytes];
   int count = press ? DomPressCodes(key->code, bytes) : DomReleaseCodes(key->code, bytes);
   if (count == 0) return false;  // a key the PC lacks stays the browser's
-  if (count <= 2) {  // a key of one code (Print Screen and Pause send sequences)
+  // A key of one code (Print Screen and Pause send sequences of their own).
+  if (count <= 2) {
     bool grey = count == 2;
     keyHeld[grey][bytes[count - 1] & 0x7F] = press;
   }
