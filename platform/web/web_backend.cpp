@@ -23,6 +23,7 @@ void kit_web_wake();
 int kit_web_has_screen();
 void kit_web_screen_box(double* left, double* top, double* width, double* height, double* ratio);
 void kit_web_show(int shown);
+void kit_web_focus();
 void kit_web_set_label(const char* title);
 void kit_web_draw(const uint8_t* rgba, int backWidth, int backHeight, int across, int down, int x,
                   int y, int width, int height);
@@ -170,6 +171,7 @@ static void DeliverMouse(const EmscriptenMouseEvent* mouse, int buttons) {
 static EM_BOOL OnCanvasPress(int, const EmscriptenMouseEvent* mouse, void*) {
   int buttons = ButtonBit(mouse->button, true);
   buttonsHeld |= buttons;
+  kit_web_focus();
   DeliverMouse(mouse, buttons);
   return true;
 }

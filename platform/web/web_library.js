@@ -90,6 +90,14 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // A press on the canvas gives it the keyboard (the press itself is kept
+  // from the page, which would otherwise move the focus).
+  kit_web_focus__deps: ['$KitPage'],
+  kit_web_focus: function () {
+    var canvas = KitPage.canvas();
+    if (canvas) canvas.focus();
+  },
+
   kit_web_set_label__deps: ['$KitPage'],
   kit_web_set_label: function (title) {
     var canvas = KitPage.canvas();

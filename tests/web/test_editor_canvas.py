@@ -134,6 +134,9 @@ class EditorOnTheCanvas(unittest.TestCase):
                             click(view(3)) + click(level(5)) + click(palette(77)) +
                             key("space") + key("s") + "down esc\n")
         self.start_editor()
+        # The keyboard elsewhere on the page: the first click on the canvas
+        # takes it back.
+        self.driver.execute_script("document.getElementById('screen').blur()")
         self.paint()
         self.key("s", held=0.1)
         self.key(Keys.ESCAPE)
