@@ -93,7 +93,7 @@ class KitPage:
         self.server = PageServer(self.web_dir).__enter__()
         try:
             self.driver = start_browser(*self.window)
-            self.driver.set_script_timeout(300)
+            self.driver.set_script_timeout(120)  # a run that hangs fails, late
             self.open()
         except BaseException:
             self.server.__exit__(None, None, None)
