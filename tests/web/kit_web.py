@@ -59,26 +59,39 @@ def start_browser(width=1700, height=1400):
     return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
 
 
-# Runs kit.run in the page and gives the result with the files as base64.
-_RUN = """
-const [tool, args, files, options, done] = arguments;
-const given = {};
-for (const [name, text] of Object.entries(files)) {
-  given[name] = Uint8Array.from(atob(text), c => c.charCodeAt(0));
-}
-function encode(bytes) {
-  let text = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) {
-    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+# Installed in the page on every load: kit.run with the files in and out as
+# base64 text, which Selenium carries.
+_RUNNER = """
+window.kitTestRunOf = (tool, args, files, options) => {
+  const given = {};
+  for (const [name, text] of Object.entries(files)) {
+    given[name] = Uint8Array.from(atob(text), c => c.charCodeAt(0));
   }
-  return btoa(text);
-}
-kit.ready.then(() => kit.run(tool, args, given, options)).then(result => {
-  const out = {};
-  for (const [name, bytes] of Object.entries(result.files)) out[name] = encode(bytes);
-  done({status: result.status, stdout: result.stdout, stderr: result.stderr, files: out});
-}, error => done({error: String(error)}));
+  const encode = bytes => {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  };
+  return kit.ready.then(() => kit.run(tool, args, given, options)).then(result => {
+    const out = {};
+    for (const [name, bytes] of Object.entries(result.files)) out[name] = encode(bytes);
+    return {status: result.status, stdout: result.stdout, stderr: result.stderr, files: out};
+  }, error => ({error: String(error)}));
+};
 """
+
+
+def _encoded(files):
+    return {name: base64.b64encode(data).decode() for name, data in (files or {}).items()}
+
+
+def _decoded(result):
+    if "error" in result:
+        raise RuntimeError(result["error"])
+    result["files"] = {name: base64.b64decode(text) for name, text in result["files"].items()}
+    return result
 
 
 class KitPage:
@@ -109,31 +122,23 @@ class KitPage:
     def open(self):
         """(Re)loads the page and waits for kit.ready."""
         self.driver.get(self.server.url + self.page)
+        self.driver.execute_script(_RUNNER)
         self.driver.execute_async_script(
             "const done = arguments[0]; window.kit.ready.then(() => done(true));")
 
     def run(self, tool, args, files=None, options=None):
         """kit.run(tool, args, files, options); files in and out as bytes."""
-        encoded = {name: base64.b64encode(data).decode() for name, data in (files or {}).items()}
-        result = self.driver.execute_async_script(_RUN, tool, list(args), encoded, options or {})
-        if "error" in result:
-            raise RuntimeError(result["error"])
-        result["files"] = {name: base64.b64decode(text) for name, text in result["files"].items()}
-        return result
+        return _decoded(self.driver.execute_async_script(
+            "const done = arguments[4];"
+            "kitTestRunOf(arguments[0], arguments[1], arguments[2], arguments[3]).then(done);",
+            tool, list(args), _encoded(files), options or {}))
 
     def start(self, tool, args, files=None, options=None):
-        """Starts kit.run without waiting; finish() gives its result."""
-        encoded = {name: base64.b64encode(data).decode() for name, data in (files or {}).items()}
+        """Starts kit.run without waiting for it; finish() gives its result."""
         self.driver.execute_script(
-            "window.kitTestRun = new Promise(r => {" + _RUN.replace(
-                "const [tool, args, files, options, done] = arguments;",
-                "const [tool, args, files, options] = arguments; const done = r;") + "});",
-            tool, list(args), encoded, options or {})
+            "window.kitTestRun = kitTestRunOf(arguments[0], arguments[1], arguments[2],"
+            " arguments[3]);", tool, list(args), _encoded(files), options or {})
 
     def finish(self):
-        result = self.driver.execute_async_script(
-            "const done = arguments[0]; window.kitTestRun.then(done);")
-        if "error" in result:
-            raise RuntimeError(result["error"])
-        result["files"] = {name: base64.b64decode(text) for name, text in result["files"].items()}
-        return result
+        return _decoded(self.driver.execute_async_script(
+            "const done = arguments[0]; window.kitTestRun.then(done);"))
