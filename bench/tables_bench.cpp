@@ -1,6 +1,7 @@
 // The generator's tables on the sample palette, built by the tool's routines
 // and by the plain per-entry loop, side by side in one run: 64 levels with
-// both ramps over the full range, and all six tint tables.
+// both ramps over the full range (and with its last 32 entries kept), and
+// all six tint tables.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "bench/sample_palette.h"
 #include "generator/generator.h"
+#include "lib/entry_flags.h"
 #include "tests/plain_tables.h"
 
 namespace lumbrel {
@@ -32,6 +34,18 @@ void ShadeLevels(benchmark::State& state) {
   }
 }
 BENCHMARK(ShadeLevels)->Unit(benchmark::kMillisecond);
+
+// -K224-255: a block of 32 fullbright colours.
+void ShadeLevelsKeptBlock(benchmark::State& state) {
+  UseSettings(false);
+  for (int e = 224; e < 256; e++) generator.kept[e] = true;
+  generator.choosable = ChoosableEntries(0, 255, generator.kept, generator.excluded, "sample", 256);
+  for (auto _ : state) {
+    BuildShadeLevels();
+    benchmark::DoNotOptimize(generator.shadeLevels);
+  }
+}
+BENCHMARK(ShadeLevelsKeptBlock)->Unit(benchmark::kMillisecond);
 
 void ShadeLevelsPlainLoop(benchmark::State& state) {
   for (auto _ : state) {
@@ -96,7 +110,7 @@ std::vector<LabColor> HalfBrightTargets() {
 }
 
 void PerceivedSearch(benchmark::State& state) {
-  const LabOrder lab = OrderByLightness(SamplePalette(), 0, 255);
+  const LabOrder lab = OrderByLightness(SamplePalette(), EntriesFromTo(0, 255));
   const std::vector<LabColor> targets = HalfBrightTargets();
   const LabColor black = ToLab(0, 0, 0);
   for (auto _ : state) {

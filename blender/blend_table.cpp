@@ -211,7 +211,8 @@ void BuildBlendTables(const BlendSettings& settings, const std::vector<int>& opa
       std::copy_n(settings.palette + 3 * c, 3, downwardPalette + 3 * run.downward.size());
       run.downward.push_back(c);
     }
-    run.order = OrderByLightness(downwardPalette, 0, static_cast<int>(run.downward.size()) - 1);
+    run.order = OrderByLightness(downwardPalette,
+                                 EntriesFromTo(0, static_cast<int>(run.downward.size()) - 1));
   } else {
     run.lists = ListCells(settings, DistinctAllowed(settings));
   }

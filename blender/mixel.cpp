@@ -11,6 +11,7 @@
 #include "formats/file_io.h"
 #include "formats/picture_read.h"
 #include "lib/command_line.h"
+#include "lib/entry_flags.h"
 #include "lib/fatal_end.h"
 
 namespace mixel {
@@ -32,7 +33,8 @@ void PrintUsage() {
   std::printf("       -Hnum     - highcolor for colors to use when mapping\n");
   std::printf("                   default = 255\n");
   std::printf("       -Enum     - entry never to use (a transparent one, say)\n");
-  std::printf("       -Enum-num - entries never to use; -E again adds more\n\n");
+  std::printf("       -Enum-num - entries never to use; -E again adds more\n");
+  std::printf("       -Knum     - entry kept for itself (or num-num): never chosen, as -E\n\n");
   std::printf("The output is tranmap.lmp unless named; \"-\" is standard output.\n\n");
 }
 
@@ -40,41 +42,6 @@ namespace {
 
 // An argument that is a flag: "-" and more; "-" alone is a stream.
 bool IsFlag(const char* argument) { return argument[0] == '-' && argument[1] != '\0'; }
-
-// The decimal number at *text, digits only and at most most; *text is moved
-// past it. False when there is none.
-bool ReadNumber(const char** text, int most, int* value) {
-  const char* at = *text;
-  if (!std::isdigit(static_cast<unsigned char>(*at))) return false;
-  int number = 0;
-  for (; std::isdigit(static_cast<unsigned char>(*at)); at++) {
-    number = number * 10 + (*at - '0');
-    if (number > most) return false;
-  }
-  *text = at;
-  *value = number;
-  return true;
-}
-
-// The number or range "num" / "num-num" after a flag's letter, 0 to most,
-// low end first; what names it in the refusal.
-OpacityRun ReadRun(const char* argument, int most, const char* what) {
-  const char* text = argument + 2;
-  OpacityRun run{};
-  bool read = ReadNumber(&text, most, &run.first);
-  run.last = run.first;
-  if (read && *text == '-') {
-    text++;
-    read = ReadNumber(&text, most, &run.last);
-  }
-  if (!read || *text != '\0') {
-    FatalError("Bad %s %s: not a number from 0 to %d or a range of two", what, argument, most);
-  }
-  if (run.first > run.last) {
-    FatalError("Bad %s range %s: its low end must come first", what, argument);
-  }
-  return run;
-}
 
 // The entry number after -L or -H.
 int ReadEntry(const char* argument) {
@@ -115,17 +82,16 @@ bool ParseArguments(int argc, char** argv, MixelSettings* settings) {
   for (int i = 1; IsFlag(argv[i]); i++) {
     const char* argument = argv[i];
     switch (std::toupper(static_cast<unsigned char>(argument[1]))) {
-      case 'O': settings->opacities.push_back(ReadRun(argument, 100, "opacity")); break;
+      case 'O':
+        settings->opacities.push_back(ReadNumberRun(argument, argument + 2, "opacity", 100));
+        break;
       case 'A': TakeLetter(argument), additive = true; break;
       case 'U': TakeLetter(argument), subtractive = true; break;
       case 'Q': TakeLetter(argument), settings->perceived = true; break;
       case 'L': settings->low = ReadEntry(argument); break;
       case 'H': settings->high = ReadEntry(argument); break;
-      case 'E': {
-        const OpacityRun entries = ReadRun(argument, 255, "entry");
-        for (int e = entries.first; e <= entries.last; e++) settings->excluded[e] = true;
-        break;
-      }
+      case 'K': MarkEntries(argument, argument + 2, &settings->kept); break;
+      case 'E': MarkEntries(argument, argument + 2, &settings->excluded); break;
       default: RefuseFlag(argument);
     }
   }
@@ -174,17 +140,8 @@ std::string OpacityList(const std::vector<OpacityRun>& runs) {
 
 std::array<bool, 256> AllowedEntries(const MixelSettings& settings, const char* paletteName,
                                      int colorCount) {
-  const int high = LastChoosableEntry(paletteName, settings.low, settings.high, colorCount);
-  std::array<bool, 256> allowed{};
-  bool any = false;
-  for (int c = settings.low; c <= high; c++) {
-    allowed[c] = !settings.excluded[c];
-    any = any || allowed[c];
-  }
-  if (!any) {
-    FatalError("Every entry from %d to %d is excluded: none is left to choose", settings.low,
-               high);
-  }
+  const std::array<bool, 256> allowed = ChoosableEntries(
+      settings.low, settings.high, settings.kept, settings.excluded, paletteName, colorCount);
   ReportShortPalette(paletteName, colorCount);
   return allowed;
 }

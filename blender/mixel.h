@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blender/blend_table.h"
+#include "lib/entry_flags.h"
 
 namespace mixel {
 
@@ -15,10 +16,7 @@ namespace mixel {
 constexpr int kMostTables = 101;
 
 // Opacities first to last, both in, as one -O flag gave them.
-struct OpacityRun {
-  int first;
-  int last;
-};
+using OpacityRun = NumberRun;
 
 // What the command line asks for.
 struct MixelSettings {
@@ -27,6 +25,9 @@ struct MixelSettings {
   bool perceived = false;
   int low = 0;
   int high = 255;
+  // Entries never chosen: a kept one (-K) as an excluded one (-E), so that
+  // one set of flags serves every tool.
+  std::array<bool, 256> kept{};
   std::array<bool, 256> excluded{};
   std::string paletteFile;
   std::string outputFile = "tranmap.lmp";
@@ -45,9 +46,9 @@ std::vector<int> TableOpacities(const std::vector<OpacityRun>& runs);
 std::string OpacityList(const std::vector<OpacityRun>& runs);
 
 // The entries a table may choose for a palette of colorCount colours:
-// low to high, only among the palette's own colours, less the excluded
-// ones. A palette too short for low, or no entry left, ends the program
-// through FatalError; a short palette gets ReportShortPalette's line.
+// low to high, only among the palette's own colours, less the kept and
+// excluded ones. A palette too short for low, or no entry left, ends the
+// program through FatalError; a short palette gets ReportShortPalette's line.
 std::array<bool, 256> AllowedEntries(const MixelSettings& settings, const char* paletteName,
                                      int colorCount);
 

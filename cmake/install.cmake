@@ -36,7 +36,7 @@ install(FILES ${CMAKE_BINARY_DIR}/font.fnt samples/sample.lbm samples/sample.pal
 install(FILES README.md cmake/debian/copyright ${CMAKE_BINARY_DIR}/gzipped/changelog.gz
   DESTINATION ${KIT_DOC_DIR})
 install(FILES doc/tools.md doc/fidelity.md doc/internals.md doc/figures.md doc/tintor-screen.png
-  doc/dark-levels.png doc/blend-table.png
+  doc/dark-levels.png doc/blend-table.png doc/rebuild-differences.png
   DESTINATION ${KIT_DOC_DIR}/doc)
 install(FILES ${KIT_GZIPPED_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

@@ -1,5 +1,7 @@
-// lumpic: tables to a picture and back. The direction is the second
-// argument's content: a PNG picture becomes tables, anything else is tables.
+// lumpic: tables to a picture and back, or two files of tables compared.
+// The direction is the second argument's content: a PNG picture becomes
+// tables, anything else is tables; tables and an existing file that is not
+// a picture are compared.
 #include "converter/lumpic.h"
 
 #include <sys/stat.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "converter/compare.h"
 #include "formats/alloc.h"
 #include "formats/fatal_error.h"
 #include "formats/file_io.h"
@@ -151,7 +154,8 @@ namespace {
 void PrintUsage() {
   std::printf("LUMPIC colormap picture converter\n\n");
   std::printf("USAGE: lumpic palette tables.lmp picture.png\n");
-  std::printf("       lumpic palette picture.png tables.lmp\n\n");
+  std::printf("       lumpic palette picture.png tables.lmp\n");
+  std::printf("       lumpic palette tables.lmp tables.lmp [picture.png]\n\n");
 }
 
 // The bytes of a block of AllocOrDie, which is freed.
@@ -218,18 +222,82 @@ void ReportDroppedBytes(const char* outputName, const std::vector<uint8_t>& exis
                pictureName);
 }
 
+// A comparison's statuses, as cmp's and diff's: the same, different, trouble.
+constexpr int kFilesDiffer = 1;
+constexpr int kTrouble = 2;
+
+// Whether a name holds something other than a picture: an existing regular
+// file, not empty, that does not start as a PNG does, or that cannot be read
+// to tell. Such a file is compared with, never replaced by a picture.
+bool HoldsOtherThanAPicture(const char* fileName) {
+  struct stat status;
+  if (IsStandardStream(fileName) || stat(fileName, &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size == 0) {
+    return false;
+  }
+  const InputFile file = OpenInputFile(fileName, InputKinds::kRegularFiles);
+  if (file.handle < 0) return true;
+  uint8_t signature[8];
+  const ssize_t got = read(file.handle, signature, sizeof signature);
+  close(file.handle);
+  return !IsPng(signature, got > 0 ? static_cast<size_t>(got) : 0);
+}
+
+// Tables read for a comparison; a picture is refused.
+std::vector<uint8_t> LoadTables(const char* fileName) {
+  std::vector<uint8_t> tables = LoadFile(fileName);
+  if (IsPng(tables.data(), tables.size())) {
+    FatalError("%s is a picture: only tables are compared", InputName(fileName));
+  }
+  return tables;
+}
+
+// The first tables, already read, compared with the second file's; the
+// picture of the two written when one is named. Messages were sent to
+// standard error already if the picture goes to standard output.
+int CompareFiles(const char* paletteFile, const char* firstFile, const std::vector<uint8_t>& first,
+                 const char* secondFile, const char* pictureName) {
+  if (IsStandardStream(secondFile) &&
+      (IsStandardStream(paletteFile) || IsStandardStream(firstFile))) {
+    FatalError("Only one of the palette and the tables can come from standard input");
+  }
+  const char* firstName = InputName(firstFile);
+  const char* secondName = InputName(secondFile);
+  const std::vector<uint8_t> second = LoadTables(secondFile);
+  const std::vector<uint8_t> palette = ReadPictureOrPalette(paletteFile).palette;
+  const std::vector<TableComparison> tables = CompareTables(first, second, palette.data());
+  if (pictureName) {
+    const std::vector<uint8_t> picture =
+        ComparisonPicture(firstName, first, secondName, second, palette.data());
+    SaveOutputFile(pictureName, picture.data(), static_cast<int32_t>(picture.size()));
+  }
+  const std::string report =
+      ComparisonReport(tables, firstName, first.size(), secondName, second.size());
+  std::fputs(report.c_str(), MessageStream());
+  if (std::fflush(MessageStream()) != 0) {
+    const int error = errno;
+    SendMessagesToStandardError(true);
+    FatalError("Cannot write the comparison: %s", std::strerror(error));
+  }
+  return FilesAreTheSame(tables, first.size(), second.size()) ? 0 : kFilesDiffer;
+}
+
 }  // namespace
 
 int LumpicMain(int argc, char** argv) {
   SetPcFatalEnd();
   AnswerHelpOrVersion(argc, argv, "lumpic", PrintUsage);
-  if (argc != 4) {
+  if (argc != 4 && argc != 5) {
     PrintUsage();
     return 1;
   }
+  // Four names are always a comparison; three are one once the second is
+  // found to be tables and the third a file that is not a picture.
+  const bool comparingWithPicture = argc == 5;
+  if (comparingWithPicture) SetFatalStatus(kTrouble);
   const char* paletteFile = argv[1];
   const char* inputFile = argv[2];
-  const char* outputName = argv[3];
+  const char* outputName = argv[argc - 1];
   const char* paletteName = InputName(paletteFile);
   const char* inputName = InputName(inputFile);
   // The output on standard output leaves the messages standard error.
@@ -239,14 +307,32 @@ int LumpicMain(int argc, char** argv) {
     FatalError("The palette and the input cannot both come from standard input");
   }
 
-  const std::vector<uint8_t> input = LoadFile(inputFile);
+  const std::vector<uint8_t> input =
+      comparingWithPicture ? LoadTables(inputFile) : LoadFile(inputFile);
   const bool picture = IsPng(input.data(), input.size());
   const char* inputKind = picture ? "picture" : "tables";
-  if (!toStandardOutput && SameFile(inputFile, outputName)) {
+  const bool comparingTwo = !comparingWithPicture && !picture && HoldsOtherThanAPicture(outputName);
+  // A file compared with itself is the same as itself; it is refused only
+  // as the output it would become.
+  if (!toStandardOutput && !comparingTwo && SameFile(inputFile, outputName)) {
     FatalError("Output %s is the %s %s itself", outputName, inputKind, inputName);
   }
   if (!toStandardOutput && SameFile(paletteFile, outputName)) {
     FatalError("Output %s is the palette %s itself", outputName, paletteName);
+  }
+  if (comparingWithPicture) {
+    const char* secondFile = argv[3];
+    if (!toStandardOutput && SameFile(secondFile, outputName)) {
+      FatalError("Output %s is the tables %s itself", outputName, InputName(secondFile));
+    }
+    if (HoldsOtherThanAPicture(outputName)) {
+      FatalError("Output %s is a file that is not a PNG picture: it is not replaced", outputName);
+    }
+    return CompareFiles(paletteFile, inputFile, input, secondFile, outputName);
+  }
+  if (comparingTwo) {
+    SetFatalStatus(kTrouble);
+    return CompareFiles(paletteFile, inputFile, input, outputName, nullptr);
   }
   const std::vector<uint8_t> palette = ReadPictureOrPalette(paletteFile).palette;
 

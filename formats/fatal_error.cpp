@@ -8,6 +8,7 @@
 
 static void (*fatalCleanup)() = nullptr;
 static bool messagesToErrors = false;
+static int fatalStatus = 1;
 static FatalEnd fatalEnd = {[] {}, [](int status) { std::exit(status); }};
 
 void SendMessagesToStandardError(bool toErrors) { messagesToErrors = toErrors; }
@@ -18,6 +19,8 @@ void SetFatalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
 
 void SetFatalEnd(const FatalEnd& end) { fatalEnd = end; }
 
+void SetFatalStatus(int status) { fatalStatus = status; }
+
 void FatalError(const char* format, ...) {
   if (auto cleanup = std::exchange(fatalCleanup, nullptr)) cleanup();
   fatalEnd.leaveScreen();
@@ -26,6 +29,6 @@ void FatalError(const char* format, ...) {
   std::vfprintf(MessageStream(), format, arguments);
   va_end(arguments);
   std::fputc('\n', MessageStream());
-  fatalEnd.exit(1);
-  std::_Exit(1);  // an exit that returns still keeps FatalError's promise
+  fatalEnd.exit(fatalStatus);
+  std::_Exit(fatalStatus);  // an exit that returns still keeps FatalError's promise
 }

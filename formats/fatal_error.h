@@ -5,8 +5,12 @@
 #include <cstdio>
 
 // Leaves the screen as the fatal end says, prints the message and a line
-// break to the message stream, and ends the program with status 1.
+// break to the message stream, and ends the program with status 1 (or the
+// one SetFatalStatus gave).
 [[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The status FatalError ends the program with from now on, for a run whose
+// statuses mean something else (a comparison's 1 is "they differ").
+void SetFatalStatus(int status);
 // How FatalError leaves the screen before its message and ends the process
 // after it (exit never returns). The floor that knows the screen sets it;
 // until then nothing is left and the process exits.

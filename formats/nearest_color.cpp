@@ -24,17 +24,21 @@ MatchPalette PrepareMatchPalette(const uint8_t* palette) {
   return columns;
 }
 
-SumOrder OrderBySum(const uint8_t* palette, int low, int high) {
+SumOrder OrderBySum(const uint8_t* palette, const std::array<bool, 256>& entries) {
   SumOrder order = {};
   std::memcpy(order.colors, palette, sizeof order.colors);
   auto sumOf = [palette](int i) {
     return palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2];
   };
   int16_t count[kMaxSum + 2] = {};
-  for (int i = low; i <= high; i++) count[sumOf(i) + 1]++;
+  for (int i = 0; i < 256; i++) {
+    if (entries[i]) count[sumOf(i) + 1]++;
+  }
   for (int sum = 0; sum <= kMaxSum; sum++) count[sum + 1] += count[sum];
   std::memcpy(order.firstWithSum, count, sizeof count);
-  for (int i = low; i <= high; i++) {
+  order.count = count[kMaxSum + 1];
+  for (int i = 0; i < 256; i++) {
+    if (!entries[i]) continue;
     int slot = count[sumOf(i)]++;
     order.slots.red[slot] = palette[3 * i];
     order.slots.green[slot] = palette[3 * i + 1];
@@ -158,13 +162,14 @@ double LabMeasure(const LabColor& x, const LabColor& y) {
   return dl * dl + da * da + db * db;
 }
 
-LabOrder OrderByLightness(const uint8_t* palette, int low, int high) {
+LabOrder OrderByLightness(const uint8_t* palette, const std::array<bool, 256>& entries) {
   struct Slot {
     LabColor lab;
     int entry;
   };
   std::vector<Slot> slots;
-  for (int i = low; i <= high; i++) {
+  for (int i = 0; i < 256; i++) {
+    if (!entries[i]) continue;
     slots.push_back({ToLab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]), i});
   }
   std::sort(slots.begin(), slots.end(), [](const Slot& x, const Slot& y) {

@@ -5,10 +5,19 @@
 // than the bound, the fallback is given.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+// The entries a search may choose: a flag for each palette index.
+constexpr std::array<bool, 256> EntriesFromTo(int low, int high) {
+  std::array<bool, 256> entries{};
+  for (int i = low; i <= high; i++) entries[i] = true;
+  return entries;
+}
+
 // A palette laid out for the search: one column per component, and the
-// palette index of each slot.
+// palette index of each slot. The slots may hold any of the entries, in
+// any order (the search's answer does not depend on it).
 struct MatchPalette {
   alignas(64) int32_t red[256];
   alignas(64) int32_t green[256];
@@ -46,7 +55,7 @@ int DarkestEntry(const MatchPalette& palette, int low, int high, int none);
 int NearestEntryInRange(const MatchPalette& palette, int32_t red, int32_t green, int32_t blue,
                         int low, int high, int32_t bound, int fallback);
 
-// The entries low..high in the order of the sum of their components, for a
+// The chosen entries in the order of the sum of their components, for a
 // search that knows one candidate near the target: an entry nearer than that
 // one has a sum within sqrt(3) times its distance of the target's sum.
 constexpr int kMaxSum = 765;
@@ -54,10 +63,11 @@ struct SumOrder {
   MatchPalette slots;
   int16_t firstWithSum[kMaxSum + 2];  // the first slot whose sum is at least s
   uint8_t colors[768];                // the palette, to measure the known candidate
+  int count;                          // the slots filled
 };
-SumOrder OrderBySum(const uint8_t* palette, int low, int high);
+SumOrder OrderBySum(const uint8_t* palette, const std::array<bool, 256>& entries);
 
-// The answer of NearestEntryInRange over the entries low..high, given near,
+// The answer of NearestEntryInRange over the ordered entries, given near,
 // one of them: only the slots whose sums lie close enough are measured.
 int NearestEntryNear(const SumOrder& order, int32_t red, int32_t green, int32_t blue, int near,
                      int32_t bound, int fallback);
@@ -74,7 +84,7 @@ LabColor ToLab(int32_t red, int32_t green, int32_t blue);
 LabColor ToLabOfFraction(double red, double green, double blue);
 double LabMeasure(const LabColor& x, const LabColor& y);
 
-// The entries low..high converted once and ordered by lightness, ties by
+// The chosen entries converted once and ordered by lightness, ties by
 // index, one column per coordinate: a search then measures only the entries
 // whose lightness alone does not already put them too far.
 constexpr int kLightnessBuckets = 256;
@@ -83,16 +93,16 @@ struct LabOrder {
   alignas(64) double a[256];
   alignas(64) double b[256];
   int16_t entry[256];  // the palette index of each slot
-  int16_t slot[256];   // the slot of each palette index of the range
+  int16_t slot[256];   // the slot of each palette index chosen
   // The first slot of a half lightness of at least k / (2 kLightnessBuckets)
   // (lightness k / kLightnessBuckets), where a search starts looking.
   int16_t firstInBucket[kLightnessBuckets + 1];
   int count;
 };
-LabOrder OrderByLightness(const uint8_t* palette, int low, int high);
+LabOrder OrderByLightness(const uint8_t* palette, const std::array<bool, 256>& entries);
 
 // The first entry at the smallest measure from target when that is below
-// bound, else fallback; near, an entry of the range (or -1 for none), makes
+// bound, else fallback; near, one of the entries (or -1 for none), makes
 // a first candidate. With no bound, the entry nearest target (none only when
 // there are no entries).
 int NearestLabEntry(const LabOrder& order, const LabColor& target, double bound, int fallback,

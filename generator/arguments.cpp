@@ -6,6 +6,7 @@
 #include "formats/numbers.h"
 #include "generator/generator.h"
 #include "lib/command_line.h"
+#include "lib/entry_flags.h"
 
 namespace lumbrel {
 
@@ -35,6 +36,9 @@ void PrintUsage() {
   std::printf("                NOTE:    The levels toward black fade toward this colour;\n");
   std::printf("                         give all three terms or none (black)\n");
   std::printf("                -Q     - match by perceived colour, keeping saturation\n");
+  std::printf(
+      "                -Knum  - keep entry num (or num-num): it shows itself at every level\n");
+  std::printf("                -Enum  - never choose entry num (or num-num)\n");
   std::printf("\n                         default operation is both saturation and intensity");
 }
 
@@ -49,7 +53,8 @@ static bool FlagNumber(const char* text, int32_t* value) {
 }
 
 // Scans one flag argument (already in capitals); false on a letter that is
-// no flag, or a number that is none.
+// no flag, or a number that is none. A bad entry of -K or -E ends the
+// program with one line.
 static bool ScanFlags(const char* argument) {
   size_t length = std::strlen(argument);
   for (size_t j = 1; j < length;) {
@@ -84,6 +89,12 @@ static bool ScanFlags(const char* argument) {
         }
         break;  // the "C" alone is skipped; the next character is a flag of its own
       }
+      case 'K':
+      case 'E':
+        // The entry or range runs to the end of the argument.
+        MarkEntries(argument, argument + j + 1,
+                    letter == 'K' ? &generator.kept : &generator.excluded);
+        return true;
       case 'F': {
         // Unlike "C", an "F" must be followed by a term letter and its number.
         const char* terms = "RGB";

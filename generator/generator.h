@@ -32,6 +32,14 @@ struct GeneratorSettings {
   std::array<int32_t, 3> fade{};
   std::array<bool, 3> fadeGiven{};
   bool perceived = false;  // match by OKLab measure instead of RGB distance
+  // Entries kept (-K): their columns hold themselves in every table. Entries
+  // excluded (-E). Neither is ever chosen.
+  std::array<bool, 256> kept{};
+  std::array<bool, 256> excluded{};
+  // The entries a match may choose: lowColor..highColor within the
+  // palette's colours, neither kept nor excluded; set once the palette is
+  // read.
+  std::array<bool, 256> choosable = EntriesFromTo(0, 255);
   int32_t numLevels = 0;
   std::string pictureName;
   std::array<uint8_t, 768> palette{};
@@ -59,15 +67,15 @@ bool FadeInRange();
 int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette& palette, int low,
                    int high, int fallback);
 
-// The matching of one run: targets to the entries of lowColor..highColor,
-// by RGB distance or by perceived colour, an entry taken only when nearer
-// than twice the target's distance from an origin colour, else the entry
-// nearest the origin.
+// The matching of one run: targets to the choosable entries, by RGB distance
+// or by perceived colour, an entry taken only when nearer than twice the
+// target's distance from an origin colour, else the choosable entry nearest
+// the origin.
 class RangeMatch {
  public:
   RangeMatch(const std::array<int32_t, 3>& origin, bool perceived);
   int Fallback() const { return fallback_; }
-  // near: an entry of the range near the target, which narrows the RGB search.
+  // near: a choosable entry near the target, which narrows the search.
   int operator()(int32_t red, int32_t green, int32_t blue, int near) const;
 
  private:

@@ -13,6 +13,7 @@
 #include "formats/save_file.h"
 #include "generator/generator.h"
 #include "lib/command_line.h"
+#include "lib/entry_flags.h"
 #include "lib/fatal_end.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
@@ -91,12 +92,12 @@ static void RefusePictureAsOutput(const char* output) {
   }
 }
 
-// A palette of fewer than 256 colours: matching chooses only among them, as
-// if -H were the last of them. A low colour past them leaves no entry.
-static void KeepRangeInPalette(int colorCount) {
+// The entries matching may choose: -L..-H among the palette's own colours
+// (a short palette's are fewer), less the kept and excluded ones.
+static void ChooseEntries(int colorCount) {
   const char* name = generator.pictureName.c_str();
-  generator.highColor =
-      LastChoosableEntry(name, generator.lowColor, generator.highColor, colorCount);
+  generator.choosable = ChoosableEntries(generator.lowColor, generator.highColor, generator.kept,
+                                         generator.excluded, name, colorCount);
   ReportShortPalette(name, colorCount);
 }
 
@@ -125,7 +126,7 @@ int LumbrelMain(int argc, char** argv) {
   if (tints) RefusePictureAsOutput("altmap.lmp");
 
   PictureOrPalette input = ReadPictureOrPalette(generator.pictureName.c_str());
-  KeepRangeInPalette(input.colorCount);
+  ChooseEntries(input.colorCount);
   GiveSwatchesToPalette(&input);
   std::memcpy(generator.palette.data(), input.palette.data(), kPaletteBytes);
 

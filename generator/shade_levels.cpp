@@ -43,16 +43,16 @@ void DrawTableLine(const uint8_t* table, int line) {
 // OKLab, a perceived one orders nothing by sums.
 RangeMatch::RangeMatch(const std::array<int32_t, 3>& origin, bool perceived)
     : origin_(origin), perceived_(perceived) {
-  const int low = generator.lowColor, high = generator.highColor;
   const uint8_t* palette = generator.palette.data();
+  // A run always leaves an entry to choose: the "none" of these searches
+  // is never given.
   if (perceived) {
     labOrigin_ = ToLab(origin[0], origin[1], origin[2]);
-    lab_ = OrderByLightness(palette, low, high);
-    fallback_ = NearestLabEntry(lab_, labOrigin_, low);
+    lab_ = OrderByLightness(palette, generator.choosable);
+    fallback_ = NearestLabEntry(lab_, labOrigin_, 0);
   } else {
-    order_ = OrderBySum(palette, low, high);
-    fallback_ =
-        NearestEntry(PrepareMatchPalette(palette), origin[0], origin[1], origin[2], low, high, low);
+    order_ = OrderBySum(palette, generator.choosable);
+    fallback_ = NearestEntry(order_.slots, origin[0], origin[1], origin[2], 0, order_.count - 1, 0);
   }
 }
 
@@ -103,15 +103,16 @@ struct ShadeRun {
   // barrier once for each of the slices they make.
   void BuildColors(int first, int last) {
     const int n = generator.numLevels;
-    const int low = generator.lowColor, high = generator.highColor;
     const uint8_t* palette = generator.palette.data();
     const std::array<int32_t, 3>& fade = generator.fade;
     const int slices = (last + 1 - first) / kSliceColors;
     int nearBlack[256], nearWhite[256];
+    int kept[256], keptCount = 0;
     for (int c = first; c <= last; c++) {
-      bool inRange = c >= low && c <= high;
-      nearBlack[c] = inRange ? c : towardFadeEntry.Fallback();
-      nearWhite[c] = inRange ? c : towardWhiteEntry.Fallback();
+      bool choosable = generator.choosable[c];
+      nearBlack[c] = choosable ? c : towardFadeEntry.Fallback();
+      nearWhite[c] = choosable ? c : towardWhiteEntry.Fallback();
+      if (generator.kept[c]) kept[keptCount++] = c;
     }
     std::optional<std::barrier<DrawNextStep>::arrival_token> arrived;
     for (int step = 0; step < n; step++) {
@@ -137,6 +138,11 @@ struct ShadeRun {
               towardWhiteEntry(paler[color[0]], paler[color[1]], paler[color[2]], nearWhite[c]);
           towardWhite[c] = static_cast<uint8_t>(nearWhite[c]);
         }
+      }
+      // A kept colour is matched as the others, which keeps the loop above
+      // free of a test, and then shows itself.
+      for (int k = 0; k < keptCount; k++) {
+        towardBlack[kept[k]] = towardWhite[kept[k]] = static_cast<uint8_t>(kept[k]);
       }
       // The slice arrives again once the step before is complete: it has
       // shaded this step meanwhile. A step takes a few microseconds, less

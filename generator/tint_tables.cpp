@@ -1,6 +1,7 @@
 // The tint tables: the whole palette recoloured by each colour's brightness
-// in red, green, blue, gray, inverted gray or a custom tint, matched in the
-// colour range like the shade levels, and drawn below them.
+// in red, green, blue, gray, inverted gray or a custom tint, matched to the
+// choosable entries like the shade levels (a kept entry stays itself), and
+// drawn below them.
 #include <cmath>
 #include <memory>
 
@@ -34,6 +35,13 @@ void BuildTintTables() {
     return static_cast<uint8_t>((*nearest)(red, green, blue, nearest->Fallback()));
   };
   for (int c = 0; c < 256; c++) {
+    if (generator.kept[c]) {
+      for (uint8_t* map : {generator.redMap, generator.greenMap, generator.blueMap,
+                           generator.grayMap, generator.inverseGrayMap, generator.customMap}) {
+        map[c] = static_cast<uint8_t>(c);
+      }
+      continue;
+    }
     const double luminance = TintLuminance(palette[3 * c], palette[3 * c + 1], palette[3 * c + 2]);
     const int32_t v = Component(luminance * 255);
     if (generator.makeRed) generator.redMap[c] = match(v, 0, 0);

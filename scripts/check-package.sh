@@ -49,6 +49,7 @@ expected="./usr/bin/chromo
 ./usr/share/doc/colormap-kit/doc/fidelity.md
 ./usr/share/doc/colormap-kit/doc/figures.md
 ./usr/share/doc/colormap-kit/doc/internals.md
+./usr/share/doc/colormap-kit/doc/rebuild-differences.png
 ./usr/share/doc/colormap-kit/doc/tintor-screen.png
 ./usr/share/doc/colormap-kit/doc/tools.md
 ./usr/share/man/man1/chromo.1.gz

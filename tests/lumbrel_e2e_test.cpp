@@ -175,6 +175,7 @@ struct MatchingCase {
   bool saturation, intensity;
   PlainColor fade;
   bool tints;  // all six, the custom terms 300, 200, 100
+  PlainMarks marks = {};
 };
 
 // Each case's colormap.lmp (and altmap.lmp) as the plain rule gives them,
@@ -193,9 +194,10 @@ void ExpectMatchingAsPlain(const std::vector<MatchingCase>& cases, bool perceive
       ExpectQuietRun(arguments, dir);
       EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")),
                 AsText(PlainColormap(palette, c.n, c.low, c.high, c.saturation, c.intensity, c.fade,
-                                     perceived)));
+                                     perceived, c.marks)));
       if (c.tints) {
-        const PlainTints all = {true, true, true, true, true, true, 300, 200, 100, perceived};
+        const PlainTints all = {true, true, true, true,      true,   true,
+                                300,  200,  100,  perceived, c.marks};
         EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")),
                   AsText(PlainAltmap(palette, c.low, c.high, all)));
       }
@@ -240,9 +242,68 @@ TEST(LumbrelRun, PerceivedMatchingByteForByte) {
       true);
 }
 
+// Entries first to last of each run, kept or excluded.
+PlainMarks Marks(std::vector<std::pair<int, int>> kept, std::vector<std::pair<int, int>> excluded) {
+  PlainMarks marks;
+  for (auto [first, last] : kept) std::fill(&marks.kept[first], &marks.kept[last] + 1, true);
+  for (auto [first, last] : excluded)
+    std::fill(&marks.excluded[first], &marks.excluded[last] + 1, true);
+  return marks;
+}
+
+TEST(LumbrelRun, KeptAndExcludedEntriesByteForByte) {
+  const PlainColor black = {0, 0, 0};
+  ExpectMatchingAsPlain(
+      {
+          {{"-K224-255", "-RGBYX", "-CR300", "-CG200", "-CB100"},
+           32,
+           0,
+           255,
+           true,
+           true,
+           black,
+           true,
+           Marks({{224, 255}}, {})},
+          {{"-E0", "-e16-31", "-IK3", "-FR0", "-FG0", "-FB64"},
+           16,
+           0,
+           255,
+           false,
+           true,
+           {0, 0, 64},
+           false,
+           Marks({{3, 3}}, {{0, 0}, {16, 31}})},
+          // Kept entries outside -L..-H, excluded ones inside.
+          {{"-L16", "-H200", "-K0-7", "-K250", "-E16", "-RGBYX", "-CR300", "-CG200", "-CB100"},
+           8,
+           16,
+           200,
+           true,
+           true,
+           black,
+           true,
+           Marks({{0, 7}, {250, 250}}, {{16, 16}})},
+      },
+      false);
+  ExpectMatchingAsPlain(
+      {
+          {{"-Q", "-K224-255", "-E0-3", "-RGBYX", "-CR300", "-CG200", "-CB100"},
+           16,
+           0,
+           255,
+           true,
+           true,
+           black,
+           true,
+           Marks({{224, 255}}, {{0, 3}})},
+      },
+      true);
+}
+
 TEST(LumbrelRun, FailuresPrintTheirMessageAndWriteNothing) {
   const std::string colorRange = ": it must lie within 0 to 255, low not above high\n";
   const std::string fadeColor = ": each term must lie within 0 to 255\n";
+  const std::string entry = ": not a number from 0 to 255 or a range of two\n";
   struct Case {
     std::vector<std::string> arguments;
     std::string output;
@@ -268,6 +329,17 @@ TEST(LumbrelRun, FailuresPrintTheirMessageAndWriteNothing) {
       {{"0x10", kSamplePicture}, kUsage + "\n\n"},
       {{"4294967297", kSamplePicture}, "The maximum levels that can be specified is 64\n\n\n"},
       {{"-Habc", "4", kSamplePicture}, kUsage + "\n\n"},
+      // Kept and excluded entries: the numbers, then what they leave.
+      {{"-K256", "4", kSamplePicture}, "Bad entry -K256" + entry},
+      {{"-SE", "4", kSamplePicture}, "Bad entry -SE" + entry},
+      {{"-e5x", "4", kSamplePicture}, "Bad entry -E5X" + entry},
+      {{"-K1-2-3", "4", kSamplePicture}, "Bad entry -K1-2-3" + entry},
+      {{"-K-1", "4", kSamplePicture}, "Bad entry -K-1" + entry},
+      {{"-E9-3", "4", kSamplePicture}, "Bad entry range -E9-3: its low end must come first\n"},
+      {{"-K0-127", "-E128-255", "4", kSamplePicture},
+       "Every entry from 0 to 255 is kept or excluded: none is left to choose\n"},
+      {{"-L10", "-H20", "-E10-20", "-R", "4", kSamplePicture},
+       "Every entry from 10 to 20 is excluded: none is left to choose\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;

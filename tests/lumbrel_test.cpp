@@ -15,6 +15,7 @@
 #include "formats/lbm_write.h"
 #include "formats/picture_read.h"
 #include "generator/generator.h"
+#include "lib/entry_flags.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/harness.h"
@@ -77,7 +78,14 @@ std::string Options(const GeneratorSettings& s) {
       << s.makeBlue << " Y" << s.makeGray << " X" << s.makeInverseGray << " custom " << s.customRed
       << "," << s.customGreen << "," << s.customBlue << " " << s.makeCustom << " fade " << s.fade[0]
       << s.fadeGiven[0] << "," << s.fade[1] << s.fadeGiven[1] << "," << s.fade[2] << s.fadeGiven[2]
-      << " levels " << s.numLevels << " name " << s.pictureName;
+      << " levels " << s.numLevels << " name " << s.pictureName << " kept";
+  for (int e = 0; e < 256; e++) {
+    if (s.kept[e]) out << " " << e;
+  }
+  out << " excluded";
+  for (int e = 0; e < 256; e++) {
+    if (s.excluded[e]) out << " " << e;
+  }
   return out.str();
 }
 
@@ -87,6 +95,9 @@ TEST(LumbrelParse, ArgumentListsAndTheSettingsTheyGive) {
   struct Case {
     std::vector<std::string> arguments;
     Change change;  // from the defaults with 4 levels and "pic.lbm"
+  };
+  auto mark = [](std::array<bool, 256>& entries, int first, int last) {
+    for (int e = first; e <= last; e++) entries[e] = true;
   };
   const std::string zeros18(18, '0');
   const std::string zeros17(17, '0');
@@ -164,6 +175,15 @@ TEST(LumbrelParse, ArgumentListsAndTheSettingsTheyGive) {
        [](auto& s) {
          s.fade = {5, 0, 0}, s.fadeGiven = {true, true, true};
        }},
+      {{"-K224-255", "4", "pic.lbm"}, [&](auto& s) { mark(s.kept, 224, 255); }},
+      {{"-k7", "-K0-2", "-e255", "-E3-3", "4", "pic.lbm"},
+       [&](auto& s) {
+         mark(s.kept, 0, 2), mark(s.kept, 7, 7), mark(s.excluded, 3, 3), mark(s.excluded, 255, 255);
+       }},
+      // The entries run to the end of the argument; letters may come before.
+      {{"-SQE010-12", "4", "pic.lbm"},
+       [&](auto& s) { s.doIntensity = false, s.perceived = true, mark(s.excluded, 10, 12); }},
+      {{"-L5K9", "4", "pic.lbm"}, [](auto& s) { s.lowColor = 5; }},  // the number ends it
   };
   for (const auto& c : cases) {
     auto expected = std::make_unique<GeneratorSettings>();
@@ -388,8 +408,7 @@ TEST(LumbrelShadeLevels, OneLevelMatchesEachColorInTheRange) {
                                  {31, {0, 0, 30}}},
                                 {250, 250, 250});
   generator.numLevels = 1;
-  generator.lowColor = 10;
-  generator.highColor = 20;
+  generator.choosable = EntriesFromTo(10, 20);
   BuildShadeLevels();
   // Inside the range an entry goes to the first entry of its own colour;
   // outside it to the nearest inside within the bound, else to the darkest
@@ -448,7 +467,7 @@ TEST(LumbrelShadeLevels, ARangeOfOneEntryIsEveryByte) {
   generator = GeneratorSettings{};
   generator.palette = RandomPalette(7);
   generator.numLevels = 3;
-  generator.lowColor = generator.highColor = 42;
+  generator.choosable = EntriesFromTo(42, 42);
   generator.makeRed = generator.makeGreen = generator.makeBlue = generator.makeGray =
       generator.makeInverseGray = generator.makeCustom = true;
   generator.customRed = generator.customGreen = generator.customBlue = 256;
@@ -538,8 +557,7 @@ TEST(LumbrelTintTables, CustomTermsOf256AreTheGrayAndRedTables) {
     for (bool gray : {true, false}) {
       generator = GeneratorSettings{};
       generator.palette = RandomPalette(seed);
-      generator.lowColor = 3;
-      generator.highColor = 250;
+      generator.choosable = EntriesFromTo(3, 250);
       generator.makeRed = generator.makeGray = generator.makeCustom = true;
       generator.customRed = 256;
       generator.customGreen = generator.customBlue = gray ? 256 : 0;
@@ -548,6 +566,136 @@ TEST(LumbrelTintTables, CustomTermsOf256AreTheGrayAndRedTables) {
                 Bytes256(gray ? generator.grayMap : generator.redMap))
           << "seed " << seed << (gray ? " gray" : " red");
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Kept and excluded entries
+
+// -L, -H, -K and -E as the run turns them into the entries it may choose.
+void ChooseAs(int low, int high, const std::vector<int>& kept, const std::vector<int>& excluded) {
+  generator.lowColor = low;
+  generator.highColor = high;
+  for (int e : kept) generator.kept[e] = true;
+  for (int e : excluded) generator.excluded[e] = true;
+  generator.choosable =
+      ChoosableEntries(low, high, generator.kept, generator.excluded, "p.lbm", 256);
+}
+
+// No byte of the table names a kept or excluded entry, or one outside the
+// range, but for a kept entry's own column, which holds itself.
+std::string FirstUnchoosable(const uint8_t* table) {
+  for (int c = 0; c < 256; c++) {
+    const bool own = generator.kept[c] && table[c] == c;
+    if (!own && !generator.choosable[table[c]]) {
+      return "colour " + std::to_string(c) + " takes " + std::to_string(table[c]);
+    }
+  }
+  return "";
+}
+
+// Black and a grey of 100 with the greys its four steps toward black reach
+// (75, 50, 25), a grey of 76 beside 75 and a second black.
+TEST(LumbrelKeptAndExcluded, WorkedLevelsOnASmallPalette) {
+  const Palette palette = PaletteInOrder(
+      {Grey(0), Grey(100), Grey(75), Grey(76), Grey(0), Grey(50), Grey(25)}, {255, 0, 255});
+  struct Case {
+    const char* flags;
+    int low, high;
+    std::vector<int> kept, excluded;
+    bool perceived;
+    int color;
+    std::array<int, 4> towardBlack;  // steps 0 to 3
+  };
+  const Case cases[] = {
+      {"", 0, 255, {}, {}, false, 1, {1, 2, 5, 6}},
+      {"", 0, 255, {}, {}, false, 0, {0, 0, 0, 0}},
+      // A kept entry is no longer chosen for another colour: 75 goes to 76.
+      {"-K2", 0, 255, {2}, {}, false, 1, {1, 3, 5, 6}},
+      {"-Q -K2", 0, 255, {2}, {}, true, 1, {1, 3, 5, 6}},
+      // The darkest entry excluded: black falls back to the other black,
+      // then, both excluded, to the grey of 25.
+      {"-E0", 0, 255, {}, {0}, false, 0, {4, 4, 4, 4}},
+      {"-E0 -E4", 0, 255, {}, {0, 4}, false, 0, {6, 6, 6, 6}},
+      {"-E0 -E4", 0, 255, {}, {0, 4}, false, 1, {1, 2, 5, 6}},
+      // Kept entries outside -L..-H still show themselves.
+      {"-L1 -H3 -K0 -K5", 1, 3, {0, 5}, {}, false, 0, {0, 0, 0, 0}},
+      {"-L1 -H3 -K0 -K5", 1, 3, {0, 5}, {}, false, 5, {5, 5, 5, 5}},
+      {"-L1 -H3 -K0 -K5", 1, 3, {0, 5}, {}, false, 1, {1, 2, 2, 2}},
+      {"-Q -E2", 0, 255, {}, {2}, true, 1, {1, 3, 5, 6}},
+      {"-Q -E2 -E5", 0, 255, {}, {2, 5}, true, 1, {1, 3, 3, 6}},  // 76 is nearer 50 in lightness
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.flags) + " colour " + std::to_string(c.color));
+    generator = GeneratorSettings{};
+    generator.palette = palette;
+    generator.numLevels = 4;
+    generator.perceived = c.perceived;
+    ChooseAs(c.low, c.high, c.kept, c.excluded);
+    BuildShadeLevels();
+    for (int step = 0; step < 4; step++) {
+      EXPECT_EQ(generator.shadeLevels[4 + step][c.color], c.towardBlack[step]) << "step " << step;
+    }
+    for (int level = 0; level < 8; level++) {
+      EXPECT_EQ(FirstUnchoosable(generator.shadeLevels[level]), "") << "level " << level;
+      for (int e : c.kept) EXPECT_EQ(generator.shadeLevels[level][e], e) << "level " << level;
+    }
+  }
+}
+
+// The gray of magenta (104) is nearest the grey of 100; with that one kept
+// it goes to the grey of 76, and a kept magenta shows itself.
+TEST(LumbrelKeptAndExcluded, ATintTableKeepsItsKeptEntries) {
+  generator = GeneratorSettings{};
+  generator.palette = PaletteInOrder({Grey(0), Grey(100), Grey(76)}, {255, 0, 255});
+  generator.makeGray = true;
+  EXPECT_EQ((BuildTintTables(), generator.grayMap[8]), 1);
+  ChooseAs(0, 255, {1, 7}, {});
+  BuildTintTables();
+  EXPECT_EQ(generator.grayMap[8], 2);
+  EXPECT_EQ(generator.grayMap[7], 7);
+  EXPECT_EQ(generator.grayMap[1], 1);
+  EXPECT_EQ(FirstUnchoosable(generator.grayMap), "");
+}
+
+// Random palettes full of ties and blacks, random ranges and random kept
+// and excluded entries: every level and tint table as the plain loop
+// gives it, by either measure, toward black or a fade colour.
+TEST(LumbrelKeptAndExcluded, TablesAgreeWithThePlainLoop) {
+  std::mt19937 random(24);
+  for (int round = 0; round < 12; round++) {
+    generator = GeneratorSettings{};
+    generator.palette = RandomPalette(100 + round);
+    generator.numLevels = 4;
+    generator.perceived = round % 3 == 0;
+    if (round % 4 == 1) generator.fade = {0, 0, 200};
+    generator.makeRed = generator.makeGreen = generator.makeBlue = generator.makeGray =
+        generator.makeInverseGray = generator.makeCustom = true;
+    generator.customRed = 300, generator.customGreen = 200, generator.customBlue = 100;
+    const int low = static_cast<int>(random() % 40);
+    const int high = 255 - static_cast<int>(random() % 40);
+    PlainMarks marks;
+    std::vector<int> kept, excluded;
+    for (int e = 0; e < 256; e++) {
+      const unsigned roll = random() % 8;
+      if (roll == 0) kept.push_back(e), marks.kept[e] = true;
+      if (roll == 1) excluded.push_back(e), marks.excluded[e] = true;
+    }
+    ChooseAs(low, high, kept, excluded);
+    BuildShadeLevels();
+    BuildTintTables();
+    SCOPED_TRACE("round " + std::to_string(round));
+    const uint8_t* p = generator.palette.data();
+    EXPECT_EQ(
+        std::vector<uint8_t>(generator.shadeLevels[0], generator.shadeLevels[8]),
+        PlainColormap(p, 4, low, high, true, true, generator.fade, generator.perceived, marks));
+    std::vector<uint8_t> tints;
+    for (const uint8_t* table : {generator.redMap, generator.greenMap, generator.blueMap,
+                                 generator.grayMap, generator.inverseGrayMap, generator.customMap})
+      tints.insert(tints.end(), table, table + 256);
+    const PlainTints all = {true, true, true, true, true, true, 300, 200, 100, generator.perceived,
+                            marks};
+    EXPECT_EQ(tints, PlainAltmap(p, low, high, all));
   }
 }
 

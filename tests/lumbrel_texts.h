@@ -29,5 +29,7 @@ inline const std::string kUsage =
     "                NOTE:    The levels toward black fade toward this colour;\n"
     "                         give all three terms or none (black)\n"
     "                -Q     - match by perceived colour, keeping saturation\n"
+    "                -Knum  - keep entry num (or num-num): it shows itself at every level\n"
+    "                -Enum  - never choose entry num (or num-num)\n"
     "\n                         default operation is both saturation and intensity";
 inline const std::string kLevelMessage = "The maximum levels that can be specified is 64\n";

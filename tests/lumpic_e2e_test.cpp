@@ -2,7 +2,7 @@
 // for byte, also through truecolour copies and reordered colour tables that
 // Pillow makes as paint programs would, and with bytes after the last whole
 // table; an output it may not read; its refusals, which leave the output as
-// it was; usage.
+// it was; two files of tables compared; usage.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -233,7 +233,9 @@ TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
          "Image.new('P', (255, 2)).save('narrow.png')\n",
          {"rgb.png"});
   WriteFileBytes(dir.File("short.lmp"), std::string(255, '\x05'));
-  WriteFileBytes(dir.File("out"), "kept");
+  WriteFileBytes(dir.File("empty.lmp"), "");
+  // It starts as a picture does, so tables are made a picture over it.
+  WriteFileBytes(dir.File("out"), "\x89PNG\r\n\x1a\nkept");
   struct Case {
     std::vector<std::string> arguments;
     std::string output;
@@ -246,8 +248,8 @@ TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
        "narrow.png is 255 pixels wide: a picture of tables is 256 wide\n"},
       {{kSamplePalette, "short.lmp", "out"},
        "short.lmp is 255 bytes long: not a whole number of 256-byte tables\n"},
-      {{kSamplePalette, "altmap.lmp", "./altmap.lmp"},
-       "Output ./altmap.lmp is the tables altmap.lmp itself\n"},
+      {{kSamplePalette, "empty.lmp", "./empty.lmp"},
+       "Output ./empty.lmp is the tables empty.lmp itself\n"},
       {{kSamplePalette, "alt.png", "alt.png"}, "Output alt.png is the picture alt.png itself\n"},
       {{"out", "altmap.lmp", "out"}, "Output out is the palette out itself\n"},
   };
@@ -261,14 +263,126 @@ TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
   }
 }
 
+// Grey palette entry i is (i, i, i); table k of tables.lmp gives colour c
+// entry c, and changed.lmp holds entry 0 at level 31's colour 200.
+void MakeGreyTables(const TempDir& dir) {
+  std::string palette(768, '\0'), tables(34 * 256, '\0');
+  for (size_t i = 0; i < palette.size(); i++) palette[i] = static_cast<char>(i / 3);
+  for (size_t i = 0; i < tables.size(); i++) tables[i] = static_cast<char>(i % 256);
+  WriteFileBytes(dir.File("grey.pal"), palette);
+  WriteFileBytes(dir.File("tables.lmp"), tables);
+  WriteFileBytes(dir.File("copy.lmp"), tables);
+  WriteFileBytes(dir.File("short.lmp"), tables.substr(0, 4000));
+  tables[31 * 256 + 200] = 0;
+  WriteFileBytes(dir.File("changed.lmp"), tables);
+}
+
+// A file of tables as the third name is compared with, never made a
+// picture; with a fourth name the picture of the two is written.
+TEST(LumpicRun, TwoFilesOfTablesAreComparedAndNeitherIsReplaced) {
+  TempDir dir;
+  MakeGreyTables(dir);
+  const std::string changedLines =
+      "level 31: 255 of 256 the same; worst colour 200, OKLab difference 0.833\n"
+      "34 tables: 8703 of 8704 entries the same (99.98%); worst OKLab difference 0.833, level 31 "
+      "colour 200\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"grey.pal", "tables.lmp", "copy.lmp"},
+       0,
+       "34 tables: 8704 of 8704 entries the same (100.00%)\n"},
+      {{"grey.pal", "tables.lmp", "./tables.lmp"},
+       0,
+       "34 tables: 8704 of 8704 entries the same (100.00%)\n"},
+      {{"grey.pal", "tables.lmp", "changed.lmp"}, 1, changedLines},
+      {{"grey.pal", "tables.lmp", "short.lmp"},
+       1,
+       "tables.lmp is 8704 bytes long and short.lmp 4000: compared over the first 4000\n"
+       "15 tables and 160 bytes: 4000 of 4000 entries the same (100.00%)\n"},
+      {{"grey.pal", "tables.lmp", "changed.lmp", "diff.png"}, 1, changedLines},
+  };
+  for (const Case& c : cases) {
+    const std::string before = ReadFileBytes(dir.File(c.arguments[2]));
+    ProgramRun run = Lumpic(c.arguments, dir.path);
+    EXPECT_EQ(run.status, c.status) << c.output;
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_TRUE(ReadFileBytes(dir.File(c.arguments[2])) == before) << c.output;
+  }
+  // Its picture: the changed entry as itself, the one beside it dimmed.
+  const std::string seen = AsPillowSeesIt(dir.path, "diff.png");
+  const std::string header = "P 520x34\n";
+  ASSERT_EQ(seen.substr(0, header.size()), header);
+  const size_t row31 = header.size() + 768 + 31 * 520;
+  EXPECT_EQ(seen[row31 + 200], '\xC8');
+  EXPECT_EQ(seen[row31 + 264 + 200], '\0');
+  EXPECT_EQ(seen[row31 + 264 + 201], '\x64');
+  // A file it may not read cannot be told from tables: it is left too.
+  WriteFileBytes(dir.File("unread.lmp"), "tables");
+  chmod(dir.File("unread.lmp").c_str(), 0200);
+  EXPECT_TRUE(RunAsOwner({dir.path, dir.File("unread.lmp")}, dir.File("errors"), [&] {
+    return Lumpic({"grey.pal", "tables.lmp", "unread.lmp"}, dir.path).status == 2;
+  }));
+  chmod(dir.File("unread.lmp").c_str(), 0600);
+  EXPECT_EQ(ReadFileBytes(dir.File("unread.lmp")), "tables");
+  // Written over an existing picture or an empty file, as three names do.
+  WriteFileBytes(dir.File("empty"), "");
+  for (const std::string output : {"diff.png", "empty"}) {
+    ProgramRun run = Lumpic({"grey.pal", "tables.lmp", output}, dir.path);
+    EXPECT_EQ(run.status, 0) << output;
+    EXPECT_EQ(AsPillowSeesIt(dir.path, output).substr(0, 9), "P 256x34\n") << output;
+  }
+}
+
+// Trouble in a comparison is one line and status 2, nothing written.
+TEST(LumpicRun, ACompareThatCannotBeMadeEndsWithStatusTwo) {
+  TempDir dir;
+  MakeGreyTables(dir);
+  ASSERT_EQ(Lumpic({"grey.pal", "tables.lmp", "tables.png"}, dir.path).status, 0);
+  const std::vector<std::string> files = FileNames(dir.path);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"grey.pal", "tables.lmp", "gone.lmp", "out.png"},
+       "Error opening gone.lmp: No such file or directory\n"},
+      {{"gone.pal", "tables.lmp", "copy.lmp"},
+       "Error opening gone.pal: No such file or directory\n"},
+      {{"grey.pal", "tables.lmp", "copy.lmp", "no/out.png"},
+       "Error opening no/out.png: No such file or directory\n"},
+      {{"grey.pal", "tables.lmp", "copy.lmp", "short.lmp"},
+       "Output short.lmp is a file that is not a PNG picture: it is not replaced\n"},
+      {{"grey.pal", "tables.png", "copy.lmp", "out.png"},
+       "tables.png is a picture: only tables are compared\n"},
+      {{"grey.pal", "tables.lmp", "tables.png", "out.png"},
+       "tables.png is a picture: only tables are compared\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = Lumpic(c.arguments, dir.path);
+    EXPECT_EQ(run.status, 2) << c.output;
+    EXPECT_EQ(run.output, c.output);
+  }
+  std::string errors;
+  ProgramRun closed = RunProgramWith(LUMPIC_BINARY, {"grey.pal", "tables.lmp", "copy.lmp"},
+                                     dir.path, {.closedOutput = true}, &errors);
+  EXPECT_EQ(closed.status, 2);
+  EXPECT_EQ(errors, "Cannot write the comparison: Bad file descriptor\n");
+  EXPECT_EQ(FileNames(dir.path), files);
+}
+
 TEST(LumpicRun, AnotherArgumentCountPrintsTheUsageText) {
   TempDir dir;
   const std::string usage =
       "LUMPIC colormap picture converter\n\n"
       "USAGE: lumpic palette tables.lmp picture.png\n"
-      "       lumpic palette picture.png tables.lmp\n\n";
+      "       lumpic palette picture.png tables.lmp\n"
+      "       lumpic palette tables.lmp tables.lmp [picture.png]\n\n";
   const std::vector<std::vector<std::string>> cases = {
-      {}, {kSamplePalette}, {kSamplePalette, "a.lmp"}, {kSamplePalette, "a", "b", "c"}};
+      {}, {kSamplePalette}, {kSamplePalette, "a.lmp"}, {kSamplePalette, "a", "b", "c", "d"}};
   for (const auto& arguments : cases) {
     ProgramRun run = Lumpic(arguments, dir.path);
     EXPECT_EQ(run.status, 1) << arguments.size() << " arguments";

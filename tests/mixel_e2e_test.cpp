@@ -25,8 +25,8 @@ struct Table {
 std::string Tables(const std::string& palette, const std::vector<Table>& tables) {
   std::string bytes;
   for (const Table& t : tables) {
-    mixel::BlendSettings settings{reinterpret_cast<const uint8_t*>(palette.data()), {}, t.mode,
-                                  t.perceived};
+    mixel::BlendSettings settings{
+        reinterpret_cast<const uint8_t*>(palette.data()), {}, t.mode, t.perceived};
     for (int c = t.low; c <= t.high; c++) settings.allowed[c] = true;
     for (int c : t.excluded) settings.allowed[c] = false;
     std::string table(mixel::kBlendTableBytes, '\0');
@@ -37,8 +37,7 @@ std::string Tables(const std::string& palette, const std::vector<Table>& tables)
 }
 
 // A GIMP palette of four colours, and the 768 bytes it stands for.
-const char kFourColors[] =
-    "GIMP Palette\n  0   0   0\n255 255 255\n200  40  40\n 40  40 200\n";
+const char kFourColors[] = "GIMP Palette\n  0   0   0\n255 255 255\n200  40  40\n 40  40 200\n";
 std::string FourColorPalette() {
   std::string palette(768, '\0');
   const unsigned char colors[] = {0, 0, 0, 255, 255, 255, 200, 40, 40, 40, 40, 200};
@@ -60,16 +59,40 @@ TEST(MixelRun, WritesTheTablesTheBuilderMakesWithOneLine) {
     std::string errors = "";
   };
   const Case cases[] = {
-      {{kSamplePalette}, "tranmap.lmp", sample, {{66}},
+      {{kSamplePalette},
+       "tranmap.lmp",
+       sample,
+       {{66}},
        "Blend tables written to tranmap.lmp (65536 bytes: 66 %)\n"},
-      {{"-O75", "-o25", kSamplePalette, "two.lmp"}, "two.lmp", sample, {{75}, {25}},
+      {{"-O75", "-o25", kSamplePalette, "two.lmp"},
+       "two.lmp",
+       sample,
+       {{75}, {25}},
        "Blend tables written to two.lmp (131072 bytes: 75 %, 25 %)\n"},
       {{"-a", "-Q", "-L8", "-h200", "-E16-31", "-E100", "-O50", kSamplePalette, "fire.lmp"},
-       "fire.lmp", sample,
-       {{50, BlendMode::kAdditive, true, 8, 200, {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                                                  28, 29, 30, 31, 100}}},
+       "fire.lmp",
+       sample,
+       {{50,
+         BlendMode::kAdditive,
+         true,
+         8,
+         200,
+         {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 100}}},
        "Blend tables written to fire.lmp (65536 bytes: 50 %)\n"},
-      {{"-U", "-E0", "-O100", "four.gpl", "dark.lmp"}, "dark.lmp", FourColorPalette(),
+      // A kept entry is never chosen, as an excluded one.
+      {{"-K16-31", "-k100", "-O50", kSamplePalette, "kept.lmp"},
+       "kept.lmp",
+       sample,
+       {{50,
+         BlendMode::kBlend,
+         false,
+         0,
+         255,
+         {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 100}}},
+       "Blend tables written to kept.lmp (65536 bytes: 50 %)\n"},
+      {{"-U", "-E0", "-O100", "four.gpl", "dark.lmp"},
+       "dark.lmp",
+       FourColorPalette(),
        {{100, BlendMode::kSubtractive, false, 1, 3}},
        "Blend tables written to dark.lmp (65536 bytes: 100 %)\n",
        "four.gpl has 4 colours: entries 4 to 255 are never chosen\n"},
@@ -153,7 +176,8 @@ TEST(MixelRun, NoPaletteGivesTheUsageText) {
       "       -Hnum     - highcolor for colors to use when mapping\n"
       "                   default = 255\n"
       "       -Enum     - entry never to use (a transparent one, say)\n"
-      "       -Enum-num - entries never to use; -E again adds more\n\n"
+      "       -Enum-num - entries never to use; -E again adds more\n"
+      "       -Knum     - entry kept for itself (or num-num): never chosen, as -E\n\n"
       "The output is tranmap.lmp unless named; \"-\" is standard output.\n\n";
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{}, {"-O50", "-A"}}) {

@@ -35,6 +35,9 @@ std::string Described(const MixelSettings& s) {
   for (int e = 0; e < 256; e++) {
     if (s.excluded[e]) out << " " << e;
   }
+  for (int e = 0; e < 256; e++) {
+    if (s.kept[e]) out << " K" << e;
+  }
   out << " palette " << s.paletteFile << " output " << s.outputFile;
   return out.str();
 }
@@ -69,23 +72,35 @@ TEST(MixelArguments, EachFlagSetsItsSetting) {
       {{"-O50", "p.pal", "glass.lmp"}, "O 50-50" + plain + "glass.lmp", "50 %"},
       {{"-o25", "-O75", "p.pal"}, "O 25-25 75-75" + plain + "tranmap.lmp", "25 %, 75 %"},
       {{"-O0-99", "p.pal"}, "O 0-99" + plain + "tranmap.lmp", "0-99 %"},
-      {{"-O100", "-O7-7", "-O10-20", "p.pal"}, "O 100-100 7-7 10-20" + plain + "tranmap.lmp",
+      {{"-O100", "-O7-7", "-O10-20", "p.pal"},
+       "O 100-100 7-7 10-20" + plain + "tranmap.lmp",
        "100 %, 7 %, 10-20 %"},
       {{"-O0-100", "p.pal"}, "O 0-100" + plain + "tranmap.lmp", "0-100 %"},
       {{"-a", "-O100", "p.pal", "fire.lmp"},
-       "O 100-100 mode 1 Q0 L0 H255 E palette p.pal output fire.lmp", "100 %"},
+       "O 100-100 mode 1 Q0 L0 H255 E palette p.pal output fire.lmp",
+       "100 %"},
       {{"-U", "p.pal"}, "O 66-66 mode 2 Q0 L0 H255 E palette p.pal output tranmap.lmp", "66 %"},
       {{"-A", "-a", "-q", "-l8", "-H200", "p.pal"},
-       "O 66-66 mode 1 Q1 L8 H200 E palette p.pal output tranmap.lmp", "66 %"},
-      {{"-L7", "-H7", "p.pal"}, "O 66-66 mode 0 Q0 L7 H7 E palette p.pal output tranmap.lmp",
+       "O 66-66 mode 1 Q1 L8 H200 E palette p.pal output tranmap.lmp",
+       "66 %"},
+      {{"-L7", "-H7", "p.pal"},
+       "O 66-66 mode 0 Q0 L7 H7 E palette p.pal output tranmap.lmp",
        "66 %"},
       {{"-E0", "-e254-255", "-E3-5", "-E4", "p.pal"},
-       "O 66-66 mode 0 Q0 L0 H255 E 0 3 4 5 254 255 palette p.pal output tranmap.lmp", "66 %"},
+       "O 66-66 mode 0 Q0 L0 H255 E 0 3 4 5 254 255 palette p.pal output tranmap.lmp",
+       "66 %"},
+      {{"-K9", "-k1-2", "-E3", "p.pal"},
+       "O 66-66 mode 0 Q0 L0 H255 E 3 K1 K2 K9 palette p.pal output tranmap.lmp",
+       "66 %"},
       {{"-O007", "-", "-"}, "O 7-7 mode 0 Q0 L0 H255 E palette - output -", "7 %"},
       // A flag after the palette is no output, and is passed over with a word.
-      {{"p.pal", "-O50", "out"}, "O 66-66" + plain + "tranmap.lmp", "66 %",
+      {{"p.pal", "-O50", "out"},
+       "O 66-66" + plain + "tranmap.lmp",
+       "66 %",
        tool + ": -O50 after the palette is ignored\n"},
-      {{"p.pal", "out", "-Q", "more"}, "O 66-66" + plain + "out", "66 %",
+      {{"p.pal", "out", "-Q", "more"},
+       "O 66-66" + plain + "out",
+       "66 %",
        tool + ": -Q after the file names is ignored\n"},
   };
   for (const Case& c : cases) {
@@ -120,13 +135,16 @@ TEST(MixelArguments, AFlagItCannotTakeIsRefusedWithOneLine) {
       {{"-O75-25", "p"}, "Bad opacity range -O75-25: its low end must come first\n"},
       {{"-E256", "p"}, "Bad entry -E256" + entry},
       {{"-e9-8", "p"}, "Bad entry range -e9-8: its low end must come first\n"},
+      {{"-K256", "p"}, "Bad entry -K256" + entry},
+      {{"-k7-", "p"}, "Bad entry -k7-" + entry},
       {{"-L256", "p"}, "Bad entry -L256: not a number from 0 to 255\n"},
       {{"-H", "p"}, "Bad entry -H: not a number from 0 to 255\n"},
       {{"-H1-2", "p"}, "Bad entry -H1-2: not a number from 0 to 255\n"},
       {{"-A", "-u", "p"}, "-A and -U cannot both be given: a table adds light or takes it away\n"},
       {{"-Z", "p"}, "Unknown flag -Z: mixel --help lists the flags, each its own argument\n"},
       {{"-AQ", "p"}, "Unknown flag -AQ: mixel --help lists the flags, each its own argument\n"},
-      {{"-O50", "--help", "p"}, "Unknown flag --help: mixel --help lists the flags, each its own argument\n"},
+      {{"-O50", "--help", "p"},
+       "Unknown flag --help: mixel --help lists the flags, each its own argument\n"},
       {{"-L20", "-H10", "p"},
        "Bad colour range 20 to 10: it must lie within 0 to 255, low not above high\n"},
       {{"-O0-100", "-O50", "p"},
@@ -149,8 +167,9 @@ TEST(MixelArguments, AFlagItCannotTakeIsRefusedWithOneLine) {
 TEST(MixelArguments, NoPaletteGivesTheUsageText) {
   const Parsed shown = Parse({});
   const std::string& usage = shown.outcome.output;
-  ASSERT_TRUE(usage.starts_with("MIXEL blend table maker\n\nUSAGE: mixel -<flags> <palette> "
-                                "[<output>]\n"))
+  ASSERT_TRUE(
+      usage.starts_with("MIXEL blend table maker\n\nUSAGE: mixel -<flags> <palette> "
+                        "[<output>]\n"))
       << usage;
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{}, {"-O50"}, {"-O50", "-Z", "-E300"}}) {
@@ -167,7 +186,7 @@ TEST(MixelArguments, TheTablesAreTheOpacitiesInTheOrderGiven) {
   EXPECT_EQ(TableOpacities({{0, 100}}).size(), 101u);
 }
 
-// Entries low to high less the excluded ones, among the palette's own
+// Entries low to high less the kept and excluded ones, among the palette's own
 // colours: a short palette's line on standard error, and a refusal when none
 // is left.
 TEST(MixelEntries, OnlyThePalettesOwnColoursLowToHighLessTheExcludedMayBeChosen) {
@@ -177,29 +196,65 @@ TEST(MixelEntries, OnlyThePalettesOwnColoursLowToHighLessTheExcludedMayBeChosen)
     std::vector<int> allowed;  // all of them, when few; else the count
     std::string output;
     std::string errors;
+    std::vector<int> kept = {};
   };
   const Case cases[] = {
       {0, 255, 256, {}, {}, "", ""},
       {0, 255, 4, {}, {0, 1, 2, 3}, "", "p.gpl has 4 colours: entries 4 to 255 are never chosen\n"},
       {2, 255, 4, {3}, {2}, "", "p.gpl has 4 colours: entries 4 to 255 are never chosen\n"},
       {1, 3, 256, {2}, {1, 3}, "", ""},
-      {250, 255, 255, {}, {250, 251, 252, 253, 254}, "",
+      {250,
+       255,
+       255,
+       {},
+       {250, 251, 252, 253, 254},
+       "",
        "p.gpl has 255 colours: entry 255 is never chosen\n"},
-      {4, 255, 4, {}, {}, "Bad colour range 4 to 255: p.gpl has 4 colours, none from entry 4 on\n",
+      {4,
+       255,
+       4,
+       {},
+       {},
+       "Bad colour range 4 to 255: p.gpl has 4 colours, none from entry 4 on\n",
        ""},
       {0, 0, 1, {}, {0}, "", "p.gpl has 1 colour: entries 1 to 255 are never chosen\n"},
-      {1, 255, 1, {}, {}, "Bad colour range 1 to 255: p.gpl has 1 colour, none from entry 1 on\n",
+      {1,
+       255,
+       1,
+       {},
+       {},
+       "Bad colour range 1 to 255: p.gpl has 1 colour, none from entry 1 on\n",
        ""},
-      {1, 3, 256, {1, 2, 3}, {}, "Every entry from 1 to 3 is excluded: none is left to choose\n",
+      {1,
+       3,
+       256,
+       {1, 2, 3},
+       {},
+       "Every entry from 1 to 3 is excluded: none is left to choose\n",
        ""},
-      {0, 255, 3, {0, 1, 2}, {}, "Every entry from 0 to 2 is excluded: none is left to choose\n",
+      {0,
+       255,
+       3,
+       {0, 1, 2},
+       {},
+       "Every entry from 0 to 2 is excluded: none is left to choose\n",
        ""},
+      {1, 3, 256, {}, {1}, "", "", {2, 3}},
+      {1,
+       3,
+       256,
+       {2},
+       {},
+       "Every entry from 1 to 3 is kept or excluded: none is left to choose\n",
+       "",
+       {1, 3}},
   };
   for (const Case& c : cases) {
     MixelSettings settings;
     settings.low = c.low;
     settings.high = c.high;
     for (int e : c.excluded) settings.excluded[e] = true;
+    for (int e : c.kept) settings.kept[e] = true;
     std::array<bool, 256> allowed{};
     const Outcome outcome =
         RunCatchingExit([&] { allowed = AllowedEntries(settings, "p.gpl", c.colorCount); }, true);

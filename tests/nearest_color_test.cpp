@@ -32,7 +32,7 @@ TEST(NearestColorSearch, AgreesWithThePlainLoop) {
     for (int query = 0; query < 100; query++) {
       int low = below(256);
       int high = low + below(256 - low);
-      SumOrder order = OrderBySum(palette, low, high);
+      SumOrder order = OrderBySum(palette, EntriesFromTo(low, high));
       int fallback = below(256);
       int32_t target[3];
       for (auto& t : target) t = below(8) == 0 ? 0 : below(8) == 0 ? 256 + below(769) : below(256);
@@ -65,7 +65,7 @@ TEST(NearestColorSearch, PerceivedAgreesWithThePlainLoop) {
     for (int query = 0; query < 50; query++) {
       int low = below(256);
       int high = low + below(256 - low);
-      LabOrder lab = OrderByLightness(palette, low, high);
+      LabOrder lab = OrderByLightness(palette, EntriesFromTo(low, high));
       int fallback = below(256);
       PlainColor target, origin;
       for (auto& t : target) t = below(256);

@@ -28,12 +28,18 @@ static double PlainMeasure(const PlainLab& x, const PlainLab& y) {
   return dl * dl + (x.a - y.a) * (x.a - y.a) + (x.b - y.b) * (x.b - y.b);
 }
 
+// Whether entry i of the range may be chosen.
+static bool Choosable(const PlainMarks& marks, int i) {
+  return !marks.kept[i] && !marks.excluded[i];
+}
+
 int PlainPerceivedNearest(int32_t red, int32_t green, int32_t blue, const uint8_t* palette, int low,
-                          int high, int fallback, PlainColor origin) {
+                          int high, int fallback, PlainColor origin, const PlainMarks& marks) {
   PlainLab target = PlainOklab(red, green, blue);
   double bound = 2 * PlainMeasure(target, PlainOklab(origin[0], origin[1], origin[2]));
   int result = fallback;
   for (int i = low; i <= high; i++) {
+    if (!Choosable(marks, i)) continue;
     const uint8_t* p = palette + 3 * i;
     double measure = PlainMeasure(target, PlainOklab(p[0], p[1], p[2]));
     if (measure < bound) {
@@ -46,11 +52,13 @@ int PlainPerceivedNearest(int32_t red, int32_t green, int32_t blue, const uint8_
 }
 
 // The entry of the range nearest to a colour by perceived colour, the first on ties.
-static int PlainPerceivedNearestTo(const uint8_t* palette, int low, int high, PlainColor color) {
+static int PlainPerceivedNearestTo(const uint8_t* palette, int low, int high, PlainColor color,
+                                   const PlainMarks& marks) {
   PlainLab target = PlainOklab(color[0], color[1], color[2]);
   int best = low;
   double bestMeasure = HUGE_VAL;
   for (int i = low; i <= high; i++) {
+    if (!Choosable(marks, i)) continue;
     const uint8_t* p = palette + 3 * i;
     double measure = PlainMeasure(target, PlainOklab(p[0], p[1], p[2]));
     if (measure < bestMeasure) {
@@ -62,10 +70,12 @@ static int PlainPerceivedNearestTo(const uint8_t* palette, int low, int high, Pl
 }
 
 // The entry of the range nearest to a colour, the first on ties.
-static int PlainNearestTo(const uint8_t* palette, int low, int high, PlainColor color) {
+static int PlainNearestTo(const uint8_t* palette, int low, int high, PlainColor color,
+                          const PlainMarks& marks) {
   int best = low;
   int32_t bestMeasure = 270000;
   for (int i = low; i <= high; i++) {
+    if (!Choosable(marks, i)) continue;
     const uint8_t* p = palette + 3 * i;
     int32_t measure = (p[0] - color[0]) * (p[0] - color[0]) +
                       (p[1] - color[1]) * (p[1] - color[1]) + (p[2] - color[2]) * (p[2] - color[2]);
@@ -78,12 +88,13 @@ static int PlainNearestTo(const uint8_t* palette, int low, int high, PlainColor 
 }
 
 int PlainNearestInRange(int32_t red, int32_t green, int32_t blue, const uint8_t* palette, int low,
-                        int high, int fallback, PlainColor origin) {
+                        int high, int fallback, PlainColor origin, const PlainMarks& marks) {
   int32_t bound =
       2 * ((red - origin[0]) * (red - origin[0]) + (green - origin[1]) * (green - origin[1]) +
            (blue - origin[2]) * (blue - origin[2]));
   int result = fallback;
   for (int i = low; i <= high; i++) {
+    if (!Choosable(marks, i)) continue;
     const uint8_t* p = palette + 3 * i;
     int32_t distance = (red - p[0]) * (red - p[0]) + (green - p[1]) * (green - p[1]) +
                        (blue - p[2]) * (blue - p[2]);
@@ -97,24 +108,28 @@ int PlainNearestInRange(int32_t red, int32_t green, int32_t blue, const uint8_t*
 }
 
 std::vector<uint8_t> PlainColormap(const uint8_t* palette, int n, int low, int high,
-                                   bool saturation, bool intensity, PlainColor fade,
-                                   bool perceived) {
+                                   bool saturation, bool intensity, PlainColor fade, bool perceived,
+                                   const PlainMarks& marks) {
   std::vector<uint8_t> white(256 * n), black(256 * n);
   auto nearestTo = perceived ? PlainPerceivedNearestTo : PlainNearestTo;
   auto nearest = perceived ? PlainPerceivedNearest : PlainNearestInRange;
-  int darkest = nearestTo(palette, low, high, {0, 0, 0});
-  int nearFade = nearestTo(palette, low, high, fade);
+  int darkest = nearestTo(palette, low, high, {0, 0, 0}, marks);
+  int nearFade = nearestTo(palette, low, high, fade, marks);
   for (int step = 0; step < n; step++) {
     for (int c = 0; c < 256; c++) {
+      if (marks.kept[c]) {
+        black[256 * step + c] = white[256 * (n - 1 - step) + c] = static_cast<uint8_t>(c);
+        continue;
+      }
       const uint8_t* p = palette + 3 * c;
       int32_t d[3], w[3];
       for (int k = 0; k < 3; k++) {
         d[k] = ((n - step) * p[k] + step * fade[k] + n / 2) / n;
         w[k] = p[k] + ((255 - p[k]) * step + n / 2) / n;
       }
-      black[256 * step + c] = nearest(d[0], d[1], d[2], palette, low, high, nearFade, fade);
+      black[256 * step + c] = nearest(d[0], d[1], d[2], palette, low, high, nearFade, fade, marks);
       white[256 * (n - 1 - step) + c] =
-          nearest(w[0], w[1], w[2], palette, low, high, darkest, {0, 0, 0});
+          nearest(w[0], w[1], w[2], palette, low, high, darkest, {0, 0, 0}, marks);
     }
   }
   std::vector<uint8_t> file;
@@ -126,8 +141,8 @@ std::vector<uint8_t> PlainColormap(const uint8_t* palette, int n, int low, int h
 std::vector<uint8_t> PlainAltmap(const uint8_t* palette, int low, int high,
                                  const PlainTints& tints) {
   auto nearest = tints.perceived ? PlainPerceivedNearest : PlainNearestInRange;
-  int darkest =
-      (tints.perceived ? PlainPerceivedNearestTo : PlainNearestTo)(palette, low, high, {0, 0, 0});
+  int darkest = (tints.perceived ? PlainPerceivedNearestTo : PlainNearestTo)(
+      palette, low, high, {0, 0, 0}, tints.marks);
   std::vector<uint8_t> tables[6];
   for (int c = 0; c < 256; c++) {
     const uint8_t* p = palette + 3 * c;
@@ -140,8 +155,9 @@ std::vector<uint8_t> PlainAltmap(const uint8_t* palette, int low, int high,
     int32_t w = wrap((1.0 - luminance) * 255.0);
     auto tinted = [&](int32_t term) { return wrap(term / 256.0 * luminance * 255.0); };
     auto match = [&](int32_t red, int32_t green, int32_t blue) {
+      if (tints.marks.kept[c]) return static_cast<uint8_t>(c);
       return static_cast<uint8_t>(
-          nearest(red, green, blue, palette, low, high, darkest, {0, 0, 0}));
+          nearest(red, green, blue, palette, low, high, darkest, {0, 0, 0}, tints.marks));
     };
     tables[0].push_back(match(v, 0, 0));
     tables[1].push_back(match(0, v, 0));

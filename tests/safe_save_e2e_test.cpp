@@ -251,19 +251,24 @@ TEST(SafeSave, AnEndSignalInTheMiddleOfASaveLeavesNoTemporaryFile) {
     std::vector<std::string> run;
     std::string target;
     int rename;  // the rename that would put the new file in place
+    std::string before = "as it was";
   };
   const Tool tools[] = {
       // The first rename puts the backup of colormap.lmp in place.
       {{LUMBREL_BINARY, "-R", "4", kSamplePicture}, "colormap.lmp", 2},
       {{CHROMO_BINARY, kSamplePicture, "out.pal"}, "out.pal", 1},
-      {{LUMPIC_BINARY, kSamplePalette, "tables.lmp", "out.png"}, "out.png", 1},
+      // lumpic writes a picture only over a picture (by its signature).
+      {{LUMPIC_BINARY, kSamplePalette, "tables.lmp", "out.png"},
+       "out.png",
+       1,
+       "\x89PNG\r\n\x1a\nas it was"},
   };
   for (const Tool& tool : tools) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
       SCOPED_TRACE(tool.run[0] + " " + strsignal(signal));
       TempDir dir;
       WriteFileBytes(dir.File("tables.lmp"), std::string(512, 'x'));
-      WriteFileBytes(dir.File(tool.target), "as it was");
+      WriteFileBytes(dir.File(tool.target), tool.before);
       // The signal comes once the new file is written whole, at the rename
       // that would put it in place: strace delivers it as the call returns,
       // so the rename is kept from happening (EIO).
@@ -273,7 +278,7 @@ TEST(SafeSave, AnEndSignalInTheMiddleOfASaveLeavesNoTemporaryFile) {
               ":when=" + std::to_string(tool.rename)};
       traced.insert(traced.end(), tool.run.begin(), tool.run.end());
       EXPECT_EQ(RunProgram(kStrace, traced, dir.path).status, 128 + signal);
-      EXPECT_EQ(ReadFileBytes(dir.File(tool.target)), "as it was");
+      EXPECT_EQ(ReadFileBytes(dir.File(tool.target)), tool.before);
       for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
     }
   }

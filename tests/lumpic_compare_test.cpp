@@ -1,0 +1,100 @@
+// lumpic's comparison in-process: the lines it prints for files the same,
+// differing and of different lengths, and the pixels of its picture.
+#include <gtest/gtest.h>
+
+#include "converter/compare.h"
+#include "formats/png_read.h"
+
+namespace lumpic {
+namespace {
+
+// Entry i is the grey (i, i, i): entries 0 and 255 are an OKLab difference
+// of 1 apart, and the colour of i at half brightness is entry i / 2.
+std::vector<uint8_t> GreyPalette() {
+  std::vector<uint8_t> palette(768);
+  for (size_t i = 0; i < palette.size(); i++) palette[i] = static_cast<uint8_t>(i / 3);
+  return palette;
+}
+
+// Three tables of zeros with some entries changed, as (offset, entry).
+std::vector<uint8_t> Changed(std::vector<std::pair<size_t, uint8_t>> changes) {
+  std::vector<uint8_t> tables(3 * 256, 0);
+  for (const auto& [at, entry] : changes) tables[at] = entry;
+  return tables;
+}
+
+TEST(LumpicCompare, ALinePerTableThatDiffersThenTheSummary) {
+  const std::vector<uint8_t> palette = GreyPalette();
+  const std::vector<uint8_t> zeros = Changed({});
+  struct Case {
+    std::vector<uint8_t> first, second;
+    std::string report;
+    bool same;
+  };
+  const Case cases[] = {
+      {zeros, zeros, "3 tables: 768 of 768 entries the same (100.00%)\n", true},
+      // Level 1's colour 9 differs most: more than its colour 3, as much as
+      // its colour 20 and level 2's colour 4, which come after it.
+      {zeros, Changed({{0, 1}, {256 + 3, 1}, {256 + 9, 255}, {256 + 20, 255}, {512 + 4, 255}}),
+       "level 0: 255 of 256 the same; worst colour 0, OKLab difference 0.067\n"
+       "level 1: 253 of 256 the same; worst colour 9, OKLab difference 1.000\n"
+       "level 2: 255 of 256 the same; worst colour 4, OKLab difference 1.000\n"
+       "3 tables: 763 of 768 entries the same (99.34%); worst OKLab difference 1.000, level 1 "
+       "colour 9\n",
+       false},
+      // Compared over the shorter, its last table partial.
+      {zeros, std::vector<uint8_t>(300, 0),
+       "first is 768 bytes long and second 300: compared over the first 300\n"
+       "1 table and 44 bytes: 300 of 300 entries the same (100.00%)\n",
+       false},
+      {std::vector<uint8_t>(257, 0), Changed({{256, 255}}),
+       "level 1: 0 of 1 the same; worst colour 0, OKLab difference 1.000\n"
+       "first is 257 bytes long and second 768: compared over the first 257\n"
+       "1 table and 1 byte: 256 of 257 entries the same (99.61%); worst OKLab difference 1.000, "
+       "level 1 colour 0\n",
+       false},
+      {{}, {}, "0 tables: 0 of 0 entries the same (100.00%)\n", true},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TableComparison> tables = CompareTables(c.first, c.second, palette.data());
+    EXPECT_EQ(ComparisonReport(tables, "first", c.first.size(), "second", c.second.size()),
+              c.report);
+    EXPECT_EQ(FilesAreTheSame(tables, c.first.size(), c.second.size()), c.same) << c.report;
+  }
+  // A name of any length is said whole.
+  const std::string path = std::string(2000, 'd') + "/a.lmp";
+  EXPECT_EQ(ComparisonReport({}, path.c_str(), 1, "b", 0).substr(0, path.size() + 20),
+            path + " is 1 byte long and ");
+}
+
+// One table and ten entries, column c holding entry c; the second file has
+// entry 200 at colour 7.
+TEST(LumpicCompare, ThePictureShowsEntriesThatDifferAsThemselvesTheRestDimmed) {
+  const std::vector<uint8_t> palette = GreyPalette();
+  std::vector<uint8_t> first(266);
+  for (size_t at = 0; at < first.size(); at++) first[at] = static_cast<uint8_t>(at % 256);
+  std::vector<uint8_t> second = first;
+  second[7] = 200;
+  const std::vector<uint8_t> png =
+      ComparisonPicture("first", first, "second", second, palette.data());
+  const PngPicture picture = DecodePng("picture", png.data(), png.size());
+  ASSERT_TRUE(picture.indexed);
+  ASSERT_EQ(picture.width, 2 * 256 + kPictureGap);
+  ASSERT_EQ(picture.height, 2);
+  EXPECT_TRUE(std::equal(palette.begin(), palette.end(), picture.palette.begin()));
+  const auto pixel = [&](int x, int y) { return picture.pixels[y * picture.width + x]; };
+  const int right = 256 + kPictureGap;
+  EXPECT_EQ(pixel(7, 0), 7);
+  EXPECT_EQ(pixel(right + 7, 0), 200);
+  EXPECT_EQ(pixel(8, 0), 4);
+  EXPECT_EQ(pixel(right + 8, 0), 4);
+  EXPECT_EQ(pixel(255, 0), 127);
+  EXPECT_EQ(pixel(right + 255, 0), 127);
+  EXPECT_EQ(pixel(9, 1), 4);
+  // The gap, and the row past the partial table's end: the darkest entry.
+  const std::pair<int, int> darkest[] = {{256, 0}, {right - 1, 1}, {10, 1}, {right + 10, 1}};
+  for (const auto& [x, y] : darkest) EXPECT_EQ(pixel(x, y), 0) << x << ", " << y;
+}
+
+}  // namespace
+}  // namespace lumpic
