@@ -6,6 +6,7 @@
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -71,19 +72,20 @@ std::vector<SameKey> EveryKey() {
       {"PrintScreen", SDL_SCANCODE_PRINTSCREEN},
       {"Pause", SDL_SCANCODE_PAUSE},
   };
-  for (int i = 0; i < 26; i++) {
-    keys.push_back({std::string("Key") + static_cast<char>('A' + i),
-                    static_cast<SDL_Scancode>(SDL_SCANCODE_A + i)});
+  char letter[] = "KeyA";
+  for (int i = 0; i < 26; i++, letter[3]++) {
+    keys.push_back({letter, static_cast<SDL_Scancode>(SDL_SCANCODE_A + i)});
   }
-  for (int i = 1; i <= 9; i++) {
-    keys.push_back(
-        {"Digit" + std::to_string(i), static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i - 1)});
-    keys.push_back(
-        {"Numpad" + std::to_string(i), static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + i - 1)});
+  char digit[] = "Digit1", numpad[] = "Numpad1";
+  for (int i = 0; i < 9; i++, digit[5]++, numpad[6]++) {
+    keys.push_back({digit, static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i)});
+    keys.push_back({numpad, static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + i)});
   }
   keys.push_back({"Digit0", SDL_SCANCODE_0});
-  for (int i = 1; i <= 12; i++) {
-    keys.push_back({"F" + std::to_string(i), static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i - 1)});
+  for (int i = 0; i < 12; i++) {
+    char function[4];
+    std::snprintf(function, sizeof function, "F%d", i + 1);
+    keys.push_back({function, static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i)});
   }
   return keys;
 }
