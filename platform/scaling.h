@@ -1,8 +1,9 @@
-// Where the 320x200 screen goes in a window: the largest area of a 4:3
-// monitor's shape that fits, centred; the whole-factor enlargement drawn
-// first (nearest neighbour) and then reduced smoothly onto that area; and
-// window points against the mouse driver's units. Sizes are in the pixels
-// of whatever is drawn on (the window, or the renderer's output).
+// Where the 320x200 screen goes in a window or on the page's canvas: the
+// largest area of a 4:3 monitor's shape that fits, centred; the
+// whole-factor enlargement drawn first (nearest neighbour) and then
+// reduced smoothly onto that area; and window points against the mouse
+// driver's units. Sizes are in the pixels of whatever is drawn on (the
+// window, the renderer's output, or the canvas's backing store).
 #pragma once
 
 #include <cstdint>
