@@ -8,15 +8,15 @@ const $ = (sel) => document.querySelector(sel);
 // Names the page gives the files it makes; a source of one of these names
 // is renamed for its runs, so it never stands in for an output.
 const MADE = ['colormap.lmp', 'altmap.lmp', 'tranmap.lmp', 'colormap.png',
-  'altmap.png', 'tranmap.png', 'palette.pal', 'font.fnt'];
-const FONT = 'font.fnt';
+  'altmap.png', 'tranmap.png', 'palette.pal'];
+// The font the kit carries inside it for the editor.
+const FONT = '/kit/font.fnt';
 const SNAPSHOT_MS = 1000;
 
 const page = {
   source: null,       // {name, bytes}: the picture or palette
   palette: null,      // chromo's 768 bytes of it
   tables: {},         // name -> bytes of the tables made, for the editor
-  font: null,
   editing: null,      // the record of the table the editor holds
   generation: 0,      // bumped by every change, so stale runs stop early
 };
@@ -67,7 +67,8 @@ async function Run(tool, args, files, options) {
   }
   const text = `${result.stdout || ''}${result.stderr || ''}`.trim();
   if (text) Say(text, result.status !== 0);
-  if (result.status !== 0) Say(`${tool} ended with status ${result.status}`, true);
+  if (result.status === null) Say(`${tool} was stopped`);
+  else if (result.status !== 0) Say(`${tool} ended with status ${result.status}`, true);
   return result;
 }
 
@@ -266,7 +267,11 @@ function OpenStore() {
       return;
     }
     request.onupgradeneeded = () => request.result.createObjectStore('edits', { keyPath: 'name' });
-    request.onsuccess = () => resolve(request.result);
+    request.onsuccess = () => {
+      // Another tab that upgrades or deletes the store is let go.
+      request.result.onversionchange = () => { request.result.close(); store.db = null; };
+      resolve(request.result);
+    };
     request.onerror = () => resolve(null);
   });
 }
@@ -397,10 +402,8 @@ function OpenEditor(record) {
 }
 
 async function Edit(record) {
-  let name = record.name;
-  if (name === FONT || name === record.paletteName) name = `table-${name}`;
+  const name = record.name === record.paletteName ? `table-${record.name}` : record.name;
   const files = { [record.paletteName]: record.palette, [name]: record.working };
-  if (page.font) files[FONT] = page.font;
   $('#editor-state').textContent = `Editing ${record.name}: S saves, Esc ends.`;
   $('#editor-saved').textContent = '';
   const screen = $('#screen');
@@ -476,12 +479,6 @@ async function Start() {
     $('#kit-state').textContent = `The kit could not start: ${err}`;
     Busy(-1);
     return;
-  }
-  try {
-    const response = await fetch(FONT);
-    if (response.ok) page.font = new Uint8Array(await response.arrayBuffer());
-  } catch (err) {
-    page.font = null;
   }
   $('#kit-state').textContent = 'Ready.';
   SetForms(false);
