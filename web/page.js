@@ -84,7 +84,13 @@ function SourceName(name) {
 }
 
 async function TakeSource(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (err) {
+    Say(`${file.name} could not be read: ${err.message}`, true);
+    return;
+  }
   page.source = { name: SourceName(file.name), bytes };
   $('#source-name').textContent = `${file.name}, ${bytes.length} bytes`;
   Generate();
@@ -438,8 +444,11 @@ async function Edit(record) {
 }
 
 async function OpenTableFile(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  OpenEditor(NewRecord(SourceName(file.name), bytes));
+  try {
+    OpenEditor(NewRecord(SourceName(file.name), new Uint8Array(await file.arrayBuffer())));
+  } catch (err) {
+    Say(`${file.name} could not be read: ${err.message}`, true);
+  }
 }
 
 // ---- start --------------------------------------------------------------------
@@ -447,13 +456,16 @@ async function OpenTableFile(file) {
 function Wire() {
   const input = $('#source-file');
   input.addEventListener('change', () => { if (input.files[0]) TakeSource(input.files[0]); });
+  // A file dropped anywhere on the page is the source; the page is never
+  // replaced by the file, as a browser does by itself.
   const drop = $('#drop');
-  drop.addEventListener('dragover', (event) => { event.preventDefault(); drop.classList.add('over'); });
+  drop.addEventListener('dragenter', () => drop.classList.add('over'));
   drop.addEventListener('dragleave', () => drop.classList.remove('over'));
-  drop.addEventListener('drop', (event) => {
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => {
     event.preventDefault();
     drop.classList.remove('over');
-    const file = event.dataTransfer.files[0];
+    const file = event.dataTransfer && event.dataTransfer.files[0];
     if (file && !page.editing) TakeSource(file);
   });
   for (const form of [$('#lumbrel-form'), $('#mixel-form')]) {
