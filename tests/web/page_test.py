@@ -15,7 +15,7 @@ import unittest
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
-import harness
+import kit_web
 
 WEB, NATIVE, SAMPLES = sys.argv[1:4]
 del sys.argv[1:4]
@@ -51,16 +51,16 @@ def sample(name):
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = harness.serve(WEB)
+        cls.server = kit_web.PageServer(WEB).__enter__()
         cls.downloads = tempfile.TemporaryDirectory()
-        cls.browser = harness.browser()
+        cls.browser = kit_web.start_browser()
         cls.browser.execute_cdp_cmd('Browser.setDownloadBehavior', {
             'behavior': 'allow', 'downloadPath': cls.downloads.name})
 
     @classmethod
     def tearDownClass(cls):
         cls.browser.quit()
-        cls.server.stop()
+        cls.server.__exit__(None, None, None)
         cls.downloads.cleanup()
 
     def setUp(self):
