@@ -158,10 +158,11 @@ class Page(unittest.TestCase):
         _, _, lumbrel = native('lumbrel', ['32', 'sample.lbm'], {'sample.lbm': sample('sample.lbm')})
         shown = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
         self.assertEqual(shown, lumbrel['colormap.lmp'])
-        # A source under a name the page gives an output is not taken for it.
+        # A source under the name of an output is not taken for that output.
         self.drop('colormap.lmp', sample('sample.pal'))
-        self.assertEqual(self.downloaded(self.link('a.download[data-name="palette.pal"]')),
-                         sample('sample.pal'))
+        _, _, lumbrel = native('lumbrel', ['32', 'sample.pal'], {'sample.pal': sample('sample.pal')})
+        self.assertEqual(self.downloaded(self.link('a.download[data-name="colormap.lmp"]')),
+                         lumbrel['colormap.lmp'])
 
     def test_bad_input_shows_the_tools_reason(self):
         text = b'hello there\n'
