@@ -15,8 +15,6 @@ const SNAPSHOT_MS = 1000;
 
 const page = {
   source: null,       // {name, bytes}: the picture or palette
-  palette: null,      // chromo's 768 bytes of it
-  tables: {},         // name -> bytes of the tables made, for the editor
   editing: null,      // the record of the table the editor holds
   generation: 0,      // bumped by every change, so stale runs stop early
 };
@@ -77,9 +75,14 @@ const HEADLESS = { script: 'down space\nwait 1\nup space\n' };
 
 // ---- the source ------------------------------------------------------------
 
+// A file's name as a tool's argument: a name, never a path or a flag.
+function SafeName(name) {
+  const safe = (name || 'input').replace(/[/\\]/g, '_');
+  return safe.startsWith('-') ? `_${safe}` : safe;
+}
+
 function SourceName(name) {
-  let safe = (name || 'input').replace(/[/\\]/g, '_');
-  if (safe.startsWith('-')) safe = `_${safe}`;
+  const safe = SafeName(name);
   return MADE.includes(safe) ? `source-${safe}` : safe;
 }
 
@@ -102,7 +105,7 @@ function SourceFiles() {
 
 // ---- generating ------------------------------------------------------------
 
-function List(text) {
+function Items(text) {
   return (text || '').split(/[\s,]+/).filter((item) => item !== '');
 }
 
@@ -123,20 +126,20 @@ function LumbrelArgs() {
   for (const box of form.querySelectorAll('input[name=tint]:checked')) args.push(box.value);
   args.push(...Numbers(form, ['CR', 'CG', 'CB', 'FR', 'FG', 'FB']));
   if (form.elements.Q.checked) args.push('-Q');
-  for (const item of List(Field(form, 'K'))) args.push(`-K${item}`);
-  for (const item of List(Field(form, 'E'))) args.push(`-E${item}`);
+  for (const item of Items(Field(form, 'K'))) args.push(`-K${item}`);
+  for (const item of Items(Field(form, 'E'))) args.push(`-E${item}`);
   args.push(Field(form, 'levels'), page.source.name);
   return args;
 }
 
 function MixelArgs() {
   const form = $('#mixel-form');
-  const args = List(Field(form, 'O')).map((item) => `-O${item}`);
+  const args = Items(Field(form, 'O')).map((item) => `-O${item}`);
   if (form.elements.mode.value) args.push(form.elements.mode.value);
   if (form.elements.Q.checked) args.push('-Q');
   args.push(...Numbers(form, ['L', 'H']));
-  for (const item of List(Field(form, 'E'))) args.push(`-E${item}`);
-  for (const item of List(Field(form, 'K'))) args.push(`-K${item}`);
+  for (const item of Items(Field(form, 'E'))) args.push(`-E${item}`);
+  for (const item of Items(Field(form, 'K'))) args.push(`-K${item}`);
   args.push(page.source.name, 'tranmap.lmp');
   return args;
 }
@@ -160,13 +163,12 @@ async function MakeAll(generation) {
   $('#palette-download').textContent = '';
   for (const url of shownUrls) URL.revokeObjectURL(url);
   shownUrls = [];
-  page.tables = {};
   const stale = () => generation !== page.generation;
 
   const chromo = await Run('chromo', [page.source.name, 'palette.pal'], SourceFiles(), HEADLESS);
-  page.palette = chromo && chromo.status === 0 ? chromo.files['palette.pal'] : null;
-  ShowPalette(page.palette);
-  if (!page.palette || stale()) return Finish(generation);
+  const palette = chromo && chromo.status === 0 ? chromo.files['palette.pal'] : null;
+  ShowPalette(palette);
+  if (!palette || stale()) return Finish(generation);
 
   const lumbrel = await Run('lumbrel', LumbrelArgs(), SourceFiles(), HEADLESS);
   if (lumbrel && lumbrel.status === 0) {
@@ -214,7 +216,6 @@ function DownloadLink(name, url, text) {
 
 // A table file shown as lumpic's picture, with its downloads.
 async function ShowTable(name, bytes) {
-  page.tables[name] = bytes;
   const png = name.replace(/\.lmp$/, '.png');
   const figure = document.createElement('figure');
   figure.dataset.name = name;
@@ -445,7 +446,7 @@ async function Edit(record) {
 
 async function OpenTableFile(file) {
   try {
-    OpenEditor(NewRecord(SourceName(file.name), new Uint8Array(await file.arrayBuffer())));
+    OpenEditor(NewRecord(SafeName(file.name), new Uint8Array(await file.arrayBuffer())));
   } catch (err) {
     Say(`${file.name} could not be read: ${err.message}`, true);
   }
