@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/sdl/scaling.h"
+#include "platform/scaling.h"
 
 using Clock = std::chrono::steady_clock;
 

@@ -1,7 +1,7 @@
 // The screen's area in the SDL window: the largest centred 4:3 area, an
 // enlargement at least as large and its pixels, and window points against mouse driver
 // units both ways at window sizes that are and are not whole multiples.
-#include "platform/sdl/scaling.h"
+#include "platform/scaling.h"
 
 #include <gtest/gtest.h>
 

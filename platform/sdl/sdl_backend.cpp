@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/sdl/lost_display.h"
-#include "platform/sdl/scaling.h"
+#include "platform/scaling.h"
 #include "platform/sdl/scan_codes.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/window_contract.h"

@@ -1,6 +1,6 @@
 // The screen's area in a window, its enlargement, and window points against
 // mouse driver units.
-#include "platform/sdl/scaling.h"
+#include "platform/scaling.h"
 
 #include <algorithm>
 #include <cstring>

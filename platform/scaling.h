@@ -1,4 +1,4 @@
-// Where the 320x200 screen goes in a window: the largest area of a 4:3
+// Where the 320x200 screen goes in a window or on a page: the largest area of a 4:3
 // monitor's shape that fits, centred; the whole-factor enlargement drawn
 // first (nearest neighbour) and then reduced smoothly onto that area; and
 // window points against the mouse driver's units. Sizes are in the pixels

@@ -1,0 +1,138 @@
+"""The web page's test harness: build/web served from 127.0.0.1 on a free
+port for the life of a test run, headless Chromium driven by Selenium on it,
+and kit.run called from Python with files as bytes.
+
+    with KitPage(web_dir) as page:
+        result = page.run("lumbrel", ["-I", "8", "pic.lbm"], {"pic.lbm": data})
+        result["status"], result["stdout"], result["files"]["colormap.lmp"]
+"""
+
+import base64
+import functools
+import http.server
+import os
+import threading
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+
+CHROMEDRIVER = os.environ.get("CHROMEDRIVER", "/usr/bin/chromedriver")
+CHROMIUM = os.environ.get("CHROMIUM", "/usr/bin/chromium")
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+class PageServer:
+    """A static server of one folder on 127.0.0.1, on a port the system picks."""
+
+    def __init__(self, folder):
+        handler = functools.partial(_QuietHandler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+        self.thread.join()
+
+
+def start_browser(width=1700, height=1400):
+    options = Options()
+    options.binary_location = CHROMIUM
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                     "--disable-dev-shm-usage", "--force-device-scale-factor=1",
+                     "--autoplay-policy=no-user-gesture-required",
+                     "--window-size=%d,%d" % (width, height)):
+        options.add_argument(argument)
+    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+
+# Runs kit.run in the page and gives the result with the files as base64.
+_RUN = """
+const [tool, args, files, options, done] = arguments;
+const given = {};
+for (const [name, text] of Object.entries(files)) {
+  given[name] = Uint8Array.from(atob(text), c => c.charCodeAt(0));
+}
+function encode(bytes) {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  }
+  return btoa(text);
+}
+kit.ready.then(() => kit.run(tool, args, given, options)).then(result => {
+  const out = {};
+  for (const [name, bytes] of Object.entries(result.files)) out[name] = encode(bytes);
+  done({status: result.status, stdout: result.stdout, stderr: result.stderr, files: out});
+}, error => done({error: String(error)}));
+"""
+
+
+class KitPage:
+    """The page open in headless Chromium, served from 127.0.0.1."""
+
+    def __init__(self, web_dir, page="index.html"):
+        self.web_dir = web_dir
+        self.page = page
+
+    def __enter__(self):
+        self.server = PageServer(self.web_dir).__enter__()
+        try:
+            self.driver = start_browser()
+            self.driver.set_script_timeout(300)
+            self.open()
+        except BaseException:
+            self.server.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            self.driver.quit()
+        finally:
+            self.server.__exit__(*exc)
+
+    def open(self):
+        """(Re)loads the page and waits for kit.ready."""
+        self.driver.get(self.server.url + self.page)
+        self.driver.execute_async_script(
+            "const done = arguments[0]; window.kit.ready.then(() => done(true));")
+
+    def run(self, tool, args, files=None, options=None):
+        """kit.run(tool, args, files, options); files in and out as bytes."""
+        encoded = {name: base64.b64encode(data).decode() for name, data in (files or {}).items()}
+        result = self.driver.execute_async_script(_RUN, tool, list(args), encoded, options or {})
+        if "error" in result:
+            raise RuntimeError(result["error"])
+        result["files"] = {name: base64.b64decode(text) for name, text in result["files"].items()}
+        return result
+
+    def start(self, tool, args, files=None, options=None):
+        """Starts kit.run without waiting; finish() gives its result."""
+        encoded = {name: base64.b64encode(data).decode() for name, data in (files or {}).items()}
+        self.driver.execute_script(
+            "window.kitTestRun = new Promise(r => {" + _RUN.replace(
+                "const [tool, args, files, options, done] = arguments;",
+                "const [tool, args, files, options] = arguments; const done = r;") + "});",
+            tool, list(args), encoded, options or {})
+
+    def finish(self):
+        result = self.driver.execute_async_script(
+            "const done = arguments[0]; window.kitTestRun.then(done);")
+        if "error" in result:
+            raise RuntimeError(result["error"])
+        result["files"] = {name: base64.b64decode(text) for name, text in result["files"].items()}
+        return result
