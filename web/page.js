@@ -423,7 +423,8 @@ async function Edit(record) {
   page.editing = null;
   SetForms(false);
   if (result) {
-    const saved = result.files[name];
+    // A save of the bytes it was given leaves only its backup to show it.
+    const saved = result.files[name] || (result.files[`${name}.bak`] ? files[name] : null);
     const left = result.files[`${name}.save`];
     if (saved) {
       record.saved = saved;

@@ -19,6 +19,9 @@ import kit_web
 
 WEB, NATIVE, SAMPLES = sys.argv[1:4]
 del sys.argv[1:4]
+if not os.path.exists(os.path.join(WEB, 'kit.wasm')):
+    print(f'{WEB} holds no page: scripts/build-web.sh builds it')
+    sys.exit(77)
 
 # lumbrel's wait for a key, as the page answers it.
 KEY_SCRIPT = 'down space\nwait 1\nup space\n'
@@ -201,7 +204,7 @@ class Page(unittest.TestCase):
         for point in self.PAINT:
             self.click_screen(*point)
         self.press(' ')
-        self.until(f'return document.body.dataset.kept')
+        self.until('return document.body.dataset.kept')
 
         steps = ''.join(f'move {x} {y}\npress left\nrelease left\nwait 150\n' for x, y in self.PAINT)
         _, _, edited = native('tintor', ['sample.pal', 'map.lmp', os.path.join(NATIVE, 'font.fnt')],
