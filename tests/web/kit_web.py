@@ -84,14 +84,15 @@ kit.ready.then(() => kit.run(tool, args, given, options)).then(result => {
 class KitPage:
     """The page open in headless Chromium, served from 127.0.0.1."""
 
-    def __init__(self, web_dir, page="index.html"):
+    def __init__(self, web_dir, page="index.html", window=(1700, 1400)):
         self.web_dir = web_dir
         self.page = page
+        self.window = window
 
     def __enter__(self):
         self.server = PageServer(self.web_dir).__enter__()
         try:
-            self.driver = start_browser()
+            self.driver = start_browser(*self.window)
             self.driver.set_script_timeout(300)
             self.open()
         except BaseException:

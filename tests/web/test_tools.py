@@ -1,0 +1,132 @@
+"""Every tool through kit.run in headless Chromium gives what the native
+build gives for the same arguments and files: the same status, messages
+and files, byte for byte."""
+
+import os
+import unittest
+
+from kit_web import KitPage
+from native import run_native
+
+NATIVE = os.environ["KIT_NATIVE_DIR"]
+WEB = os.environ["KIT_WEB_DIR"]
+SAMPLES = os.environ["KIT_SAMPLE_DIR"]
+
+
+def sample(name):
+    with open(os.path.join(SAMPLES, name), "rb") as f:
+        return f.read()
+
+
+# tintor's screen: a colour of the view, a level and a palette cell.
+def view(color):
+    return 1 + color, 60
+
+
+def level(n):
+    return 5 + 7 * (n % 43), 136 + 7 * (n // 43)
+
+
+def palette(n):
+    return 5 + 7 * (n % 43), 160 + 7 * (n // 43)
+
+
+def click(point):
+    return "move %d %d\npress left\nwait 20\nrelease left\nwait 120\n" % point
+
+
+def key(name):
+    return "down %s\nwait 20\nup %s\nwait 120\n" % (name, name)
+
+
+# A paint, colour 3 of level 5 marked in map mode and recomputed along the
+# RGB ramps, colour 9 along the HSV path, the save and the end.
+EDITING = (click(view(3)) + click(level(5)) + click(palette(77)) + key("space") +
+           key("m") + "move %d %d\n" % view(3) + key("space") + key("g") +
+           "move %d %d\n" % view(9) + key("space") + key("h") + key("m") +
+           click(view(12)) + click(level(2)) + click(palette(140)) + key("space") +
+           key("s") + "down esc\n")
+
+
+class ToolsInThePage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.page = KitPage(WEB).__enter__()
+        cls.picture = sample("sample.lbm")
+        cls.palette = sample("sample.pal")
+        with open(os.path.join(NATIVE, "font.fnt"), "rb") as f:
+            cls.font = f.read()
+        made = run_native(NATIVE, "lumbrel", ["-R", "-Y", "16", "sample.pal"],
+                          {"sample.pal": cls.palette})
+        cls.colormap = made["files"]["colormap.lmp"]
+        cls.altmap = made["files"]["altmap.lmp"]
+        shown = run_native(NATIVE, "lumpic", ["sample.pal", "colormap.lmp", "pic.png"],
+                           {"sample.pal": cls.palette, "colormap.lmp": cls.colormap})
+        cls.png = shown["files"]["pic.png"]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.__exit__(None, None, None)
+
+    def assertSameRun(self, tool, args, files, script=None):
+        native = run_native(NATIVE, tool, args, files, script)
+        options = {"script": script} if script is not None else {"headless": True}
+        page = self.page.run(tool, args, files, options)
+        self.assertEqual(page["status"], native["status"])
+        self.assertEqual(page["stdout"], native["stdout"])
+        self.assertEqual(page["stderr"], native["stderr"])
+        self.assertEqual(sorted(page["files"]), sorted(native["files"]))
+        for name, data in native["files"].items():
+            self.assertTrue(page["files"][name] == data, "%s differs" % name)
+        return page
+
+    def test_batch_tools_as_native(self):
+        pal, lbm = {"sample.pal": self.palette}, {"sample.lbm": self.picture}
+        tables = {"sample.pal": self.palette, "colormap.lmp": self.colormap}
+        cases = [
+            ("chromo", ["sample.lbm", "out.pal"], lbm),
+            ("chromo", ["missing.lbm", "out.pal"], {}),
+            ("lumbrel", ["-R", "-G", "-B", "-Y", "-X", "-CR10", "-CG200", "-CB30", "32",
+                         "sample.lbm"], lbm),
+            ("lumbrel", ["-FR40", "-FG20", "-FB90", "-Q", "24", "sample.pal"], pal),
+            ("lumbrel", ["-Q", "-S", "-L16", "-H200", "12", "sample.pal"], pal),
+            ("lumbrel", ["-Z", "8", "sample.pal"], pal),
+            ("lumpic", ["sample.pal", "colormap.lmp", "pic.png"], tables),
+            ("lumpic", ["sample.pal", "pic.png", "back.lmp"],
+             {"sample.pal": self.palette, "pic.png": self.png}),
+            ("lumpic", ["sample.pal", "altmap.lmp", "alt.png"],
+             {"sample.pal": self.palette, "altmap.lmp": self.altmap}),
+            ("mixel", ["-O10-13", "sample.pal", "tran.lmp"], pal),
+            ("mixel", ["-Q", "-A", "-O50", "-L1", "-H250", "sample.pal"], pal),
+            ("mixel", ["-O101", "sample.pal"], pal),
+            ("tintor", [], {}),
+        ]
+        for tool, args, files in cases:
+            with self.subTest(tool=tool, args=args):
+                self.assertSameRun(tool, args, files)
+
+    def test_scripted_runs_as_native(self):
+        files = {"sample.pal": self.palette, "map.lmp": self.colormap, "font.fnt": self.font}
+        edited = self.assertSameRun("tintor", ["sample.pal", "map.lmp", "font.fnt"], files,
+                                    EDITING)
+        self.assertNotEqual(edited["files"]["map.lmp"], self.colormap)
+        self.assertSameRun("lumbrel", ["-I", "8", "sample.lbm"], {"sample.lbm": self.picture},
+                           "wait 5\ndown space\nup space\n")
+        # A script that runs out while the editor waits.
+        self.assertSameRun("tintor", ["sample.pal", "map.lmp", "font.fnt"], files, click(view(4)))
+
+    def test_runs_share_no_state(self):
+        # The second run of the same tool in the same page starts afresh: the
+        # first one's settings (here tints and a fade) leave nothing behind.
+        pal = {"sample.pal": self.palette}
+        self.page.run("lumbrel", ["-R", "-FR200", "-FG0", "-FB0", "8", "sample.pal"], pal,
+                      {"headless": True})
+        self.assertSameRun("lumbrel", ["8", "sample.pal"], pal)
+
+    def test_bad_calls_are_refused(self):
+        with self.assertRaisesRegex(RuntimeError, "no tool named lumbrell"):
+            self.page.run("lumbrell", [], {})
+
+
+if __name__ == "__main__":
+    unittest.main()
