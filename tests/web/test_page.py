@@ -1,62 +1,33 @@
 """The page for people in headless Chromium: its controls, its downloads
 against the native tools' files, a bad input's reason, and the editor's
-edits kept over a reload.
+edits kept over a reload."""
 
-    page_test.py WEB_DIR NATIVE_BIN_DIR SAMPLES_DIR
-"""
 import base64
 import os
-import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
-import kit_web
-
-WEB, NATIVE, SAMPLES = sys.argv[1:4]
-del sys.argv[1:4]
-if not os.path.exists(os.path.join(WEB, 'kit.wasm')):
-    print(f'{WEB} holds no page: scripts/build-web.sh builds it')
-    sys.exit(77)
-
-# lumbrel's wait for a key, as the page answers it.
-KEY_SCRIPT = 'down space\nwait 1\nup space\n'
+from kit_web import PageServer, start_browser
+from native import run_native
+from test_tools import NATIVE, SAMPLES, WEB, click, key, level, palette, sample, view
 
 
-def native(tool, args, files, script=KEY_SCRIPT):
-    """Runs a native tool in a fresh folder on the files; gives its status,
-    its messages and every file there afterwards."""
-    with tempfile.TemporaryDirectory() as folder:
-        for name, data in files.items():
-            with open(os.path.join(folder, name), 'wb') as out:
-                out.write(data)
-        with open(os.path.join(folder, '.script'), 'w') as out:
-            out.write(script)
-        env = dict(os.environ, COLORMAP_KIT_SCRIPT=os.path.join(folder, '.script'))
-        run = subprocess.run([os.path.join(NATIVE, tool)] + args, cwd=folder, env=env,
-                             capture_output=True, stdin=subprocess.DEVNULL, check=False)
-        made = {}
-        for name in os.listdir(folder):
-            with open(os.path.join(folder, name), 'rb') as given:
-                made[name] = given.read()
-        return run.returncode, (run.stdout + run.stderr).decode(), made
-
-
-def sample(name):
-    with open(os.path.join(SAMPLES, name), 'rb') as given:
-        return given.read()
+def native(tool, args, files, script=None):
+    """The files a native run leaves changed or new."""
+    return run_native(NATIVE, tool, args, files, script)["files"]
 
 
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = kit_web.PageServer(WEB).__enter__()
+        cls.server = PageServer(WEB).__enter__()
         cls.downloads = tempfile.TemporaryDirectory()
-        cls.browser = kit_web.start_browser()
+        cls.browser = start_browser()
         cls.browser.execute_cdp_cmd('Browser.setDownloadBehavior', {
             'behavior': 'allow', 'downloadPath': cls.downloads.name})
 
@@ -133,11 +104,11 @@ class Page(unittest.TestCase):
         self.choose(os.path.join(SAMPLES, 'sample.pal'))
 
         pal = {'sample.pal': sample('sample.pal')}
-        _, _, lumbrel = native('lumbrel', ['-R', '-X', '-FR40', '-FG60', '-FB120', '-Q', '16',
+        lumbrel = native('lumbrel', ['-R', '-X', '-FR40', '-FG60', '-FB120', '-Q', '16',
                                            'sample.pal'], pal)
-        _, _, mixel = native('mixel', ['-O25', '-O50', '-E255', 'sample.pal', 'tranmap.lmp'], pal)
-        _, _, chromo = native('chromo', ['sample.pal', 'palette.pal'], pal)
-        _, _, picture = native('lumpic', ['sample.pal', 'colormap.lmp', 'colormap.png'],
+        mixel = native('mixel', ['-O25', '-O50', '-E255', 'sample.pal', 'tranmap.lmp'], pal)
+        chromo = native('chromo', ['sample.pal', 'palette.pal'], pal)
+        picture = native('lumpic', ['sample.pal', 'colormap.lmp', 'colormap.png'],
                                {**pal, 'colormap.lmp': lumbrel['colormap.lmp']})
         expected = {'colormap.lmp': lumbrel['colormap.lmp'], 'altmap.lmp': lumbrel['altmap.lmp'],
                     'tranmap.lmp': mixel['tranmap.lmp'], 'palette.pal': chromo['palette.pal'],
@@ -158,19 +129,20 @@ class Page(unittest.TestCase):
 
     def test_dropped_picture_makes_the_native_tables(self):
         self.drop('sample.lbm', sample('sample.lbm'))
-        _, _, lumbrel = native('lumbrel', ['32', 'sample.lbm'], {'sample.lbm': sample('sample.lbm')})
+        lumbrel = native('lumbrel', ['32', 'sample.lbm'], {'sample.lbm': sample('sample.lbm')})
         shown = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
         self.assertEqual(shown, lumbrel['colormap.lmp'])
         # A source under the name of an output is not taken for that output.
         self.drop('colormap.lmp', sample('sample.pal'))
-        _, _, lumbrel = native('lumbrel', ['32', 'sample.pal'], {'sample.pal': sample('sample.pal')})
+        lumbrel = native('lumbrel', ['32', 'sample.pal'], {'sample.pal': sample('sample.pal')})
         self.assertEqual(self.downloaded(self.link('a.download[data-name="colormap.lmp"]')),
                          lumbrel['colormap.lmp'])
 
     def test_bad_input_shows_the_tools_reason(self):
         text = b'hello there\n'
         self.drop('notes.txt', text)
-        _, said, _ = native('chromo', ['notes.txt', 'palette.pal'], {'notes.txt': text})
+        run = run_native(NATIVE, 'chromo', ['notes.txt', 'palette.pal'], {'notes.txt': text})
+        said = run['stdout'] + run['stderr']
         bad = [line.text for line in self.browser.find_elements(By.CSS_SELECTOR, '#log .bad')]
         self.assertEqual(bad[0], said.strip())
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#tables figure'), [])
@@ -178,10 +150,7 @@ class Page(unittest.TestCase):
         self.choose(os.path.join(SAMPLES, 'sample.pal'))
         self.link('a.download[data-name="colormap.lmp"]')
 
-    # Screen points of tintor: colour k of the view (1 + k, 60), level n
-    # (5 + 7 (n mod 43), 136 + 7 (n div 43)), palette entry n
-    # (5 + 7 (n mod 43), 160 + 7 (n div 43)).
-    PAINT = [(4, 60), (40, 136), (243, 167)]
+    PAINT = [view(3), level(5), palette(77)]
 
     def click_screen(self, x, y):
         screen = self.link('#screen')
@@ -206,10 +175,9 @@ class Page(unittest.TestCase):
         self.press(' ')
         self.until('return document.body.dataset.kept')
 
-        steps = ''.join(f'move {x} {y}\npress left\nrelease left\nwait 150\n' for x, y in self.PAINT)
-        _, _, edited = native('tintor', ['sample.pal', 'map.lmp', os.path.join(NATIVE, 'font.fnt')],
-                              {'sample.pal': sample('sample.pal'), 'map.lmp': made},
-                              steps + 'down space\nwait 150\nup space\nwait 150\ndown esc\n')
+        edited = native('tintor', ['sample.pal', 'map.lmp', os.path.join(NATIVE, 'font.fnt')],
+                        {'sample.pal': sample('sample.pal'), 'map.lmp': made},
+                        ''.join(click(point) for point in self.PAINT) + key('space') + 'down esc\n')
         self.assertNotEqual(edited['map.lmp.save'], made)
 
         self.browser.refresh()
@@ -223,7 +191,7 @@ class Page(unittest.TestCase):
         offered.find_element(By.CSS_SELECTOR, 'button.take').click()
         self.editor_up()
         self.press('s')
-        self.press('\ue00c')  # Esc
+        self.press(Keys.ESCAPE)
         saved = self.until('return document.querySelector("#editor-saved a.download")')
         self.assertEqual(self.downloaded(saved), edited['map.lmp.save'])
 
