@@ -74,7 +74,7 @@ class Page(unittest.TestCase):
 
     def choose(self, path):
         runs = self.runs()
-        self.link('#source-file').send_keys(path)
+        self.link('#source-file').send_keys(os.path.realpath(path))
         self.settled(runs)
 
     def drop(self, name, data):
@@ -194,6 +194,13 @@ class Page(unittest.TestCase):
         self.press(Keys.ESCAPE)
         saved = self.until('return document.querySelector("#editor-saved a.download")')
         self.assertEqual(self.downloaded(saved), edited['map.lmp.save'])
+        # What was saved is offered on the next visit too.
+        self.browser.refresh()
+        self.until('return document.body.dataset.busy === "0"')
+        offered = self.link('#kept .kept[data-name="colormap.lmp"]')
+        self.assertIn('saved', offered.text)
+        self.assertEqual(self.downloaded(offered.find_element(By.CSS_SELECTOR, 'a.download')),
+                         edited['map.lmp.save'])
 
 
 if __name__ == '__main__':
