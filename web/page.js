@@ -429,13 +429,15 @@ async function Edit(record) {
     if (saved) {
       record.saved = saved;
       record.base = saved;
-      if (!left) record.working = saved;
+      // A run that ended by itself with nothing left unsaved holds what it saved;
+      // one let go keeps the working colormap last taken.
+      if (!left && result.status === 0) record.working = saved;
       $('#editor-saved').append(DownloadLink(record.name, BlobUrl(saved), `Download ${record.name} as saved`));
     }
     if (left) record.working = left;
   }
   record.time = Date.now();
-  $('#editor-state').textContent = `The editor has ended.`;
+  $('#editor-state').textContent = 'The editor has ended.';
   try {
     if (Unsaved(record) || record.saved) await Keep(record);
     else await Forget(record.name);
