@@ -237,6 +237,9 @@ async function ShowTable(name, bytes) {
   const image = document.createElement('img');
   image.alt = `${name} as a picture: one row a table, one column a colour`;
   image.src = ShownUrl(picture, 'image/png');
+  // A file of a few tables (altmap.lmp) gets taller rows, to be seen at all.
+  const rows = Math.floor(bytes.length / 256);
+  if (rows < 16) image.style.height = `${rows * 16}px`;
   caption.append(' ', DownloadLink(png, ShownUrl(picture)));
   const frame = document.createElement('div');
   frame.className = 'picture';
