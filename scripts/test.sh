@@ -5,7 +5,8 @@
 # it (Release, tests on), the SDL backend's tests, lumbrel's threaded shade
 # levels and the editor's colormap copied on a second thread under
 # ThreadSanitizer, the suite again built by clang (sanitizers on) with the
-# benchmarks built so they keep building, the Debian package made and
+# benchmarks built so they keep building, the web page built and tested in
+# headless Chromium against the native tools, the Debian package made and
 # checked, and a short fuzzing run of the LBM reader and of the
 # picture-and-palette reader.
 set -euo pipefail
@@ -40,6 +41,10 @@ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER
   -DKIT_SANITIZE=ON -DKIT_BENCH=ON -DKIT_WERROR=ON >/dev/null
 cmake --build build/clang
 ctest --test-dir build/clang --output-on-failure
+
+echo "== The web page: built by emscripten, tested in headless Chromium against the native tools"
+scripts/build-web.sh
+tests/web/run.sh build/release-tests build/web
 
 echo "== The Debian package"
 scripts/check-package.sh

@@ -2,8 +2,10 @@
 # The folders stand on floors: the files of a folder include only its own
 # headers and those of the floors below it, so no two folders include each
 # other. formats/ is the ground, platform/ stands on it, lib/ on both, and
-# the tools on all three; the tests, benchmarks and samples may include
-# anything. Every include that breaks this is named, and fails the check.
+# the tools on all three, and the page's program (web/) on the tools; the
+# tests, benchmarks and samples may include anything. emscripten's headers
+# belong to the web backend (platform/web/) and the page's program alone.
+# Every include that breaks this is named, and fails the check.
 set -euo pipefail
 cd "${1:?usage: floors_test.sh SOURCE_DIR}"
 
@@ -16,6 +18,7 @@ declare -A below=(
   [extractor]="formats platform lib"
   [converter]="formats platform lib"
   [blender]="formats platform lib"
+  [web]="formats platform lib generator editor extractor converter blender"
 )
 anything="tests bench samples"
 
@@ -47,5 +50,11 @@ for folder in "${!below[@]}"; do
     fi
   done < <(sources "$folder/*.h" "$folder/*.cpp" | xargs -r grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' /dev/null)
 done
+while IFS=: read -r file line text; do
+  if [[ $file != platform/web/* && $file != web/* ]]; then
+    echo "$file:$line: emscripten outside the web backend: $text" >&2
+    failed=1
+  fi
+done < <(sources '*.h' '*.cpp' | xargs -r grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<emscripten' /dev/null)
 [ "$failed" -eq 0 ] && echo "The folders form a tree"
 exit "$failed"
