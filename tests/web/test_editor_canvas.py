@@ -109,26 +109,53 @@ class EditorOnTheCanvas(unittest.TestCase):
         actions.key_action.key_down(name).pause(held).key_up(name).pause(0.25)
         actions.perform()
 
-    def test_paint_and_save_as_native(self):
-        native = run_native(NATIVE, "tintor", self.args, self.files,
-                            click(view(3)) + click(level(5)) + click(palette(77)) +
-                            key("space") + key("s") + "down esc\n")
+    def start_editor(self):
+        """tintor on the canvas, once its colormap is loaded."""
         self.page.start("tintor", self.args, self.files)
         self.driver.execute_async_script(
             "const done = arguments[0];"
             "(function look() { kit.snapshot() ? done() : setTimeout(look, 50); })();")
+
+    def paint(self):
         self.click(view(3))
         self.click(level(5), held=0.03)
         self.click(palette(77), held=0.15)
         self.key(" ")
-        self.key("s", held=0.1)
-        self.key(Keys.ESCAPE)
-        page = self.page.finish()
+
+    def assertSameEnd(self, page, native):
         self.assertEqual((page["status"], page["stdout"], page["stderr"]),
                          (native["status"], native["stdout"], native["stderr"]))
         self.assertEqual(sorted(page["files"]), sorted(native["files"]))
-        self.assertTrue(page["files"]["map.lmp"] == native["files"]["map.lmp"])
+        for name, data in native["files"].items():
+            self.assertTrue(page["files"][name] == data, "%s differs" % name)
+
+    def test_paint_and_save_as_native(self):
+        native = run_native(NATIVE, "tintor", self.args, self.files,
+                            click(view(3)) + click(level(5)) + click(palette(77)) +
+                            key("space") + key("s") + "down esc\n")
+        self.start_editor()
+        self.paint()
+        self.key("s", held=0.1)
+        self.key(Keys.ESCAPE)
+        self.assertSameEnd(self.page.finish(), native)
         self.assertNotEqual(native["files"]["map.lmp"], self.files["map.lmp"])
+
+    # kit.snapshot() gives the colormap with the paint not yet saved, and
+    # kit.stop() ends the run as the window's close does: the edits kept
+    # in map.lmp.save.
+    def test_snapshot_and_stop(self):
+        native = run_native(NATIVE, "tintor", self.args, self.files,
+                            click(view(3)) + click(level(5)) + click(palette(77)) +
+                            key("space") + "close\n")
+        self.start_editor()
+        self.paint()
+        name, painted = self.driver.execute_script(
+            "const s = kit.snapshot(); return [s.name, btoa(String.fromCharCode(...s.bytes))];")
+        self.assertEqual(name, "map.lmp")
+        self.assertTrue(base64.b64decode(painted) == native["files"]["map.lmp.save"])
+        self.driver.execute_script("kit.stop()")
+        self.assertSameEnd(self.page.finish(), native)
+        self.assertIsNone(self.driver.execute_script("return kit.snapshot()"))
 
 
 if __name__ == "__main__":
