@@ -89,7 +89,7 @@ cmake --build build/web-obj --target kit_page -j "${KIT_JOBS:-4}"
 
 rm -rf build/web
 mkdir -p build/web
-cp web/index.html build/web/
+cp web/index.html web/page.js web/page.css build/web/
 cp build/web-obj/page/kit.js build/web-obj/page/kit.wasm build/web/
 echo "The page is in build/web/: serve it, for example with"
 echo "  python3 -m http.server -d build/web 8000"

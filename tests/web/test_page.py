@@ -1,0 +1,207 @@
+"""The page for people in headless Chromium: its controls, its downloads
+against the native tools' files, a bad input's reason, and the editor's
+edits kept over a reload."""
+
+import base64
+import os
+import tempfile
+import time
+import unittest
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+from kit_web import PageServer, start_browser
+from native import run_native
+from test_tools import NATIVE, SAMPLES, WEB, click, key, level, palette, sample, view
+
+
+def native(tool, args, files, script=None):
+    """The files a native run leaves changed or new."""
+    return run_native(NATIVE, tool, args, files, script)["files"]
+
+
+class Page(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PageServer(WEB).__enter__()
+        cls.downloads = tempfile.TemporaryDirectory()
+        cls.browser = start_browser()
+        cls.browser.execute_cdp_cmd('Browser.setDownloadBehavior', {
+            'behavior': 'allow', 'downloadPath': cls.downloads.name})
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.server.__exit__(None, None, None)
+        cls.downloads.cleanup()
+
+    def setUp(self):
+        self.browser.get(self.server.url)
+        self.browser.execute_async_script(
+            'const done = arguments[0]; indexedDB.deleteDatabase("colormap-kit").onsuccess = done;')
+        self.browser.refresh()
+        self.until('return document.body.dataset.busy === "0"')
+
+    def until(self, script, *args):
+        for _ in range(600):
+            value = self.browser.execute_script(script, *args)
+            if value:
+                return value
+            time.sleep(0.05)
+        self.fail('the page never gave: ' + script)
+
+    def runs(self):
+        return int(self.browser.execute_script('return document.body.dataset.runs'))
+
+    def settled(self, runs):
+        """Waits for the generation after the given count to end."""
+        self.until('return document.body.dataset.busy === "0" && '
+                   f'Number(document.body.dataset.runs) > {runs}')
+
+    def downloaded(self, link):
+        """The bytes the link downloads."""
+        data = self.browser.execute_async_script(
+            'const done = arguments[1];'
+            'fetch(arguments[0].href).then((r) => r.arrayBuffer()).then((b) => {'
+            '  let s = ""; for (const c of new Uint8Array(b)) s += String.fromCharCode(c);'
+            '  done(btoa(s)); });', link)
+        return base64.b64decode(data)
+
+    def link(self, selector):
+        return self.browser.find_element(By.CSS_SELECTOR, selector)
+
+    def choose(self, path):
+        runs = self.runs()
+        self.link('#source-file').send_keys(os.path.realpath(path))
+        self.settled(runs)
+
+    def drop(self, name, data):
+        runs = self.runs()
+        self.browser.execute_script(
+            'const bytes = Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0));'
+            'const moved = new DataTransfer();'
+            'moved.items.add(new File([bytes], arguments[0]));'
+            'const drop = document.getElementById("drop");'
+            'for (const type of ["dragover", "drop"]) {'
+            '  drop.dispatchEvent(new DragEvent(type, {dataTransfer: moved, bubbles: true,'
+            '    cancelable: true})); }', name, base64.b64encode(data).decode())
+        self.settled(runs)
+
+    def set_fields(self, form, values):
+        for name, value in values.items():
+            field = self.link(f'#{form}-form [name="{name}"]')
+            field.clear()
+            field.send_keys(value)
+
+    def test_controls_make_the_native_files(self):
+        self.set_fields('lumbrel', {'levels': '16', 'FR': '40', 'FG': '60', 'FB': '120'})
+        for box in ['-R', '-X']:
+            self.link(f'#lumbrel-form input[value="{box}"]').click()
+        self.link('#lumbrel-form [name=Q]').click()
+        self.set_fields('mixel', {'O': '25 50', 'E': '255'})
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+
+        pal = {'sample.pal': sample('sample.pal')}
+        lumbrel = native('lumbrel', ['-R', '-X', '-FR40', '-FG60', '-FB120', '-Q', '16',
+                                           'sample.pal'], pal)
+        mixel = native('mixel', ['-O25', '-O50', '-E255', 'sample.pal', 'tranmap.lmp'], pal)
+        chromo = native('chromo', ['sample.pal', 'palette.pal'], pal)
+        picture = native('lumpic', ['sample.pal', 'colormap.lmp', 'colormap.png'],
+                               {**pal, 'colormap.lmp': lumbrel['colormap.lmp']})
+        expected = {'colormap.lmp': lumbrel['colormap.lmp'], 'altmap.lmp': lumbrel['altmap.lmp'],
+                    'tranmap.lmp': mixel['tranmap.lmp'], 'palette.pal': chromo['palette.pal'],
+                    'colormap.png': picture['colormap.png']}
+        for name, data in expected.items():
+            with self.subTest(name):
+                self.assertEqual(self.downloaded(self.link(f'a.download[data-name="{name}"]')), data)
+
+        # A real download, into Chromium's folder, under its name.
+        self.link('a.download[data-name="altmap.lmp"]').click()
+        path = os.path.join(self.downloads.name, 'altmap.lmp')
+        for _ in range(200):
+            if os.path.exists(path):
+                break
+            time.sleep(0.05)
+        with open(path, 'rb') as given:
+            self.assertEqual(given.read(), expected['altmap.lmp'])
+
+    def test_dropped_picture_makes_the_native_tables(self):
+        self.drop('sample.lbm', sample('sample.lbm'))
+        lumbrel = native('lumbrel', ['32', 'sample.lbm'], {'sample.lbm': sample('sample.lbm')})
+        shown = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
+        self.assertEqual(shown, lumbrel['colormap.lmp'])
+        # A source under the name of an output is not taken for that output.
+        self.drop('colormap.lmp', sample('sample.pal'))
+        lumbrel = native('lumbrel', ['32', 'sample.pal'], {'sample.pal': sample('sample.pal')})
+        self.assertEqual(self.downloaded(self.link('a.download[data-name="colormap.lmp"]')),
+                         lumbrel['colormap.lmp'])
+
+    def test_bad_input_shows_the_tools_reason(self):
+        text = b'hello there\n'
+        self.drop('notes.txt', text)
+        run = run_native(NATIVE, 'chromo', ['notes.txt', 'palette.pal'], {'notes.txt': text})
+        said = run['stdout'] + run['stderr']
+        bad = [line.text for line in self.browser.find_elements(By.CSS_SELECTOR, '#log .bad')]
+        self.assertEqual(bad[0], said.strip())
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#tables figure'), [])
+        # The page goes on: a good file after it makes its tables.
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        self.link('a.download[data-name="colormap.lmp"]')
+
+    PAINT = [view(3), level(5), palette(77)]
+
+    def click_screen(self, x, y):
+        screen = self.link('#screen')
+        box = self.browser.execute_script('return arguments[0].getBoundingClientRect()', screen)
+        ActionChains(self.browser, duration=0).move_to_element_with_offset(
+            screen, (x + 0.5) * box['width'] / 320 - box['width'] / 2,
+            (y + 0.5) * box['height'] / 200 - box['height'] / 2).click().pause(0.15).perform()
+
+    def press(self, key):
+        ActionChains(self.browser).key_down(key).pause(0.15).key_up(key).pause(0.15).perform()
+
+    def editor_up(self):
+        self.until('return window.kit.snapshot() !== null')
+
+    def test_edits_are_kept_over_a_reload(self):
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        made = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
+        self.link('figure[data-name="colormap.lmp"] button.edit').click()
+        self.editor_up()
+        for point in self.PAINT:
+            self.click_screen(*point)
+        self.press(' ')
+        self.until('return document.body.dataset.kept')
+
+        edited = native('tintor', ['sample.pal', 'map.lmp', os.path.join(NATIVE, 'font.fnt')],
+                        {'sample.pal': sample('sample.pal'), 'map.lmp': made},
+                        ''.join(click(point) for point in self.PAINT) + key('space') + 'down esc\n')
+        self.assertNotEqual(edited['map.lmp.save'], made)
+
+        self.browser.refresh()
+        self.until('return document.body.dataset.busy === "0"')
+        offered = self.link('#kept .kept[data-name="colormap.lmp"]')
+        self.assertIn('unsaved edits', offered.text)
+        self.assertEqual(self.downloaded(offered.find_element(By.CSS_SELECTOR, 'a.download')),
+                         edited['map.lmp.save'])
+
+        # Taken into the editor and saved there: the download is the edits.
+        offered.find_element(By.CSS_SELECTOR, 'button.take').click()
+        self.editor_up()
+        self.press('s')
+        self.press(Keys.ESCAPE)
+        saved = self.until('return document.querySelector("#editor-saved a.download")')
+        self.assertEqual(self.downloaded(saved), edited['map.lmp.save'])
+        # What was saved is offered on the next visit too.
+        self.browser.refresh()
+        self.until('return document.body.dataset.busy === "0"')
+        offered = self.link('#kept .kept[data-name="colormap.lmp"]')
+        self.assertIn('saved', offered.text)
+        self.assertEqual(self.downloaded(offered.find_element(By.CSS_SELECTOR, 'a.download')),
+                         edited['map.lmp.save'])
+
+
+if __name__ == '__main__':
+    unittest.main()
