@@ -221,6 +221,7 @@ void RecomputeSelected(ShadeBy by) {
     }
   }
   DrawColormapView();
+  const CandidatesHeld held;
   for (int k = 0; k < 256; k++) {
     if (!recomputed(k)) continue;
     bool gridShown = false;

@@ -152,9 +152,21 @@ static const Candidates& CandidatesIn(Candidates* c, const uint8_t* palette,
   return *c;
 }
 
+// While held, the candidates are checked once for a whole recomputation,
+// not for every entry of it.
+static bool candidatesHeld = false;
+
 static const Candidates& Allowed() {
+  if (candidatesHeld) return allowed;
   return CandidatesIn(&allowed, editor.palette, editor.usableColors.data());
 }
+
+CandidatesHeld::CandidatesHeld() {
+  Allowed();
+  candidatesHeld = true;
+}
+
+CandidatesHeld::~CandidatesHeld() { candidatesHeld = false; }
 
 // Where a match measures its bound from: black, or the fade colour on the
 // levels G sends toward black.

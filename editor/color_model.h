@@ -46,6 +46,15 @@ RgbColor LookAt(int entry);
 // black editor.fade. Only entries allowed that MayBeChosen are candidates.
 int ComputeShade(int level, int color);
 int ComputeShadeRgb(int level, int color);
+// For its lifetime ComputeShade and ComputeShadeRgb take the candidates as
+// they stood when it was made: for a run of them over which the palette,
+// usableColors, the marks, the fade colour and the measure stay as they are.
+struct CandidatesHeld {
+  CandidatesHeld();
+  ~CandidatesHeld();
+  CandidatesHeld(const CandidatesHeld&) = delete;
+  CandidatesHeld& operator=(const CandidatesHeld&) = delete;
+};
 // The colour each of them hands to the match for a colour at a level, by the
 // ramp that RampLevelCount, doSaturation and doIntensity select; the RGB
 // ramps toward black lead to editor.fade.

@@ -211,23 +211,28 @@ TEST_F(Cells, RecomputationChangesOnlyEntriesFlaggedTwice) {
   Use(9);
   for (int k : {3, 9, 200}) columnFlags[k] = 1;
   for (int level : {0, 4, 8}) levelFlags[level] = 1;
-  for (int p = 16; p < 256; p += 5) usable[p] = 1;
-  const std::vector<uint8_t> before = colormap;
-  for (ShadeBy by : {ShadeBy::kRgbRamps, ShadeBy::kHsvPath}) {
-    const bool useHsv = by == ShadeBy::kHsvPath;
-    RecomputeSelected(by);
-    for (int level = 0; level < 9; level++) {
-      for (int k = 0; k < 256; k++) {
-        int expected =
-            columnFlags[k] && levelFlags[level]
-                ? PlainShade(editor.palette, usable.data(), {9, true, true}, level, k, useHsv)
-                : before[level * 256 + k];
-        ASSERT_EQ(colormap[level * 256 + k], expected) << useHsv << " " << level << " " << k;
-        ASSERT_EQ(At(1 + k, 1 + level), colormap[level * 256 + k]);  // the view in real colours
+  // The entries allowed change between recomputations: each takes them as
+  // they stand when it starts.
+  for (int step : {5, 7}) {
+    std::fill(usable.begin(), usable.end(), 0);
+    for (int p = 16; p < 256; p += step) usable[p] = 1;
+    const std::vector<uint8_t> before = colormap;
+    for (ShadeBy by : {ShadeBy::kRgbRamps, ShadeBy::kHsvPath}) {
+      const bool useHsv = by == ShadeBy::kHsvPath;
+      RecomputeSelected(by);
+      for (int level = 0; level < 9; level++) {
+        for (int k = 0; k < 256; k++) {
+          int expected =
+              columnFlags[k] && levelFlags[level]
+                  ? PlainShade(editor.palette, usable.data(), {9, true, true}, level, k, useHsv)
+                  : before[level * 256 + k];
+          ASSERT_EQ(colormap[level * 256 + k], expected) << useHsv << " " << level << " " << k;
+          ASSERT_EQ(At(1 + k, 1 + level), colormap[level * 256 + k]);  // the view in real colours
+        }
+        EXPECT_EQ(At(2 + 7 * level, 133), colormap[level * 256 + 200]);  // the last colour's grid
       }
-      EXPECT_EQ(At(2 + 7 * level, 133), colormap[level * 256 + 200]);  // the last colour's grid
+      EXPECT_EQ(Sounds(), "confirm");
     }
-    EXPECT_EQ(Sounds(), "confirm");
   }
 }
 
