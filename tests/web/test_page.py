@@ -177,9 +177,11 @@ class Page(unittest.TestCase):
     def editor_up(self):
         self.until('return window.kit.snapshot() !== null')
 
-    # In map mode colour 5 marked, every level and palette entry allowed, G,
-    # and the save: as keys and points on the canvas, and as a script.
-    RECOMPUTE = ['m', view(5), ' ', level(0), 'i', palette(0), 'i', 'g', 'm', 's']
+    # In map mode colours 5 and 230 (kept under -K224-255) marked, every
+    # level and palette entry allowed, G, and the save: as keys and points
+    # on the canvas, and as a script.
+    RECOMPUTE = ['m', view(5), ' ', view(230), ' ', level(0), 'i', palette(0), 'i', 'g', 'm',
+                 's']
 
     def recompute_on_canvas(self):
         for step in self.RECOMPUTE:
