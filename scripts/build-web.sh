@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the kit's web page into build/web/: index.html, kit.js and
-# kit.wasm, the whole page, to be served as static files. Debian's
+# Builds the kit's web page into build/web/: index.html, page.js,
+# page.css, kit.js and kit.wasm, the whole page, to be served as static
+# files. Debian's
 # emscripten compiles the kit; libpng and zlib are compiled for it from
 # Debian's source packages, fetched with apt-get into build/web-deps/
 # through a source list of the script's own (the machine's package

@@ -68,8 +68,9 @@
 
   // Runs a tool with the arguments on the files (names to Uint8Array),
   // headless with options.script as its input script, or as options.headless
-  // asks, else on the canvas; resolves to {status, stdout, stderr, files}
-  // when the run ends (status null for a run stopped from outside).
+  // asks, else on the canvas; resolves to {status, stdout, stdoutBytes,
+  // stderr, files} when the run ends (status null for a run stopped from
+  // outside).
   function run(tool, args, files, options) {
     options = options || {};
     files = files || {};
@@ -90,7 +91,10 @@
           current = null;
           var out = {};
           try { out = changedFiles(instance.FS, given); } catch (e) { /* no files made */ }
-          resolve({status: status, stdout: decode(stdout), stderr: decode(stderr), files: out});
+          // stdout as text, and as the bytes written for a tool that writes
+          // a file to "-".
+          resolve({status: status, stdout: decode(stdout), stdoutBytes: new Uint8Array(stdout),
+                   stderr: decode(stderr), files: out});
         }
         var Module = {
           thisProgram: tool,

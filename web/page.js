@@ -118,16 +118,27 @@ function Numbers(form, letters) {
   return letters.filter((l) => Field(form, l) !== '').map((l) => `-${l}${Field(form, l)}`);
 }
 
-function LumbrelArgs() {
-  const form = $('#lumbrel-form');
-  const args = [];
-  if (form.elements.ramps.value) args.push(form.elements.ramps.value);
-  args.push(...Numbers(form, ['L', 'H']));
-  for (const box of form.querySelectorAll('input[name=tint]:checked')) args.push(box.value);
-  args.push(...Numbers(form, ['CR', 'CG', 'CB', 'FR', 'FG', 'FB']));
+// The flags of a form's ramps, fade colour, -Q and kept and excluded
+// entries, which lumbrel and tintor read alike; the fade's terms as filled
+// in, so a colour given in part gets the tool's own refusal.
+function RampArgs(form) {
+  return form.elements.ramps.value ? [form.elements.ramps.value] : [];
+}
+
+function MatchArgs(form) {
+  const args = Numbers(form, ['FR', 'FG', 'FB']);
   if (form.elements.Q.checked) args.push('-Q');
   for (const item of Items(Field(form, 'K'))) args.push(`-K${item}`);
   for (const item of Items(Field(form, 'E'))) args.push(`-E${item}`);
+  return args;
+}
+
+function LumbrelArgs() {
+  const form = $('#lumbrel-form');
+  const args = RampArgs(form);
+  args.push(...Numbers(form, ['L', 'H']));
+  for (const box of form.querySelectorAll('input[name=tint]:checked')) args.push(box.value);
+  args.push(...Numbers(form, ['CR', 'CG', 'CB']), ...MatchArgs(form));
   args.push(Field(form, 'levels'), page.source.name);
   return args;
 }
@@ -381,13 +392,24 @@ document.addEventListener('visibilitychange', () => {
 
 // ---- the editor ----------------------------------------------------------------
 
+// "As made" takes the ramps and the match from lumbrel's box, so G and H
+// recompute a map the way it was generated.
 function EditorArgs() {
   const form = $('#editor-form');
-  const args = [];
-  if (form.elements.ramps.value) args.push(form.elements.ramps.value);
+  const from = form.elements.made.checked ? $('#lumbrel-form') : form;
+  const args = RampArgs(from);
   if (form.elements.H.checked) args.push('-H');
   if (Field(form, 'N') !== '') args.push(`-N${Field(form, 'N')}`);
+  args.push(...MatchArgs(from));
   return args;
+}
+
+// The editor's own ramp and match fields are out of use while "as made" is on.
+function ShowMade() {
+  const form = $('#editor-form');
+  for (const name of ['ramps', 'FR', 'FG', 'FB', 'Q', 'K', 'E']) {
+    form.elements[name].disabled = form.elements.made.checked;
+  }
 }
 
 function SetForms(disabled) {
@@ -481,6 +503,8 @@ function Wire() {
     form.addEventListener('submit', (event) => event.preventDefault());
   }
   $('#editor-form').addEventListener('submit', (event) => event.preventDefault());
+  $('#editor-form').elements.made.addEventListener('change', ShowMade);
+  ShowMade();  // a reload may bring the box back ticked
   const table = $('#table-file');
   table.addEventListener('change', () => { if (table.files[0]) OpenTableFile(table.files[0]); });
   $('#editor-stop').addEventListener('click', () => { TakeSnapshot(); window.kit.stop(); });

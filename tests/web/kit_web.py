@@ -5,6 +5,7 @@ and kit.run called from Python with files as bytes.
     with KitPage(web_dir) as page:
         result = page.run("lumbrel", ["-I", "8", "pic.lbm"], {"pic.lbm": data})
         result["status"], result["stdout"], result["files"]["colormap.lmp"]
+        result["stdoutBytes"]  # stdout as bytes
 """
 
 import base64
@@ -77,7 +78,8 @@ window.kitTestRunOf = (tool, args, files, options) => {
   return kit.ready.then(() => kit.run(tool, args, given, options)).then(result => {
     const out = {};
     for (const [name, bytes] of Object.entries(result.files)) out[name] = encode(bytes);
-    return {status: result.status, stdout: result.stdout, stderr: result.stderr, files: out};
+    return {status: result.status, stdout: result.stdout, stdoutBytes: encode(result.stdoutBytes),
+            stderr: result.stderr, files: out};
   }, error => ({error: String(error)}));
 };
 """
@@ -91,6 +93,7 @@ def _decoded(result):
     if "error" in result:
         raise RuntimeError(result["error"])
     result["files"] = {name: base64.b64decode(text) for name, text in result["files"].items()}
+    result["stdoutBytes"] = base64.b64decode(result["stdoutBytes"])
     return result
 
 

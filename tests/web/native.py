@@ -43,4 +43,5 @@ def run_native(native_dir, tool, args, files=None, script=None):
         after = files_in(folder)
         changed = {name: data for name, data in after.items() if files.get(name) != data}
         return {"status": done.returncode, "stdout": done.stdout.decode("utf-8", "replace"),
+                "stdoutBytes": done.stdout,
                 "stderr": done.stderr.decode("utf-8", "replace"), "files": changed}

@@ -95,18 +95,13 @@ class Page(unittest.TestCase):
             field.clear()
             field.send_keys(value)
 
-    def test_controls_make_the_native_files(self):
-        self.set_fields('lumbrel', {'levels': '16', 'FR': '40', 'FG': '60', 'FB': '120'})
-        for box in ['-R', '-X']:
-            self.link(f'#lumbrel-form input[value="{box}"]').click()
-        self.link('#lumbrel-form [name=Q]').click()
-        self.set_fields('mixel', {'O': '25 50', 'E': '255'})
+    def assertNativeDownloads(self, lumbrel_args, mixel_args):
+        """The sample palette chosen: the downloads are the native files of
+        these lumbrel and mixel flags; gives them."""
         self.choose(os.path.join(SAMPLES, 'sample.pal'))
-
         pal = {'sample.pal': sample('sample.pal')}
-        lumbrel = native('lumbrel', ['-R', '-X', '-FR40', '-FG60', '-FB120', '-Q', '16',
-                                           'sample.pal'], pal)
-        mixel = native('mixel', ['-O25', '-O50', '-E255', 'sample.pal', 'tranmap.lmp'], pal)
+        lumbrel = native('lumbrel', lumbrel_args + ['sample.pal'], pal)
+        mixel = native('mixel', mixel_args + ['sample.pal', 'tranmap.lmp'], pal)
         chromo = native('chromo', ['sample.pal', 'palette.pal'], pal)
         picture = native('lumpic', ['sample.pal', 'colormap.lmp', 'colormap.png'],
                                {**pal, 'colormap.lmp': lumbrel['colormap.lmp']})
@@ -116,6 +111,16 @@ class Page(unittest.TestCase):
         for name, data in expected.items():
             with self.subTest(name):
                 self.assertEqual(self.downloaded(self.link(f'a.download[data-name="{name}"]')), data)
+        return expected
+
+    def test_controls_make_the_native_files(self):
+        self.set_fields('lumbrel', {'levels': '16', 'FR': '40', 'FG': '60', 'FB': '120'})
+        for box in ['-R', '-X']:
+            self.link(f'#lumbrel-form input[value="{box}"]').click()
+        self.link('#lumbrel-form [name=Q]').click()
+        self.set_fields('mixel', {'O': '25 50', 'E': '255'})
+        expected = self.assertNativeDownloads(['-R', '-X', '-FR40', '-FG60', '-FB120', '-Q', '16'],
+                                              ['-O25', '-O50', '-E255'])
 
         # A real download, into Chromium's folder, under its name.
         self.link('a.download[data-name="altmap.lmp"]').click()
@@ -126,6 +131,13 @@ class Page(unittest.TestCase):
             time.sleep(0.05)
         with open(path, 'rb') as given:
             self.assertEqual(given.read(), expected['altmap.lmp'])
+
+    def test_kept_entries_make_the_native_files(self):
+        # Each item of a list is a flag of its own.
+        self.set_fields('lumbrel', {'levels': '12', 'K': '240-255, 3'})
+        self.link('#lumbrel-form input[value="-G"]').click()
+        self.set_fields('mixel', {'K': '0-15 200'})
+        self.assertNativeDownloads(['-G', '-K240-255', '-K3', '12'], ['-K0-15', '-K200'])
 
     def test_dropped_picture_makes_the_native_tables(self):
         self.drop('sample.lbm', sample('sample.lbm'))
@@ -164,6 +176,55 @@ class Page(unittest.TestCase):
 
     def editor_up(self):
         self.until('return window.kit.snapshot() !== null')
+
+    # In map mode colours 5 and 230 (kept under -K224-255) marked, every
+    # level and palette entry allowed, G, and the save: as keys and points
+    # on the canvas, and as a script.
+    RECOMPUTE = ['m', view(5), ' ', view(230), ' ', level(0), 'i', palette(0), 'i', 'g', 'm',
+                 's']
+
+    def recompute_on_canvas(self):
+        for step in self.RECOMPUTE:
+            if isinstance(step, tuple):
+                screen = self.link('#screen')
+                box = self.browser.execute_script('return arguments[0].getBoundingClientRect()',
+                                                  screen)
+                ActionChains(self.browser, duration=0).move_to_element_with_offset(
+                    screen, (step[0] + 0.5) * box['width'] / 320 - box['width'] / 2,
+                    (step[1] + 0.5) * box['height'] / 200 - box['height'] / 2).pause(0.15).perform()
+            else:
+                self.press(step)
+        self.press(Keys.ESCAPE)
+
+    def recompute_script(self):
+        return ''.join('move %d %d\n' % step if isinstance(step, tuple)
+                       else key('space' if step == ' ' else step) for step in self.RECOMPUTE)
+
+    def test_editor_recomputes_with_the_match_flags(self):
+        # The editor's own fields, and "as made": lumbrel's.
+        fog = {'FR': '100', 'FG': '100', 'FB': '110', 'K': '224-255', 'E': '0'}
+        cases = [('editor', fog, ['-FR100', '-FG100', '-FB110', '-Q', '-K224-255', '-E0']),
+                 ('lumbrel', fog, ['-I', '-FR100', '-FG100', '-FB110', '-Q', '-K224-255', '-E0'])]
+        for form, fields, flags in cases:
+            with self.subTest(form):
+                self.setUp()
+                self.set_fields(form, fields)
+                self.link(f'#{form}-form [name=Q]').click()
+                if form == 'lumbrel':
+                    self.browser.find_element(
+                        By.CSS_SELECTOR, '#lumbrel-form [name=ramps] option[value="-I"]').click()
+                    self.link('#editor-form [name=made]').click()
+                self.choose(os.path.join(SAMPLES, 'sample.pal'))
+                made = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
+                self.link('figure[data-name="colormap.lmp"] button.edit').click()
+                self.editor_up()
+                self.recompute_on_canvas()
+                saved = self.until('return document.querySelector("#editor-saved a.download")')
+                edited = native('tintor', flags + ['sample.pal', 'map.lmp',
+                                                   os.path.join(NATIVE, 'font.fnt')],
+                                {'sample.pal': sample('sample.pal'), 'map.lmp': made},
+                                self.recompute_script() + 'down esc\n')
+                self.assertEqual(self.downloaded(saved), edited['map.lmp'])
 
     def test_edits_are_kept_over_a_reload(self):
         self.choose(os.path.join(SAMPLES, 'sample.pal'))

@@ -85,6 +85,7 @@ class ToolsInThePage(unittest.TestCase):
         page = self.page.run(tool, args, files, options)
         self.assertEqual(page["status"], native["status"])
         self.assertEqual(page["stdout"], native["stdout"])
+        self.assertTrue(page["stdoutBytes"] == native["stdoutBytes"], "stdout's bytes differ")
         self.assertEqual(page["stderr"], native["stderr"])
         self.assertEqual(sorted(page["files"]), sorted(native["files"]))
         for name, data in native["files"].items():
@@ -110,6 +111,9 @@ class ToolsInThePage(unittest.TestCase):
             ("mixel", ["-O10-13", "sample.pal", "tran.lmp"], pal),
             ("mixel", ["-Q", "-A", "-O50", "-L1", "-H250", "sample.pal"], pal),
             ("mixel", ["-O101", "sample.pal"], pal),
+            # Binary files written to standard output.
+            ("mixel", ["-O30-31", "sample.pal", "-"], pal),
+            ("lumpic", ["sample.pal", "colormap.lmp", "-"], tables),
             ("tintor", [], {}),
         ]
         for tool, args, files in cases:
@@ -125,6 +129,19 @@ class ToolsInThePage(unittest.TestCase):
                            "wait 5\ndown space\nup space\n")
         # A script that runs out while the editor waits.
         self.assertSameRun("tintor", ["sample.pal", "map.lmp", "font.fnt"], files, click(view(4)))
+
+    def test_recomputation_flags_as_native(self):
+        # G and H over a fog fade, -Q, kept and excluded entries: colour 230
+        # is kept, so its column stays as it is.
+        files = {"sample.pal": self.palette, "map.lmp": self.colormap, "font.fnt": self.font}
+        flags = ["-FR100", "-FG100", "-FB110", "-Q", "-K224-255", "-E0"]
+        recompute = (key("m") + mark(view(5)) + mark(view(230)) + invert(level(0)) +
+                     invert(palette(0)) + key("g") + mark(view(40)) + key("h") + key("m") +
+                     key("s") + "down esc\n")
+        names = ["sample.pal", "map.lmp", "font.fnt"]
+        edited = self.assertSameRun("tintor", flags + names, files, recompute)
+        plain = run_native(NATIVE, "tintor", names, files, recompute)
+        self.assertNotEqual(edited["files"]["map.lmp"], plain["files"]["map.lmp"])
 
     def test_runs_share_no_state(self):
         # A save keeps a backup once a run: the second session in the same
