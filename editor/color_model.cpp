@@ -329,7 +329,7 @@ RgbColor ShadeTargetHsv(RgbColor color, int level) {
 // is D / 2. Made inline in each caller: a call of its own costs the RGB
 // recomputation a fifth of its time.
 __attribute__((always_inline)) static inline RgbColor RampTarget(RgbColor color, int level,
-                                                                const Ramp& ramp) {
+                                                                 const Ramp& ramp) {
   int32_t left = RampLevelCount() - level;
   auto shade = [&ramp, left](int32_t x, int32_t fade) {
     if (ramp.towardWhite) return x + ((255 - x) * ramp.steps + ramp.divisions / 2) / ramp.divisions;

@@ -35,13 +35,9 @@ void PrintUsage() {
   std::printf("                -I     - intensity mapping only (to black)\n");
   std::printf("                -H     - Display palette entries as HSV\n");
   std::printf("                -Nnum  - ramps over the first num levels only\n");
-  std::printf("                -FRnum - Red   term of the fade colour (0 to 255)\n");
-  std::printf("                -FGnum - Green term of the fade colour\n");
-  std::printf("                -FBnum - Blue  term of the fade colour\n");
+  PrintFadeTermUsage();
   std::printf("                -Q     - match by perceived colour, keeping saturation\n");
-  std::printf(
-      "                -Knum  - keep entry num (or num-num): it shows itself at every level\n");
-  std::printf("                -Enum  - never choose entry num (or num-num)\n");
+  PrintEntryFlagUsage();
   std::printf("\n                         default operation is both saturation and intensity\n");
 }
 

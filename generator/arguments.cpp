@@ -7,6 +7,7 @@
 #include "generator/generator.h"
 #include "lib/command_line.h"
 #include "lib/entry_flags.h"
+#include "lib/fade_colour.h"
 
 namespace lumbrel {
 
@@ -30,15 +31,11 @@ void PrintUsage() {
   std::printf("                -CBnum - Blue  term of custom map\n");
   std::printf("                NOTE:    You must specify all three custom terms\n");
   std::printf("                         or omit all of them\n");
-  std::printf("                -FRnum - Red   term of the fade colour (0 to 255)\n");
-  std::printf("                -FGnum - Green term of the fade colour\n");
-  std::printf("                -FBnum - Blue  term of the fade colour\n");
+  PrintFadeTermUsage();
   std::printf("                NOTE:    The levels toward black fade toward this colour;\n");
   std::printf("                         give all three terms or none (black)\n");
   std::printf("                -Q     - match by perceived colour, keeping saturation\n");
-  std::printf(
-      "                -Knum  - keep entry num (or num-num): it shows itself at every level\n");
-  std::printf("                -Enum  - never choose entry num (or num-num)\n");
+  PrintEntryFlagUsage();
   std::printf("\n                         default operation is both saturation and intensity");
 }
 

@@ -2,6 +2,7 @@
 #include "lib/entry_flags.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "formats/fatal_error.h"
 #include "formats/picture_read.h"
@@ -39,6 +40,12 @@ NumberRun ReadNumberRun(const char* argument, const char* text, const char* what
 void MarkEntries(const char* argument, const char* text, std::array<bool, 256>* entries) {
   const NumberRun run = ReadNumberRun(argument, text, "entry", 255);
   for (int e = run.first; e <= run.last; e++) (*entries)[e] = true;
+}
+
+void PrintEntryFlagUsage() {
+  std::printf(
+      "                -Knum  - keep entry num (or num-num): it shows itself at every level\n");
+  std::printf("                -Enum  - never choose entry num (or num-num)\n");
 }
 
 std::array<bool, 256> ChoosableEntries(int low, int high, const std::array<bool, 256>& kept,

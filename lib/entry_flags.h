@@ -26,6 +26,9 @@ NumberRun ReadNumberRun(const char* argument, const char* text, const char* what
 // refused as ReadNumberRun refuses.
 void MarkEntries(const char* argument, const char* text, std::array<bool, 256>* entries);
 
+// The usage text's lines of -K and -E, as lumbrel and tintor print them.
+void PrintEntryFlagUsage();
+
 // The entries a match may choose: low to high, no further than the last
 // colour of a palette of colorCount colours (LastChoosableEntry), neither
 // kept nor excluded. None left ends the program through FatalError.

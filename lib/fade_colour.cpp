@@ -3,6 +3,7 @@
 #include "lib/fade_colour.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "formats/fatal_error.h"
@@ -18,6 +19,12 @@ bool ScanFadeTerm(const char* argument, size_t at, FadeTerms* fade) {
   if (ScanDecimal(argument + at + 2, &fade->color[k], &end) != DecimalScan::kNumber) return false;
   fade->given[k] = true;
   return true;
+}
+
+void PrintFadeTermUsage() {
+  std::printf("                -FRnum - Red   term of the fade colour (0 to 255)\n");
+  std::printf("                -FGnum - Green term of the fade colour\n");
+  std::printf("                -FBnum - Blue  term of the fade colour\n");
 }
 
 bool FadeComplete(const FadeTerms& fade) {

@@ -16,6 +16,9 @@ struct FadeTerms {
 // read). False when the letter or the number is missing.
 bool ScanFadeTerm(const char* argument, size_t at, FadeTerms* fade);
 
+// The usage text's lines of the three flags.
+void PrintFadeTermUsage();
+
 // All three terms given, or none.
 bool FadeComplete(const FadeTerms& fade);
 

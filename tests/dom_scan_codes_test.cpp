@@ -92,7 +92,7 @@ std::vector<SameKey> EveryKey() {
 
 TEST(DomScanCodes, KeysSendWhatTheWindowSends) {
   for (const SameKey& same : EveryKey()) {
-    uint8_t bytes[kMaxScanBytes], domBytes[kMaxDomScanBytes];
+    uint8_t bytes[kMaxScanBytes], domBytes[kMaxScanBytes];
     int count = PressCodes(same.key, bytes);
     int domCount = DomPressCodes(same.code.c_str(), domBytes);
     ASSERT_GT(count, 0) << same.code;
@@ -105,7 +105,7 @@ TEST(DomScanCodes, KeysSendWhatTheWindowSends) {
 
 TEST(DomScanCodes, KeysThePcLacksSendNothing) {
   for (const char* code : {"", "Fn", "AudioVolumeUp", "F13", "keya", "KeyAA", "Lang1"}) {
-    uint8_t bytes[kMaxDomScanBytes];
+    uint8_t bytes[kMaxScanBytes];
     EXPECT_EQ(DomPressCodes(code, bytes), 0) << code;
     EXPECT_EQ(DomReleaseCodes(code, bytes), 0) << code;
   }

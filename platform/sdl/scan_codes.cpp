@@ -123,9 +123,6 @@ static constexpr KeyCode kGreyKeys[] = {
     {SDL_SCANCODE_APPLICATION, 0x5D},  // Menu key, new
 };
 
-constexpr uint8_t kGreyPrefix = 0xE0;
-constexpr uint8_t kReleaseBit = 0x80;
-
 static const KeyCode* Find(std::span<const KeyCode> table, SDL_Scancode key) {
   for (const KeyCode& entry : table) {
     if (entry.key == key) return &entry;
@@ -133,39 +130,19 @@ static const KeyCode* Find(std::span<const KeyCode> table, SDL_Scancode key) {
   return nullptr;
 }
 
-static int Copy(const uint8_t* from, int count, uint8_t bytes[kMaxScanBytes]) {
-  for (int i = 0; i < count; i++) bytes[i] = from[i];
-  return count;
-}
-
-// The bytes of a press, or of a release when releaseBit is 0x80.
-static int KeyCodes(SDL_Scancode key, uint8_t releaseBit, uint8_t bytes[kMaxScanBytes]) {
-  if (const KeyCode* plain = Find(kPlainKeys, key)) {
-    bytes[0] = plain->code | releaseBit;
-    return 1;
-  }
-  if (const KeyCode* grey = Find(kGreyKeys, key)) {
-    bytes[0] = kGreyPrefix;
-    bytes[1] = grey->code | releaseBit;
-    return 2;
-  }
-  return 0;
+// What the key is on the PC keyboard.
+static ScanKey KeyOf(SDL_Scancode key) {
+  if (key == SDL_SCANCODE_PRINTSCREEN) return {ScanKind::kPrintScreen, 0};
+  if (key == SDL_SCANCODE_PAUSE) return {ScanKind::kPause, 0};
+  if (const KeyCode* plain = Find(kPlainKeys, key)) return {ScanKind::kPlain, plain->code};
+  if (const KeyCode* grey = Find(kGreyKeys, key)) return {ScanKind::kGrey, grey->code};
+  return {ScanKind::kNone, 0};
 }
 
 int PressCodes(SDL_Scancode key, uint8_t bytes[kMaxScanBytes]) {
-  // Print Screen is a fake left Shift followed by a grey keypad '*'.
-  static constexpr uint8_t kPrintScreen[] = {0xE0, 0x2A, 0xE0, 0x37};
-  // Pause is Ctrl and Num Lock pressed and released under the prefix 0xE1,
-  // all at once on the press.
-  static constexpr uint8_t kPause[] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
-  if (key == SDL_SCANCODE_PRINTSCREEN) return Copy(kPrintScreen, sizeof kPrintScreen, bytes);
-  if (key == SDL_SCANCODE_PAUSE) return Copy(kPause, sizeof kPause, bytes);
-  return KeyCodes(key, 0, bytes);
+  return ScanBytes(KeyOf(key), false, bytes);
 }
 
 int ReleaseCodes(SDL_Scancode key, uint8_t bytes[kMaxScanBytes]) {
-  static constexpr uint8_t kPrintScreen[] = {0xE0, 0xB7, 0xE0, 0xAA};
-  if (key == SDL_SCANCODE_PRINTSCREEN) return Copy(kPrintScreen, sizeof kPrintScreen, bytes);
-  if (key == SDL_SCANCODE_PAUSE) return 0;  // the press sent the release too
-  return KeyCodes(key, kReleaseBit, bytes);
+  return ScanBytes(KeyOf(key), true, bytes);
 }

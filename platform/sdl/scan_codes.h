@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-constexpr int kMaxScanBytes = 6;
+#include "platform/scan_set.h"
 
 // The bytes the PC keyboard controller delivers, in scan-code set 1, when the
 // key is pressed (also sent again for every auto-repeat) and when it is released.

@@ -112,9 +112,6 @@ static constexpr DomKey kGreyKeys[] = {
     {"ContextMenu", 0x5D},
 };
 
-constexpr uint8_t kGreyPrefix = 0xE0;
-constexpr uint8_t kReleaseBit = 0x80;
-
 static const DomKey* Find(std::span<const DomKey> table, const char* code) {
   for (const DomKey& key : table) {
     if (std::strcmp(key.code, code) == 0) return &key;
@@ -122,38 +119,19 @@ static const DomKey* Find(std::span<const DomKey> table, const char* code) {
   return nullptr;
 }
 
-static int Copy(std::span<const uint8_t> from, uint8_t bytes[kMaxDomScanBytes]) {
-  std::memcpy(bytes, from.data(), from.size());
-  return static_cast<int>(from.size());
+// What the key is on the PC keyboard.
+static ScanKey KeyOf(const char* code) {
+  if (std::strcmp(code, "PrintScreen") == 0) return {ScanKind::kPrintScreen, 0};
+  if (std::strcmp(code, "Pause") == 0) return {ScanKind::kPause, 0};
+  if (const DomKey* plain = Find(kPlainKeys, code)) return {ScanKind::kPlain, plain->scan};
+  if (const DomKey* grey = Find(kGreyKeys, code)) return {ScanKind::kGrey, grey->scan};
+  return {ScanKind::kNone, 0};
 }
 
-// The bytes of a press, or of a release when releaseBit is 0x80.
-static int KeyCodes(const char* code, uint8_t releaseBit, uint8_t bytes[kMaxDomScanBytes]) {
-  if (const DomKey* plain = Find(kPlainKeys, code)) {
-    bytes[0] = plain->scan | releaseBit;
-    return 1;
-  }
-  if (const DomKey* grey = Find(kGreyKeys, code)) {
-    bytes[0] = kGreyPrefix;
-    bytes[1] = grey->scan | releaseBit;
-    return 2;
-  }
-  return 0;
+int DomPressCodes(const char* code, uint8_t bytes[kMaxScanBytes]) {
+  return ScanBytes(KeyOf(code), false, bytes);
 }
 
-int DomPressCodes(const char* code, uint8_t bytes[kMaxDomScanBytes]) {
-  // Print Screen is a fake left Shift followed by a grey keypad '*'; Pause
-  // is Ctrl and Num Lock pressed and released under 0xE1, all on the press.
-  static constexpr uint8_t kPrintScreen[] = {0xE0, 0x2A, 0xE0, 0x37};
-  static constexpr uint8_t kPause[] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
-  if (std::strcmp(code, "PrintScreen") == 0) return Copy(kPrintScreen, bytes);
-  if (std::strcmp(code, "Pause") == 0) return Copy(kPause, bytes);
-  return KeyCodes(code, 0, bytes);
-}
-
-int DomReleaseCodes(const char* code, uint8_t bytes[kMaxDomScanBytes]) {
-  static constexpr uint8_t kPrintScreen[] = {0xE0, 0xB7, 0xE0, 0xAA};
-  if (std::strcmp(code, "PrintScreen") == 0) return Copy(kPrintScreen, bytes);
-  if (std::strcmp(code, "Pause") == 0) return 0;  // the press sent the release too
-  return KeyCodes(code, kReleaseBit, bytes);
+int DomReleaseCodes(const char* code, uint8_t bytes[kMaxScanBytes]) {
+  return ScanBytes(KeyOf(code), true, bytes);
 }

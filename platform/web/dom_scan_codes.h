@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-constexpr int kMaxDomScanBytes = 6;
+#include "platform/scan_set.h"
 
 // The bytes of the key's press (sent again for every auto-repeat) and of
 // its release; 0 for keys the PC keyboard lacks.
-int DomPressCodes(const char* code, uint8_t bytes[kMaxDomScanBytes]);
-int DomReleaseCodes(const char* code, uint8_t bytes[kMaxDomScanBytes]);
+int DomPressCodes(const char* code, uint8_t bytes[kMaxScanBytes]);
+int DomReleaseCodes(const char* code, uint8_t bytes[kMaxScanBytes]);

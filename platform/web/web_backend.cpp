@@ -121,7 +121,7 @@ static void DeliverScanBytes(const uint8_t* bytes, int count, bool press, bool r
 
 static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* key, void*) {
   bool press = type == EMSCRIPTEN_EVENT_KEYDOWN;
-  uint8_t bytes[kMaxDomScanBytes];
+  uint8_t bytes[kMaxScanBytes];
   int count = press ? DomPressCodes(key->code, bytes) : DomReleaseCodes(key->code, bytes);
   if (count == 0) return false;  // a key the PC lacks stays the browser's
   // A key of one code (Print Screen and Pause send sequences of their own).
