@@ -54,7 +54,8 @@ inline std::vector<uint8_t> TestPalette() {
 // What a run of the editor in this process leaves behind put back as it was
 // at the start: the headless script, the keyboard and mouse handlers, the
 // fatal end's clean-up, the end signals' handlers, a window close noted,
-// and the record with the variables beside it (the keys held among them).
+// the record with the variables beside it (the keys held among them), and
+// the text mode a tool starts in.
 inline void ResetEditorRun() {
   ClearHeadlessScript();
   RemoveKeyboardHandler();
@@ -63,6 +64,7 @@ inline void ResetEditorRun() {
   RemoveEmergencySave();
   NoteWindowClose(false);
   ResetEditorState();
+  if (CurrentVideoMode() != kTextMode) SetVideoMode(kTextMode);
 }
 
 // Each test starts afresh, whatever ran before it, and leaves nothing
