@@ -149,6 +149,7 @@ bool EmergencySave() {
 
 // Saves, then ends as the signal would have ended the program.
 static void EndOnSignal(int signal) {
+  EndUnfinishedSaves();
   EmergencySave();
   std::signal(signal, SIG_DFL);
   std::raise(signal);

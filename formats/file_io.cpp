@@ -160,7 +160,7 @@ int32_t LoadInputFile(const char* fileName, uint8_t** buffer) {
 }
 
 void SaveOutputFile(const char* fileName, const void* buffer, int32_t length) {
-  if (!IsStandardStream(fileName)) return SaveWholeFile(fileName, buffer, length);
+  if (!IsStandardStream(fileName)) return SaveKeepingBackups({{fileName, buffer, length}});
   if (!WriteAll(STDOUT_FILENO, buffer, static_cast<size_t>(length))) {
     ReportFileFailure("standard output", std::strerror(errno));
     FatalError("File write failure");

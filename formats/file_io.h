@@ -38,7 +38,7 @@ constexpr int32_t kMostStandardInput = 64 << 20;
 // kMostStandardInput bytes), else the file by LoadWholeFile.
 int32_t LoadInputFile(const char* fileName, uint8_t** buffer);
 // An output written whole: standard output for "-", else the file by
-// SaveWholeFile. Bytes that do not all reach standard output end the
+// SaveKeepingBackups. Bytes that do not all reach standard output end the
 // program with "File write failure" and the reason on standard error; a
 // reader that went away is such a failure where SIGPIPE is ignored, as the
 // batch tools ignore it.

@@ -1,6 +1,6 @@
 // lumbrel's run: read the picture, show it, build and draw the shade levels
 // and tint tables, write "colormap.lmp" and "altmap.lmp" (keeping the files
-// they replace as ".bak"), wait for a key.
+// they replace as backups), wait for a key.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,15 +36,8 @@ static bool WritesColormap() {
   return generator.numLevels > 0 && (generator.doSaturation || generator.doIntensity);
 }
 
-// One of the files the run writes: its name and its bytes.
-struct TableFile {
-  const char* name;
-  const uint8_t* bytes;
-  int32_t length;
-};
-
 // The shade levels in file order: both ramps, or the one that was built.
-static TableFile ColormapFile() {
+static FileBytes ColormapFile() {
   const int n = generator.numLevels;
   if (generator.doSaturation && generator.doIntensity) {
     return {"colormap.lmp", generator.shadeLevels[0], 2 * n * 256};
@@ -55,7 +48,7 @@ static TableFile ColormapFile() {
 
 // The selected tint tables one after the other, red to custom, in buffer
 // (room for six).
-static TableFile AltmapFile(uint8_t* buffer) {
+static FileBytes AltmapFile(uint8_t* buffer) {
   int32_t filled = 0;
   auto append = [&](bool selected, const uint8_t* table) {
     if (!selected) return;
@@ -69,19 +62,6 @@ static TableFile AltmapFile(uint8_t* buffer) {
   append(generator.makeInverseGray, generator.inverseGrayMap);
   append(generator.makeCustom, generator.customMap);
   return {"altmap.lmp", buffer, filled};
-}
-
-// A file the run replaces with other bytes is kept as "<name>.bak" first (a
-// map just edited in tintor, say). Every backup is made before any file is
-// replaced, so one that cannot be made leaves both files as they were.
-static void SaveTables(const std::vector<TableFile>& files) {
-  for (const TableFile& file : files) {
-    std::string reason;
-    if (!FileHolds(file.name, file.bytes, file.length) && !KeepBackup(file.name, false, &reason)) {
-      FatalError("Cannot replace %s: %s", file.name, reason.c_str());
-    }
-  }
-  for (const TableFile& file : files) SaveWholeFile(file.name, file.bytes, file.length);
 }
 
 // The picture may not be one of the files the run writes over.
@@ -134,7 +114,7 @@ int LumbrelMain(int argc, char** argv) {
   input = PictureOrPalette();
 
   BuildShadeLevels();
-  std::vector<TableFile> files;
+  std::vector<FileBytes> files;
   if (WritesColormap()) files.push_back(ColormapFile());
   OwnedBytes altmap;
   if (tints) {
@@ -142,7 +122,10 @@ int LumbrelMain(int argc, char** argv) {
     altmap.reset(static_cast<uint8_t*>(AllocOrDie(6 * 256)));
     files.push_back(AltmapFile(altmap.get()));
   }
-  SaveTables(files);
+  // A file replaced with other bytes (a map just edited in tintor, say) is
+  // kept as "<name>.bak" first; both new files are written whole before
+  // either is replaced, so a full disk leaves both as they were.
+  SaveKeepingBackups(files);
 
   WaitForKey();
   EnterTextMode();

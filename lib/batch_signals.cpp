@@ -8,10 +8,10 @@
 
 static const int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// Removes the temporary file, then ends as the signal would have ended the
+// Removes the temporary files, then ends as the signal would have ended the
 // program (the signal comes again once the handler returns).
 static void EndOnSignal(int signal) {
-  RemoveUnfinishedTemporary();
+  EndUnfinishedSaves();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }

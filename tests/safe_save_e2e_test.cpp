@@ -42,47 +42,52 @@ TEST(SafeSave, OnAFullFileSystemTheOldFileStaysAndNoPartOfTheNewOne) {
   struct Case {
     std::string binary;
     std::vector<std::string> arguments;
-    std::string target;
+    NameList targets;
     size_t oldBytes;  // 0: no file before the run
     size_t fillerBytes;
     std::string errors;
-    std::string backup;  // "": none; else the old file kept under that name
   };
   const Case cases[] = {
-      // The new colormap of 32768 bytes does not fit beside the old one,
-      // which is kept as a link that takes no room.
+      // The new colormap of 32768 bytes does not fit beside the old one.
       {LUMBREL_BINARY,
        {"64", kSamplePicture},
-       "colormap.lmp",
+       {"colormap.lmp"},
        32768,
        24576,
-       "lumbrel: colormap.lmp: No space left on device\n",
-       "colormap.lmp.bak"},
+       "lumbrel: colormap.lmp: No space left on device\n"},
       {LUMBREL_BINARY,
        {"64", kSamplePicture},
-       "colormap.lmp",
+       {"colormap.lmp"},
        0,
        40960,
-       "lumbrel: colormap.lmp: No space left on device\n",
-       ""},
+       "lumbrel: colormap.lmp: No space left on device\n"},
+      // One page is left: the new colormap fits, the new altmap does not,
+      // and neither replaces its old file.
+      {LUMBREL_BINARY,
+       {"-R", "4", kSamplePicture},
+       {"altmap.lmp", "colormap.lmp"},
+       100,
+       53248,
+       "lumbrel: altmap.lmp: No space left on device\n"
+       "lumbrel: nothing was replaced: colormap.lmp and altmap.lmp are as they were\n"},
       {CHROMO_BINARY,
        {kSamplePicture, "out.pal"},
-       "out.pal",
+       {"out.pal"},
        768,
        61440,
-       "chromo: out.pal: No space left on device\n",
-       ""},
+       "chromo: out.pal: No space left on device\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.binary + " " + c.target);
+    SCOPED_TRACE(c.binary + " " + c.targets[0]);
     SmallFileSystem small;
     if (!small.mounted) GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << small.why;
     const std::string old(c.oldBytes, 'o');
     NameList before{"filler"};
     WriteFileBytes(small.dir.File("filler"), std::string(c.fillerBytes, 'f'));
-    if (c.oldBytes) {
-      WriteFileBytes(small.dir.File(c.target), old);
-      before.push_back(c.target);
+    for (const std::string& target : c.targets) {
+      if (c.oldBytes == 0) continue;
+      WriteFileBytes(small.dir.File(target), old);
+      before.push_back(target);
     }
     ASSERT_EQ(std::filesystem::file_size(small.dir.File("filler")), c.fillerBytes);
 
@@ -91,14 +96,12 @@ TEST(SafeSave, OnAFullFileSystemTheOldFileStaysAndNoPartOfTheNewOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "File write failure\n");
     EXPECT_EQ(errors, c.errors);
-    if (!c.backup.empty()) before.push_back(c.backup);
     std::sort(before.begin(), before.end());
     EXPECT_EQ(FileNames(small.dir.path), before);
-    if (c.oldBytes) {
-      EXPECT_EQ(ReadFileBytes(small.dir.File(c.target)), old);
-    }
-    if (!c.backup.empty()) {
-      EXPECT_EQ(ReadFileBytes(small.dir.File(c.backup)), old);
+    for (const std::string& target : c.targets) {
+      if (c.oldBytes) {
+        EXPECT_TRUE(ReadFileBytes(small.dir.File(target)) == old) << target;
+      }
     }
   }
 }
@@ -112,12 +115,13 @@ TEST(SafeSave, AKillBetweenWriteAndRenameLeavesTheOldFileWhole) {
   struct Case {
     int renameKilledAt;  // 1 and 2: the two backups', 3: colormap.lmp's, 4: altmap.lmp's
     std::string colormap;
-    std::string leftBehind;  // the temporary file the kill leaves, with the whole new table
-    std::string leftBytes;
+    // The temporary files the kill leaves, each with its whole new table:
+    // both are written before either is renamed.
+    std::vector<std::pair<std::string, std::string>> leftBehind;
   };
   const Case cases[] = {
-      {3, "old colormap", ".colormap.lmp.", fresh.colormap},
-      {4, fresh.colormap, ".altmap.lmp.", fresh.altmap},
+      {3, "old colormap", {{".altmap.lmp.", fresh.altmap}, {".colormap.lmp.", fresh.colormap}}},
+      {4, fresh.colormap, {{".altmap.lmp.", fresh.altmap}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.renameKilledAt);
@@ -138,10 +142,13 @@ TEST(SafeSave, AKillBetweenWriteAndRenameLeavesTheOldFileWhole) {
     EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp.bak")), "old colormap");
     EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp.bak")), "old altmap");
     NameList names = FileNames(dir.path);
-    ASSERT_EQ(names.size(), 5u);
-    EXPECT_EQ(names[0].substr(0, c.leftBehind.size()), c.leftBehind);
-    EXPECT_EQ(names[0].size(), c.leftBehind.size() + 6);
-    EXPECT_EQ(ReadFileBytes(dir.File(names[0])), c.leftBytes);
+    ASSERT_EQ(names.size(), 4 + c.leftBehind.size());
+    for (size_t i = 0; i < c.leftBehind.size(); i++) {
+      const auto& [prefix, bytes] = c.leftBehind[i];
+      EXPECT_EQ(names[i].substr(0, prefix.size()), prefix);
+      EXPECT_EQ(names[i].size(), prefix.size() + 6);
+      EXPECT_TRUE(ReadFileBytes(dir.File(names[i])) == bytes) << names[i];
+    }
   }
 }
 
@@ -166,17 +173,22 @@ TEST(SafeSave, TwoRunsAtOnceInOneDirectoryLeaveOnlyWholeFilesOfOneRun) {
         (altmap != a.altmap && altmap != b.altmap)) {
       torn++;
     }
-    // A run keeps the other run's file it replaces as a backup, also whole.
+    // A run keeps the other run's file it replaces as a backup, also whole,
+    // and the backups go back at most nine generations.
     NameList names = FileNames(dir.path);
     const struct {
       std::string backup, one, other;
     } backups[] = {{"altmap.lmp.bak", a.altmap, b.altmap},
                    {"colormap.lmp.bak", a.colormap, b.colormap}};
     for (const auto& kept : backups) {
-      if (!FileExists(dir.File(kept.backup))) continue;
-      std::string bytes = ReadFileBytes(dir.File(kept.backup));
-      if (bytes != kept.one && bytes != kept.other) torn++;
-      names.erase(std::find(names.begin(), names.end(), kept.backup));
+      for (int age = 0; age < 10; age++) {
+        const std::string name = kept.backup + (age ? "." + std::to_string(age) : "");
+        if (!FileExists(dir.File(name))) continue;
+        EXPECT_LT(age, 9);
+        std::string bytes = ReadFileBytes(dir.File(name));
+        if (bytes != kept.one && bytes != kept.other) torn++;
+        names.erase(std::find(names.begin(), names.end(), name));
+      }
     }
     ASSERT_EQ(names, (NameList{"altmap.lmp", "colormap.lmp"})) << round;
   }
@@ -281,6 +293,71 @@ TEST(SafeSave, AnEndSignalInTheMiddleOfASaveLeavesNoTemporaryFile) {
       EXPECT_EQ(ReadFileBytes(dir.File(tool.target)), tool.before);
       for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
     }
+  }
+}
+
+// The number strace gives the call (counted among the process's own calls
+// of that name) that makes the nth temporary file of a run: an openat that
+// creates a new file, or a linkat (only a backup makes one); 0 when the run
+// makes no such file.
+int CallMakingTemporary(const std::vector<std::string>& run, const std::string& call, int nth,
+                        const std::string& directory) {
+  // Without -f only the first thread is traced, the one that saves.
+  std::vector<std::string> traced = {"-o", "calls", "-e", "trace=" + call};
+  traced.insert(traced.end(), run.begin(), run.end());
+  std::string errors;  // a leak checker's complaint under the trace, say
+  RunProgram(kStrace, traced, directory, STDOUT_FILENO, &errors);
+  const std::string calls = ReadFileBytes(directory + "/calls");
+  std::filesystem::remove(directory + "/calls");
+  int number = 0;
+  for (size_t start = 0, end; start < calls.size(); start = end + 1) {
+    end = calls.find('\n', start);
+    const std::string line = calls.substr(start, end - start);
+    if (line.compare(0, call.size() + 1, call + "(") != 0) continue;
+    number++;
+    if ((call == "linkat" || line.find("O_EXCL") != std::string::npos) && --nth == 0) {
+      return number;
+    }
+  }
+  return 0;
+}
+
+TEST(SafeSave, AnEndSignalAsATemporaryFileIsMadeTakesItAlong) {
+  if (RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, "/tmp").status != 0) {
+    GTEST_SKIP() << kStrace << " cannot trace here; it sends the signal at the call";
+  }
+  struct Case {
+    std::vector<std::string> run;
+    std::string call;
+    int nth;  // the run's nth temporary file made by that call
+  };
+  const Case cases[] = {
+      {{MIXEL_BINARY, kSamplePalette, "tranmap.lmp"}, "openat", 1},
+      {{LUMBREL_BINARY, "-R", "4", kSamplePicture}, "openat", 1},  // colormap.lmp's
+      {{LUMBREL_BINARY, "-R", "4", kSamplePicture}, "openat", 2},  // altmap.lmp's
+      {{LUMBREL_BINARY, "-R", "4", kSamplePicture}, "linkat", 1},  // its backup's
+  };
+  const std::string names[] = {"altmap.lmp", "colormap.lmp", "tranmap.lmp"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run[0] + " " + c.call + " " + std::to_string(c.nth));
+    TempDir dir;
+    for (const std::string& name : names) WriteFileBytes(dir.File(name), "as it was");
+    const int number = CallMakingTemporary(c.run, c.call, c.nth, dir.path);
+    ASSERT_GT(number, 0);
+    for (const std::string& name : names) WriteFileBytes(dir.File(name), "as it was");
+    for (const std::string& name : FileNames(dir.path)) {
+      if (name.find(".bak") != std::string::npos) std::filesystem::remove(dir.File(name));
+    }
+    // strace delivers the signal as the call returns: the file is made.
+    std::vector<std::string> traced = {
+        "-o", "/dev/null", "-e",
+        "inject=" + c.call + ":signal=SIGTERM:when=" + std::to_string(number)};
+    traced.insert(traced.end(), c.run.begin(), c.run.end());
+    EXPECT_EQ(RunProgram(kStrace, traced, dir.path).status, 128 + SIGTERM);
+    for (const std::string& name : names) {
+      EXPECT_TRUE(ReadFileBytes(dir.File(name)) == "as it was") << name;
+    }
+    for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
   }
 }
 

@@ -312,4 +312,107 @@ TEST(KeepWholeCopyTest, WhereNoLinkCanBeMadeTheFileIsCopiedWithItsMode) {
   EXPECT_EQ(FileNames(place), (NameList{"t", "t.bak"}));
 }
 
+// ------------------------------------------------------------------ backups
+
+std::string Generation(const std::string& file, int age) {
+  return file + ".bak" + (age ? "." + std::to_string(age) : "");
+}
+
+// What each backup generation of file holds, newest first, up to the last
+// one there: "" for one missing, "->" and the bytes for a symbolic link.
+std::vector<std::string> Generations(const std::string& file) {
+  std::vector<std::string> held;
+  for (int age = 0; age < 12; age++) {
+    const std::string name = Generation(file, age);
+    std::string bytes = FileExists(name) ? ReadFileBytes(name) : "";
+    held.push_back((std::filesystem::is_symlink(name) ? "->" : "") + bytes);
+  }
+  while (!held.empty() && held.back().empty()) held.pop_back();
+  return held;
+}
+
+TEST(KeepBackupTest, TheFileBecomesTheNewestBackupAndTheOthersMoveBackOne) {
+  struct Case {
+    const char* what;
+    // "" for none, "=" for a hard link of the file, "->x" for a symbolic
+    // link to a file holding x, else the bytes
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"none", {}, {"now"}},
+      {"the newest holds the file's bytes", {"now", "old"}, {"now", "old"}},
+      {"the newest is the file itself", {"="}, {"now"}},
+      {"another newest", {"old"}, {"now", "old"}},
+      {"an older one holds the file's bytes", {"old", "now"}, {"now", "old", "now"}},
+      {"a gap stops the moves", {"b0", "b1", "", "b3"}, {"now", "b0", "b1", "b3"}},
+      {"all nine: the oldest goes",
+       {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8"},
+       {"now", "b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7"}},
+      {"a symbolic link to the same bytes moves as a link", {"->now"}, {"now", "->now"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string file = dir.File("t.lmp");
+    WriteFileBytes(file, "now");
+    for (size_t age = 0; age < c.before.size(); age++) {
+      const std::string& kept = c.before[age];
+      const std::string name = Generation(file, static_cast<int>(age));
+      if (kept == "=") {
+        ASSERT_EQ(link(file.c_str(), name.c_str()), 0);
+      } else if (kept.starts_with("->")) {
+        WriteFileBytes(dir.File("elsewhere"), kept.substr(2));
+        std::filesystem::create_symlink("elsewhere", name);
+      } else if (!kept.empty()) {
+        WriteFileBytes(name, kept);
+      }
+    }
+    std::string reason;
+    EXPECT_TRUE(KeepBackup(file.c_str(), false, &reason)) << reason;
+    EXPECT_EQ(Replace(file, "new"), "");  // as a save does next
+    EXPECT_EQ(Generations(file), c.after);
+    for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
+  }
+}
+
+TEST(KeepBackupTest, ADirectoryInTheWayIsRefusedBeforeAnythingMoves) {
+  struct Case {
+    int directoryAge;
+    std::vector<std::string> generations;  // before and after
+    std::string refusal;  // after "cannot keep <directory>/"; "": kept
+  };
+  const Case cases[] = {
+      {0, {"(directory)"}, "t.lmp.bak: Is a directory"},
+      {2, {"b0", "b1", "(directory)"}, "t.lmp.bak.2: Is a directory"},
+      // Never reached: the gap at .bak.1 ends the moves, and only .bak moves.
+      {2, {"b0", "", "(directory)"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    TempDir dir;
+    const std::string file = dir.File("t.lmp");
+    WriteFileBytes(file, "now");
+    for (size_t age = 0; age < c.generations.size(); age++) {
+      const std::string name = Generation(file, static_cast<int>(age));
+      if (static_cast<int>(age) == c.directoryAge) {
+        std::filesystem::create_directory(name);
+      } else if (!c.generations[age].empty()) {
+        WriteFileBytes(name, c.generations[age]);
+      }
+    }
+    std::string reason;
+    EXPECT_EQ(KeepBackup(file.c_str(), false, &reason), c.refusal.empty());
+    EXPECT_EQ(reason, c.refusal.empty() ? "" : "cannot keep " + dir.File(c.refusal));
+    EXPECT_TRUE(std::filesystem::is_directory(Generation(file, c.directoryAge)));
+    const size_t moved = c.refusal.empty() ? 1 : 0;
+    for (size_t age = 0; age < c.generations.size(); age++) {
+      if (static_cast<int>(age) == c.directoryAge || c.generations[age].empty()) continue;
+      EXPECT_EQ(ReadFileBytes(Generation(file, static_cast<int>(age + moved))),
+                c.generations[age]);
+    }
+    for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
+  }
+}
+
 }  // namespace

@@ -560,8 +560,12 @@ TEST_F(Save, TheFirstSaveOfARunKeepsTheFileAsItWasBesideItAndTheRemainderStays) 
   const std::string second = Working();
   Edit("map.lmp", 101);
   ASSERT_TRUE(SaveColormap());
+  // The earlier backups move back a generation each.
   EXPECT_EQ(ReadFileBytes("map.lmp.bak"), second);
-  EXPECT_EQ(FileNames("."), (std::vector<std::string>{"map.lmp", "map.lmp.bak"}));
+  EXPECT_EQ(ReadFileBytes("map.lmp.bak.1"), old);
+  EXPECT_EQ(ReadFileBytes("map.lmp.bak.2"), "an earlier run's backup");
+  EXPECT_EQ(FileNames("."),
+            (std::vector<std::string>{"map.lmp", "map.lmp.bak", "map.lmp.bak.1", "map.lmp.bak.2"}));
 }
 
 TEST_F(Save, EveryColormapIsBackedUpBesideItsNameAndALinkStaysALink) {
