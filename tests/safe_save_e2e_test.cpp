@@ -26,6 +26,10 @@ const std::string kTimeout = "/usr/bin/timeout";
 
 using NameList = std::vector<std::string>;
 
+bool StraceWorks() {
+  return RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, "/tmp").status == 0;
+}
+
 struct Tables {
   std::string colormap;
   std::string altmap;
@@ -107,7 +111,7 @@ TEST(SafeSave, OnAFullFileSystemTheOldFileStaysAndNoPartOfTheNewOne) {
 }
 
 TEST(SafeSave, AKillBetweenWriteAndRenameLeavesTheOldFileWhole) {
-  if (RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, "/tmp").status != 0) {
+  if (!StraceWorks()) {
     GTEST_SKIP() << kStrace << " cannot trace here; it stops the run at the rename";
   }
   const std::vector<std::string> arguments = {"-R", "4", kSamplePicture};
@@ -152,6 +156,47 @@ TEST(SafeSave, AKillBetweenWriteAndRenameLeavesTheOldFileWhole) {
   }
 }
 
+// A rename that fails (here by strace's fault) ends the run with what
+// became of both files.
+TEST(SafeSave, AFailedRenameSaysWhatWasReplaced) {
+  if (!StraceWorks()) GTEST_SKIP() << kStrace << " cannot trace here; it fails the rename";
+  const std::vector<std::string> arguments = {"-R", "4", kSamplePicture};
+  const Tables fresh = UndisturbedRun(arguments);
+  struct Case {
+    int failedRename;  // 1: colormap.lmp's backup, 4: altmap.lmp's new file
+    std::string output, errors, colormap;
+  };
+  const Case cases[] = {
+      {1,
+       "Cannot replace colormap.lmp: cannot keep colormap.lmp.bak: Input/output error\n",
+       "lumbrel: nothing was replaced: colormap.lmp and altmap.lmp are as they were\n",
+       "old colormap"},
+      {4,
+       "File write failure\n",
+       "lumbrel: altmap.lmp: Input/output error\n"
+       "lumbrel: colormap.lmp was replaced, altmap.lmp is as it was\n",
+       fresh.colormap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failedRename);
+    TempDir dir;
+    WriteFileBytes(dir.File("colormap.lmp"), "old colormap");
+    WriteFileBytes(dir.File("altmap.lmp"), "old altmap");
+    std::vector<std::string> traced = {
+        "-o", "/dev/null", "-e",
+        "inject=rename:error=EIO:when=" + std::to_string(c.failedRename), LUMBREL_BINARY};
+    traced.insert(traced.end(), arguments.begin(), arguments.end());
+    std::string errors;
+    ProgramRun run = RunProgram(kStrace, traced, dir.path, STDOUT_FILENO, &errors);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_NE(errors.find(c.errors), std::string::npos) << errors;
+    EXPECT_TRUE(ReadFileBytes(dir.File("colormap.lmp")) == c.colormap);
+    EXPECT_EQ(ReadFileBytes(dir.File("altmap.lmp")), "old altmap");
+    for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
+  }
+}
+
 TEST(SafeSave, TwoRunsAtOnceInOneDirectoryLeaveOnlyWholeFilesOfOneRun) {
   const std::vector<std::string> first = {"-R", "4", kSamplePicture};
   const std::vector<std::string> second = {"-G", "8", kSamplePicture};
@@ -193,6 +238,53 @@ TEST(SafeSave, TwoRunsAtOnceInOneDirectoryLeaveOnlyWholeFilesOfOneRun) {
     ASSERT_EQ(names, (NameList{"altmap.lmp", "colormap.lmp"})) << round;
   }
   EXPECT_EQ(torn, 0);
+}
+
+// chromo, lumpic both ways and mixel keep a file they replace with other
+// bytes as lumbrel does; one that holds the new bytes already adds no
+// backup, and a device has none.
+TEST(SafeSave, EveryToolKeepsTheFileItReplacesWithOtherBytes) {
+  struct Case {
+    std::vector<std::string> run;
+    std::string old;  // the output before the first run
+  };
+  const Case cases[] = {
+      {{CHROMO_BINARY, kSamplePicture, "out"}, "a palette edited by hand"},
+      // A picture is replaced only by a picture: one painted by hand, say.
+      {{LUMPIC_BINARY, kSamplePalette, "tables.lmp", "out"}, "\x89PNG\r\n\x1a\npainted"},
+      {{LUMPIC_BINARY, kSamplePalette, "picture.png", "out"}, std::string(8704, 'e')},
+      {{MIXEL_BINARY, kSamplePalette, "out"}, "blend tables edited by hand"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run[0] + " " + c.run[2]);
+    TempDir dir;
+    WriteFileBytes(dir.File("tables.lmp"), std::string(512, 'x'));
+    ASSERT_EQ(RunProgram(LUMPIC_BINARY, {kSamplePalette, "tables.lmp", "picture.png"}, dir.path)
+                  .status,
+              0);
+    WriteFileBytes(dir.File("out"), c.old);
+    const std::vector<std::string> arguments(c.run.begin() + 1, c.run.end());
+    std::string errors;  // lumpic's line on the bytes past the last whole table
+    auto run = [&] { return RunProgram(c.run[0], arguments, dir.path, STDOUT_FILENO, &errors); };
+    ASSERT_EQ(run().status, 0);
+    const std::string made = ReadFileBytes(dir.File("out"));
+    ASSERT_NE(made, c.old);
+    EXPECT_TRUE(ReadFileBytes(dir.File("out.bak")) == c.old);
+    ASSERT_EQ(run().status, 0);
+    EXPECT_EQ(FileNames(dir.path), (NameList{"out", "out.bak", "picture.png", "tables.lmp"}));
+    WriteFileBytes(dir.File("out"), c.old + " again");
+    ASSERT_EQ(run().status, 0);
+    EXPECT_TRUE(ReadFileBytes(dir.File("out")) == made);
+    EXPECT_TRUE(ReadFileBytes(dir.File("out.bak")) == c.old + " again");
+    EXPECT_TRUE(ReadFileBytes(dir.File("out.bak.1")) == c.old);
+
+    std::filesystem::remove(dir.File("out.bak"));
+    std::filesystem::remove(dir.File("out.bak.1"));
+    std::filesystem::remove(dir.File("out"));
+    std::filesystem::create_symlink("/dev/null", dir.File("out"));
+    ASSERT_EQ(run().status, 0);
+    EXPECT_EQ(FileNames(dir.path), (NameList{"out", "picture.png", "tables.lmp"}));
+  }
 }
 
 // 4096 tables of bytes of no pattern: a picture of them is about 1 MiB, more
@@ -256,7 +348,7 @@ TEST(SafeSave, AFifoAsTheOutputFailsWithItsReasonAndNeverHangs) {
 }
 
 TEST(SafeSave, AnEndSignalInTheMiddleOfASaveLeavesNoTemporaryFile) {
-  if (RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, "/tmp").status != 0) {
+  if (!StraceWorks()) {
     GTEST_SKIP() << kStrace << " cannot trace here; it sends the signal at the rename";
   }
   struct Tool {
@@ -323,7 +415,7 @@ int CallMakingTemporary(const std::vector<std::string>& run, const std::string& 
 }
 
 TEST(SafeSave, AnEndSignalAsATemporaryFileIsMadeTakesItAlong) {
-  if (RunProgram(kStrace, {"-o", "/dev/null", "/bin/true"}, "/tmp").status != 0) {
+  if (!StraceWorks()) {
     GTEST_SKIP() << kStrace << " cannot trace here; it sends the signal at the call";
   }
   struct Case {

@@ -163,6 +163,32 @@ TEST_F(TintorRun, PaintUndoTwiceAndTwoSavesKeepingTheFirstBackup) {
   EXPECT_EQ(Sounds(), Repeated("rise", 8) + " confirm " + Repeated("rise", 5));
 }
 
+// A map edited in tintor outlives two lumbrel runs with other flags in its
+// folder: each run keeps the file it replaces, the older backups move back.
+TEST_F(TintorRun, AnEditedMapOutlivesTwoLumbrelRunsInItsFolder) {
+  WriteFileBytes(dir.File("pal"), palette);
+  ASSERT_EQ(RunProgram(LUMBREL_BINARY, {"32", "pal"}, dir.path).status, 0);
+  const std::string made = ReadFileBytes(dir.File("colormap.lmp"));
+  WriteFileBytes(dir.File("script"), Click(View(3)) + Click(Level(5)) + Click(Palette(200)) +
+                                         Key("space") + Key("s") + kEnd);
+  setenv("COLORMAP_KIT_SCRIPT", dir.File("script").c_str(), 1);
+  run = RunProgram(TINTOR_BINARY, {"pal", "colormap.lmp", FONT_FILE}, dir.path);
+  unsetenv("COLORMAP_KIT_SCRIPT");
+  ASSERT_EQ(run.status, 0);
+  const std::string edited = ReadFileBytes(dir.File("colormap.lmp"));
+  ASSERT_TRUE(SameColormap(edited, Painted(made, {{5, 3, 200}})));
+  ASSERT_EQ(RunProgram(LUMBREL_BINARY, {"-Q", "32", "pal"}, dir.path).status, 0);
+  const std::string perceived = ReadFileBytes(dir.File("colormap.lmp"));
+  ASSERT_EQ(RunProgram(LUMBREL_BINARY, {"32", "pal"}, dir.path).status, 0);
+  EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("colormap.lmp")), made));
+  EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("colormap.lmp.bak")), perceived));
+  EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("colormap.lmp.bak.1")), edited));
+  EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("colormap.lmp.bak.2")), made));
+  EXPECT_EQ(FileNames(dir.path),
+            (std::vector<std::string>{"colormap.lmp", "colormap.lmp.bak", "colormap.lmp.bak.1",
+                                      "colormap.lmp.bak.2", "pal", "script"}));
+}
+
 // Esc keeps the edits not yet saved, in any mode (people press it to mean
 // "cancel" in map mode or with a range open); with none it leaves nothing.
 TEST_F(TintorRun, EscKeepsUnsavedEditsFromEveryModeAndLeavesNothingElse) {
