@@ -115,8 +115,8 @@ void LoadFont() {
 }
 
 // Before the first save of the run that succeeds, the colormap file as it is
-// on disk becomes "<colormap file>.bak", replacing the backup of an earlier
-// run.
+// on disk becomes "<colormap file>.bak", the backups of earlier runs moving
+// back a generation.
 static bool KeepBackupOnce(const char* name, std::string* reason) {
   return editor.backupKept || KeepBackup(name, true, reason);
 }

@@ -12,8 +12,9 @@ void LoadColormap();
 // Only as much of the font as holds the glyphs the editor draws.
 void LoadFont();
 // At the first save of the run keeps the colormap file as it is on disk as
-// "<colormap file>.bak", then replaces the file with the working colormap. On failure the files are
-// as they were, the reason is on standard error, and the result is false.
+// "<colormap file>.bak" (KeepBackup), then replaces the file with the
+// working colormap. On failure the colormap is as it was, the reason is on
+// standard error, and the result is false.
 bool SaveColormap();
 
 }  // namespace tintor

@@ -358,13 +358,13 @@ TEST(SafeSave, AnEndSignalInTheMiddleOfASaveLeavesNoTemporaryFile) {
     std::string before = "as it was";
   };
   const Tool tools[] = {
-      // The first rename puts the backup of colormap.lmp in place.
+      // The first rename puts the backup of the file in place.
       {{LUMBREL_BINARY, "-R", "4", kSamplePicture}, "colormap.lmp", 2},
-      {{CHROMO_BINARY, kSamplePicture, "out.pal"}, "out.pal", 1},
+      {{CHROMO_BINARY, kSamplePicture, "out.pal"}, "out.pal", 2},
       // lumpic writes a picture only over a picture (by its signature).
       {{LUMPIC_BINARY, kSamplePalette, "tables.lmp", "out.png"},
        "out.png",
-       1,
+       2,
        "\x89PNG\r\n\x1a\nas it was"},
   };
   for (const Tool& tool : tools) {
