@@ -455,7 +455,8 @@ static bool IsCopyOf(const std::string& copy, const char* fileName) {
   InputFile kept = OpenInputFile(copy.c_str(), InputKinds::kRegularFiles);
   InputFile file = OpenInputFile(fileName, InputKinds::kRegularFiles);
   bool same = kept.handle >= 0 && file.handle >= 0 && kept.status.st_size == file.status.st_size;
-  if (same && (kept.status.st_dev != file.status.st_dev || kept.status.st_ino != file.status.st_ino)) {
+  if (same &&
+      (kept.status.st_dev != file.status.st_dev || kept.status.st_ino != file.status.st_ino)) {
     std::vector<char> pieces(2 * kPieceBytes);
     for (off_t left = file.status.st_size; same && left > 0; left -= kPieceBytes) {
       const auto length = static_cast<size_t>(std::min<off_t>(left, kPieceBytes));
@@ -570,8 +571,8 @@ static std::string Outcome(const std::vector<NewFile>& files) {
 static void Save(const std::vector<FileBytes>& saved, bool keepBackups) {
   std::vector<NewFile> files;
   for (const FileBytes& file : saved) {
-    files.push_back({file.name, static_cast<const uint8_t*>(file.bytes),
-                     static_cast<size_t>(file.length)});
+    files.push_back(
+        {file.name, static_cast<const uint8_t*>(file.bytes), static_cast<size_t>(file.length)});
   }
   Failure failure{};
   for (NewFile& file : files) {

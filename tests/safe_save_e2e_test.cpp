@@ -167,12 +167,10 @@ TEST(SafeSave, AFailedRenameSaysWhatWasReplaced) {
     std::string output, errors, colormap;
   };
   const Case cases[] = {
-      {1,
-       "Cannot replace colormap.lmp: cannot keep colormap.lmp.bak: Input/output error\n",
+      {1, "Cannot replace colormap.lmp: cannot keep colormap.lmp.bak: Input/output error\n",
        "lumbrel: nothing was replaced: colormap.lmp and altmap.lmp are as they were\n",
        "old colormap"},
-      {4,
-       "File write failure\n",
+      {4, "File write failure\n",
        "lumbrel: altmap.lmp: Input/output error\n"
        "lumbrel: colormap.lmp was replaced, altmap.lmp is as it was\n",
        fresh.colormap},
@@ -183,8 +181,8 @@ TEST(SafeSave, AFailedRenameSaysWhatWasReplaced) {
     WriteFileBytes(dir.File("colormap.lmp"), "old colormap");
     WriteFileBytes(dir.File("altmap.lmp"), "old altmap");
     std::vector<std::string> traced = {
-        "-o", "/dev/null", "-e",
-        "inject=rename:error=EIO:when=" + std::to_string(c.failedRename), LUMBREL_BINARY};
+        "-o", "/dev/null", "-e", "inject=rename:error=EIO:when=" + std::to_string(c.failedRename),
+        LUMBREL_BINARY};
     traced.insert(traced.end(), arguments.begin(), arguments.end());
     std::string errors;
     ProgramRun run = RunProgram(kStrace, traced, dir.path, STDOUT_FILENO, &errors);
@@ -227,7 +225,8 @@ TEST(SafeSave, TwoRunsAtOnceInOneDirectoryLeaveOnlyWholeFilesOfOneRun) {
                    {"colormap.lmp.bak", a.colormap, b.colormap}};
     for (const auto& kept : backups) {
       for (int age = 0; age < 10; age++) {
-        const std::string name = kept.backup + (age ? "." + std::to_string(age) : "");
+        std::string name = kept.backup;
+        if (age > 0) name += '.' + std::to_string(age);
         if (!FileExists(dir.File(name))) continue;
         EXPECT_LT(age, 9);
         std::string bytes = ReadFileBytes(dir.File(name));
@@ -259,9 +258,9 @@ TEST(SafeSave, EveryToolKeepsTheFileItReplacesWithOtherBytes) {
     SCOPED_TRACE(c.run[0] + " " + c.run[2]);
     TempDir dir;
     WriteFileBytes(dir.File("tables.lmp"), std::string(512, 'x'));
-    ASSERT_EQ(RunProgram(LUMPIC_BINARY, {kSamplePalette, "tables.lmp", "picture.png"}, dir.path)
-                  .status,
-              0);
+    ASSERT_EQ(
+        RunProgram(LUMPIC_BINARY, {kSamplePalette, "tables.lmp", "picture.png"}, dir.path).status,
+        0);
     WriteFileBytes(dir.File("out"), c.old);
     const std::vector<std::string> arguments(c.run.begin() + 1, c.run.end());
     std::string errors;  // lumpic's line on the bytes past the last whole table

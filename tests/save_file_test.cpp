@@ -315,7 +315,9 @@ TEST(KeepWholeCopyTest, WhereNoLinkCanBeMadeTheFileIsCopiedWithItsMode) {
 // ------------------------------------------------------------------ backups
 
 std::string Generation(const std::string& file, int age) {
-  return file + ".bak" + (age ? "." + std::to_string(age) : "");
+  std::string name = file + ".bak";
+  if (age > 0) name += '.' + std::to_string(age);
+  return name;
 }
 
 // What each backup generation of file holds, newest first, up to the last
@@ -380,7 +382,7 @@ TEST(KeepBackupTest, ADirectoryInTheWayIsRefusedBeforeAnythingMoves) {
   struct Case {
     int directoryAge;
     std::vector<std::string> generations;  // before and after
-    std::string refusal;  // after "cannot keep <directory>/"; "": kept
+    std::string refusal;                   // after "cannot keep <directory>/"; "": kept
   };
   const Case cases[] = {
       {0, {"(directory)"}, "t.lmp.bak: Is a directory"},
@@ -408,8 +410,7 @@ TEST(KeepBackupTest, ADirectoryInTheWayIsRefusedBeforeAnythingMoves) {
     const size_t moved = c.refusal.empty() ? 1 : 0;
     for (size_t age = 0; age < c.generations.size(); age++) {
       if (static_cast<int>(age) == c.directoryAge || c.generations[age].empty()) continue;
-      EXPECT_EQ(ReadFileBytes(Generation(file, static_cast<int>(age + moved))),
-                c.generations[age]);
+      EXPECT_EQ(ReadFileBytes(Generation(file, static_cast<int>(age + moved))), c.generations[age]);
     }
     for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
   }
