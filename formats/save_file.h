@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// Replaces the file whole through ReplaceWholeFile, or ends the program:
+// Replaces the file whole as ReplaceWholeFile does, or ends the program:
 // "Error opening <name>: <reason>" when its new file cannot be made, "File
 // write failure" when the bytes cannot be written, with the file and the
 // reason on standard error.
