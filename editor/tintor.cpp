@@ -37,7 +37,7 @@ void PrintUsage() {
   std::printf("                -Nnum  - ramps over the first num levels only\n");
   PrintFadeTermUsage();
   std::printf("                -Q     - match by perceived colour, keeping saturation\n");
-  PrintEntryFlagUsage();
+  PrintEntryFlagUsage("G and H leave its column and never choose it");
   std::printf("\n                         default operation is both saturation and intensity\n");
 }
 

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "tests/harness.h"
 #include "tests/run_program.h"
@@ -62,6 +65,71 @@ TEST(Conventions, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
   EXPECT_EQ(RunProgram(LUMBREL_BINARY, {"-S", "--help"}, dir.path).status, 1);
   EXPECT_EQ(RunProgram(TINTOR_BINARY, {"-S", "--version"}, dir.path).status, 1);
   EXPECT_TRUE(FileNames(dir.path).empty());
+}
+
+// The flags a text names, each by its letters ("-CR" of "-CRnum"): in a
+// usage text the flag lines, in a manual page the tags of its OPTIONS
+// (--help and --version, which every tool takes, are not flags of its own).
+std::set<std::string> UsageFlags(const std::string& usage) {
+  std::set<std::string> flags;
+  const std::regex flagLine("^ +-([A-Z]+)[a-z-]* +- ");
+  std::istringstream lines(usage);
+  std::smatch match;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, match, flagLine)) flags.insert("-" + match[1].str());
+  }
+  return flags;
+}
+
+// The lines of a manual page's section, from its .SH line to the next.
+std::vector<std::string> ManSection(const std::string& page, const std::string& heading) {
+  std::vector<std::string> section;
+  std::istringstream lines(page);
+  bool inside = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(".SH ")) inside = line == ".SH " + heading;
+    if (inside) section.push_back(line);
+  }
+  return section;
+}
+
+std::set<std::string> ManFlags(const std::string& page) {
+  std::set<std::string> flags;
+  const std::regex flag(R"(\\-([A-Z]+))");
+  const std::vector<std::string> options = ManSection(page, "OPTIONS");
+  for (size_t i = 0; i + 1 < options.size(); i++) {
+    if (options[i] != ".TP") continue;
+    const std::string& tag = options[i + 1];
+    for (std::sregex_iterator it(tag.begin(), tag.end(), flag), end; it != end; ++it) {
+      flags.insert("-" + (*it)[1].str());
+    }
+  }
+  return flags;
+}
+
+// Each tool's --help and its manual page name the same flags, and each page
+// points to the other four tools.
+TEST(Conventions, EveryManualPageListsTheFlagsOfItsUsageTextAndTheOtherTools) {
+  TempDir dir;
+  for (const Tool& tool : kTools) {
+    const std::string page = ReadFileBytes(MAN_DIR "/" + tool.name + ".1");
+    const std::string usage = RunProgram(tool.binary, {"--help"}, dir.path).output;
+    EXPECT_EQ(ManFlags(page), UsageFlags(usage)) << tool.name;
+    std::string seeAlso;
+    for (const std::string& line : ManSection(page, "SEE ALSO")) seeAlso += line + "\n";
+    for (const Tool& other : kTools) {
+      if (other.name == tool.name) continue;
+      EXPECT_NE(seeAlso.find(".BR " + other.name + " (1)"), std::string::npos)
+          << tool.name << "(1) does not name " << other.name << "(1)";
+    }
+  }
+  // The readings are those of the texts as they stand.
+  EXPECT_EQ(UsageFlags("                -CRnum - Red\n       -Onum-num - one\n"
+                       "                NOTE:    You must\n"),
+            (std::set<std::string>{"-CR", "-O"}));
+  EXPECT_EQ(ManFlags(".SH OPTIONS\n.TP\n.B \\-\\-help\n.TP\n.BI \\-FR num \" \\-FG\" num\n"
+                     ".TP\n.BI \\-O num\\-num\n.SH SEE ALSO\n.TP\n.B \\-X\n"),
+            (std::set<std::string>{"-FR", "-FG", "-O"}));
 }
 
 TEST(Conventions, AnInputOfMinusIsReadFromStandardInput) {

@@ -61,7 +61,8 @@ const char kUsage[] =
     "                -FGnum - Green term of the fade colour\n"
     "                -FBnum - Blue  term of the fade colour\n"
     "                -Q     - match by perceived colour, keeping saturation\n"
-    "                -Knum  - keep entry num (or num-num): it shows itself at every level\n"
+    "                -Knum  - keep entry num (or num-num): G and H leave its column and never "
+    "choose it\n"
     "                -Enum  - never choose entry num (or num-num)\n"
     "\n                         default operation is both saturation and intensity\n";
 
