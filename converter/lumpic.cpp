@@ -30,6 +30,7 @@ constexpr int kTableBytes = 256;
 std::vector<uint8_t> TablesToPicture(const char* tablesName, const std::vector<uint8_t>& tables,
                                      const uint8_t* palette) {
   const size_t length = tables.size();
+  if (length == 0) FatalError("%s is empty", tablesName);
   if (length < kTableBytes) {
     FatalError("%s is %zu bytes long: not a whole number of 256-byte tables", tablesName, length);
   }
@@ -179,7 +180,7 @@ std::vector<uint8_t> LoadOpened(const char* fileName, const InputFile& file) {
 std::vector<uint8_t> LoadFile(const char* fileName) {
   if (!IsStandardStream(fileName)) return LoadOpened(fileName, OpenRegularInput(fileName));
   uint8_t* buffer;
-  const int32_t length = LoadInputFile(fileName, &buffer);
+  const int32_t length = LoadInputFile(fileName, &buffer, EmptyInput::kNamed);
   return TakeBytes(buffer, length);
 }
 
@@ -264,7 +265,8 @@ int CompareFiles(const char* paletteFile, const char* firstFile, const std::vect
   const char* firstName = InputName(firstFile);
   const char* secondName = InputName(secondFile);
   const std::vector<uint8_t> second = LoadTables(secondFile);
-  const std::vector<uint8_t> palette = ReadPictureOrPalette(paletteFile).palette;
+  const std::vector<uint8_t> palette =
+      ReadPictureOrPalette(paletteFile, EmptyInput::kNamed).palette;
   const std::vector<TableComparison> tables = CompareTables(first, second, palette.data());
   if (pictureName) {
     const std::vector<uint8_t> picture =
@@ -334,7 +336,8 @@ int LumpicMain(int argc, char** argv) {
     SetFatalStatus(kTrouble);
     return CompareFiles(paletteFile, inputFile, input, outputName, nullptr);
   }
-  const std::vector<uint8_t> palette = ReadPictureOrPalette(paletteFile).palette;
+  const std::vector<uint8_t> palette =
+      ReadPictureOrPalette(paletteFile, EmptyInput::kNamed).palette;
 
   if (!picture) {
     const std::vector<uint8_t> output = TablesToPicture(inputName, input, palette.data());

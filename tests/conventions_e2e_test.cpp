@@ -327,6 +327,54 @@ TEST(Conventions, AFlagAfterTheLastNameIsIgnoredWithAWord) {
 // A FIFO that no process writes, as any file a tool reads (an output's old
 // bytes too, and a scripted run's script), is refused at once with the
 // tool's message: none waits for a writer.
+// An empty file is named as such by every tool; where loading a whole file
+// always ended on one with "Malloc failure", the line comes beside it. A
+// palette of no colours is refused by name, status 1, nothing written.
+TEST(Conventions, AnEmptyFileAndAPaletteOfNoColoursAreRefusedByName) {
+  TempDir dir;
+  WriteFileBytes(dir.File("e.pal"), "");
+  WriteFileBytes(dir.File("none.gpl"), "GIMP Palette\nName: none\n");
+  WriteFileBytes(dir.File("none.pal"), "JASC-PAL\n0100\n0\n");
+  ASSERT_EQ(RunProgram(LUMBREL_BINARY, {"-S", "8", kSamplePalette}, dir.path).status, 0);
+  const std::string colormap = ReadFileBytes(dir.File("colormap.lmp"));
+  const std::string empty;
+  struct Case {
+    std::string binary;
+    std::vector<std::string> arguments;
+    std::string output, errors;
+    const std::string* input = nullptr;
+  };
+  const std::string mallocFailure = "Malloc failure for 0 bytes\n";
+  const Case cases[] = {
+      {LUMBREL_BINARY, {"8", "e.pal"}, mallocFailure, "e.pal is empty\n"},
+      {LUMBREL_BINARY, {"8", "-"}, mallocFailure, "standard input is empty\n", &empty},
+      {CHROMO_BINARY, {"e.pal", "out.pal"}, mallocFailure, "e.pal is empty\n"},
+      {TINTOR_BINARY, {"e.pal", "colormap.lmp", FONT_FILE}, "File read failure\n",
+       "e.pal is empty\n"},
+      {TINTOR_BINARY, {kSamplePalette, "e.pal", FONT_FILE}, "e.pal is empty\n", ""},
+      {LUMPIC_BINARY, {"e.pal", "colormap.lmp", "out.png"}, "e.pal is empty\n", ""},
+      {LUMPIC_BINARY, {kSamplePalette, "e.pal", "out.png"}, "e.pal is empty\n", ""},
+      {MIXEL_BINARY, {"e.pal", "out.lmp"}, "e.pal is empty\n", ""},
+      {MIXEL_BINARY, {"-", "out.lmp"}, "standard input is empty\n", "", &empty},
+      {LUMBREL_BINARY, {"8", "none.gpl"}, "none.gpl holds no colours\n", ""},
+      {CHROMO_BINARY, {"none.pal", "out.pal"}, "none.pal holds no colours\n", ""},
+      {TINTOR_BINARY, {"none.gpl", "colormap.lmp", FONT_FILE}, "none.gpl holds no colours\n", ""},
+      {LUMPIC_BINARY, {"none.pal", "colormap.lmp", "out.png"}, "none.pal holds no colours\n", ""},
+      {MIXEL_BINARY, {"none.gpl", "out.lmp"}, "none.gpl holds no colours\n", ""},
+  };
+  for (const Case& c : cases) {
+    std::string errors;
+    ProgramRun run = RunProgramWith(c.binary, c.arguments, dir.path, {.input = c.input}, &errors);
+    const std::string what = c.binary + " " + c.arguments[0] + " " + c.arguments[1];
+    EXPECT_EQ(run.status, 1) << what;
+    EXPECT_EQ(run.output, c.output) << what;
+    EXPECT_EQ(errors, c.errors) << what;
+  }
+  EXPECT_EQ(FileNames(dir.path),
+            (std::vector<std::string>{"colormap.lmp", "e.pal", "none.gpl", "none.pal"}));
+  EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")), colormap);
+}
+
 TEST(Conventions, AFifoWithoutAWriterIsRefusedAtOnceWhereverAFileIsRead) {
   TempDir dir;
   for (const char* name : {"fifo", "colormap.lmp"}) {  // no writer ever comes
