@@ -276,7 +276,7 @@ int CompareFiles(const char* paletteFile, const char* firstFile, const std::vect
   const std::string report =
       ComparisonReport(tables, firstName, first.size(), secondName, second.size());
   std::fputs(report.c_str(), MessageStream());
-  if (std::fflush(MessageStream()) != 0) {
+  if (std::fflush(MessageStream()) != 0 || std::ferror(MessageStream())) {
     const int error = errno;
     SendMessagesToStandardError(true);
     FatalError("Cannot write the comparison: %s", std::strerror(error));

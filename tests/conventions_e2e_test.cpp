@@ -231,6 +231,48 @@ TEST(Conventions, AFailedWriteToStandardOutputFailsTheRun) {
   }
 }
 
+// A line that cannot be written (its stream full) fails a run that would
+// have succeeded, as bytes that do not reach standard output do; the files
+// are written all the same, and a word goes where it still can.
+TEST(Conventions, ALineThatCannotBeWrittenFailsTheRun) {
+  TempDir dir;
+  ASSERT_EQ(RunProgram(LUMBREL_BINARY, {"-S", "8", kSamplePalette}, dir.path).status, 0);
+  WriteFileBytes(dir.File("script"), "down esc\n");
+  const std::string full = "cannot write to standard output: No space left on device\n";
+  struct Case {
+    std::string redirection;
+    std::vector<std::string> command;
+    int status;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {">/dev/full", {MIXEL_BINARY, kSamplePalette, "t.lmp"}, 1, "mixel: " + full},
+      {">/dev/full", {CHROMO_BINARY, kSamplePalette, "o.pal"}, 1, "chromo: " + full},
+      {">/dev/full", {LUMBREL_BINARY, "--help"}, 1, "lumbrel: " + full},
+      {">/dev/full",
+       {"/usr/bin/env", "COLORMAP_KIT_SCRIPT=script", TINTOR_BINARY, kSamplePalette,
+        "colormap.lmp", FONT_FILE},
+       1, "tintor: " + full},
+      {">/dev/full",
+       {LUMPIC_BINARY, kSamplePalette, "colormap.lmp", "colormap.lmp"},
+       2, "Cannot write the comparison: No space left on device\n"},
+      // The picture on standard output, the report on a full standard error.
+      {"2>/dev/full", {LUMPIC_BINARY, kSamplePalette, "colormap.lmp", "colormap.lmp", "-"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" " + c.redirection};
+    arguments.insert(arguments.end(), c.command.begin(), c.command.end());
+    std::string errors;
+    ProgramRun run = RunProgram("/bin/sh", arguments, dir.path, STDOUT_FILENO, &errors);
+    EXPECT_EQ(run.status, c.status) << c.command[0];
+    if (c.redirection == ">/dev/full") {
+      EXPECT_EQ(errors, c.errors) << c.command[0];
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("o.pal")), ReadFileBytes(kSamplePalette));
+  EXPECT_EQ(ReadFileBytes(dir.File("t.lmp")).size(), 65536u);
+}
+
 // A fatal error ends a tool through the platform, as its normal end does:
 // a scripted run still writes its tone log (empty here) when it fails.
 TEST(Conventions, AFatalErrorEndsThroughThePlatform) {
