@@ -121,17 +121,24 @@ std::string ComparisonReport(const std::vector<TableComparison>& tables, const c
   return report + "\n";
 }
 
-std::vector<uint8_t> ComparisonPicture(const char* firstName, const std::vector<uint8_t>& first,
-                                       const char* secondName, const std::vector<uint8_t>& second,
-                                       const uint8_t* palette) {
-  const size_t span = Shorter(first, second);
-  const char* shorterName = first.size() <= second.size() ? firstName : secondName;
+void RefuseComparisonNoPictureHolds(const char* firstName, size_t firstLength,
+                                    const char* secondName, size_t secondLength) {
+  const size_t span = std::min(firstLength, secondLength);
+  const char* shorterName = firstLength <= secondLength ? firstName : secondName;
   if (span == 0) FatalError("%s holds no tables to make a picture of", shorterName);
   const size_t rows = (span + kTableBytes - 1) / kTableBytes;
   if (rows > static_cast<size_t>(kMostTables)) {
     FatalError("%s and %s are compared over %zu tables: more than %d, the most a picture holds",
                firstName, secondName, rows, kMostTables);
   }
+}
+
+std::vector<uint8_t> ComparisonPicture(const char* firstName, const std::vector<uint8_t>& first,
+                                       const char* secondName, const std::vector<uint8_t>& second,
+                                       const uint8_t* palette) {
+  RefuseComparisonNoPictureHolds(firstName, first.size(), secondName, second.size());
+  const size_t span = Shorter(first, second);
+  const size_t rows = (span + kTableBytes - 1) / kTableBytes;
   const MatchPalette match = PrepareMatchPalette(palette);
   std::array<uint8_t, 256> dimmed;
   for (int i = 0; i < 256; i++) {
