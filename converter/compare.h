@@ -28,7 +28,10 @@ std::vector<TableComparison> CompareTables(const std::vector<uint8_t>& first,
                                            const uint8_t* palette);
 
 // What a comparison prints: a line per table that differs, a line on the
-// lengths when they differ, and the summary line.
+// lengths when they differ, and the summary line. Two files of whole
+// 65,536-byte tables are read as blend tables, said in a first line: a
+// table of 256 rows, each row a background colour ("table 0 background 3"),
+// each column a foreground colour; other files as levels of 256 colours.
 std::string ComparisonReport(const std::vector<TableComparison>& tables, const char* firstName,
                              size_t firstLength, const char* secondName, size_t secondLength);
 
