@@ -320,7 +320,9 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
        "Colormap DIR/map.lmp holds 129 levels: the screen shows at most 128\n"},
       {768, 16384, 6912, "font", true, "Error opening DIR/font: No such file or directory\n"},
       {768, 16384, 0, nullptr, true, "DIR/font is empty\n"},
-      {768, 16384, 6912, nullptr, false, "Mouse not available\n"},
+      {768, 16384, 6912, nullptr, false, "Mouse not available\n", false,
+       tool + ": no window to edit in: run it in a desktop session, or give it a script "
+              "(COLORMAP_KIT_SCRIPT, see tintor(1))\n"},
       // A FIFO would wait for a writer for ever.
       {768, 16384, 6912, "pal", true, "Error opening DIR/pal: Not a regular file\n", 'f'},
       {768, 16384, 6912, "map.lmp", true, "Error opening DIR/map.lmp: Not a regular file\n", 'f'},
