@@ -423,6 +423,7 @@ int LumpicMain(int argc, char** argv) {
     ReportTrailingBytes(inputName, input.length);
     return 0;
   }
+  RefuseBeyondByteCount(inputName, static_cast<off_t>(input.length));
   const std::vector<uint8_t> png = ReadAll(&input);
   const PngPicture decoded = DecodePng(inputName, png.data(), png.size());
   const std::vector<uint8_t> existing =

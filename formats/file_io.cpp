@@ -120,13 +120,16 @@ InputFile OpenRegularInput(const char* fileName) {
   return file;
 }
 
+// Byte counts are 32-bit signed throughout; a larger file cannot be held.
+void RefuseBeyondByteCount(const char* fileName, off_t length) {
+  if (length <= INT32_MAX) return;
+  ReportFileFailure(fileName, std::strerror(EFBIG));
+  FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(length));
+}
+
 int32_t LoadOpenedFile(const char* fileName, const InputFile& input, uint8_t** buffer) {
   OpenFile file{input.handle};
-  // Byte counts are 32-bit signed throughout; a larger file cannot be held.
-  if (input.status.st_size > INT32_MAX) {
-    ReportFileFailure(fileName, std::strerror(EFBIG));
-    FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(input.status.st_size));
-  }
+  RefuseBeyondByteCount(fileName, input.status.st_size);
   auto length = static_cast<int32_t>(input.status.st_size);
   if (length == 0) RefuseEmptyInput(fileName, EmptyInput::kMallocFailure);
   OwnedBytes data(static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length))));

@@ -34,6 +34,10 @@ void ReportEmptyFile(const char* name);
 // as loading a whole file always ended on one, "Malloc failure for 0
 // bytes", that line on standard error first.
 enum class EmptyInput { kNamed, kMallocFailure };
+// A length beyond a signed 32-bit byte count, which no file read whole may
+// have, ends the program with "Malloc failure for N bytes" and the reason
+// on standard error.
+void RefuseBeyondByteCount(const char* fileName, off_t length);
 // The bytes of a regular file that OpenInputFile opened, read whole; the
 // handle is closed. An empty one ends as EmptyInput::kMallocFailure says.
 int32_t LoadOpenedFile(const char* fileName, const InputFile& input, uint8_t** buffer);

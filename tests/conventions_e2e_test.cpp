@@ -67,7 +67,7 @@ TEST(Conventions, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
   EXPECT_TRUE(FileNames(dir.path).empty());
 }
 
-// The flags a text names, each by its letters ("-CR" of "-CRnum"): in a
+// The flags a text names, each by its letters ("CR" of "-CRnum"): in a
 // usage text the flag lines, in a manual page the tags of its OPTIONS
 // (--help and --version, which every tool takes, are not flags of its own).
 std::set<std::string> UsageFlags(const std::string& usage) {
@@ -76,7 +76,7 @@ std::set<std::string> UsageFlags(const std::string& usage) {
   std::istringstream lines(usage);
   std::smatch match;
   for (std::string line; std::getline(lines, line);) {
-    if (std::regex_search(line, match, flagLine)) flags.insert("-" + match[1].str());
+    if (std::regex_search(line, match, flagLine)) flags.insert(match[1].str());
   }
   return flags;
 }
@@ -101,7 +101,7 @@ std::set<std::string> ManFlags(const std::string& page) {
     if (options[i] != ".TP") continue;
     const std::string& tag = options[i + 1];
     for (std::sregex_iterator it(tag.begin(), tag.end(), flag), end; it != end; ++it) {
-      flags.insert("-" + (*it)[1].str());
+      flags.insert((*it)[1].str());
     }
   }
   return flags;
@@ -126,10 +126,10 @@ TEST(Conventions, EveryManualPageListsTheFlagsOfItsUsageTextAndTheOtherTools) {
   // The readings are those of the texts as they stand.
   EXPECT_EQ(UsageFlags("                -CRnum - Red\n       -Onum-num - one\n"
                        "                NOTE:    You must\n"),
-            (std::set<std::string>{"-CR", "-O"}));
+            (std::set<std::string>{"CR", "O"}));
   EXPECT_EQ(ManFlags(".SH OPTIONS\n.TP\n.B \\-\\-help\n.TP\n.BI \\-FR num \" \\-FG\" num\n"
                      ".TP\n.BI \\-O num\\-num\n.SH SEE ALSO\n.TP\n.B \\-X\n"),
-            (std::set<std::string>{"-FR", "-FG", "-O"}));
+            (std::set<std::string>{"FR", "FG", "O"}));
 }
 
 TEST(Conventions, AnInputOfMinusIsReadFromStandardInput) {

@@ -381,8 +381,9 @@ TEST(LumpicRun, ACompareThatCannotBeMadeEndsWithStatusTwo) {
 TEST(LumpicRun, HugeTablesAreRefusedOrComparedByTheirLength) {
   TempDir dir;
   const off_t huge = 3000000000;
-  for (const char* name : {"huge.lmp", "huge2.lmp"}) {
-    WriteFileBytes(dir.File(name), "");
+  WriteFileBytes(dir.File("huge.png"), "\x89PNG\r\n\x1a\n");
+  for (const char* name : {"huge.lmp", "huge2.lmp", "huge.png"}) {
+    if (!FileExists(dir.File(name))) WriteFileBytes(dir.File(name), "");
     ASSERT_EQ(truncate(dir.File(name).c_str(), huge), 0);
   }
   WriteFileBytes(dir.File("small.lmp"), std::string(512, '\0'));
@@ -403,6 +404,8 @@ TEST(LumpicRun, HugeTablesAreRefusedOrComparedByTheirLength) {
        1,
        "small.lmp is 512 bytes long and huge.lmp 3000000000: compared over the first 512\n"
        "2 tables: 512 of 512 entries the same (100.00%)\n"},
+      // A picture is read whole, as far as a 32-bit count goes.
+      {{kSamplePalette, "huge.png", "out.lmp"}, 1, "Malloc failure for 3000000000 bytes\n"},
   };
   for (const Case& c : cases) {
     ProgramRun run = Lumpic(c.arguments, dir.path);
@@ -410,6 +413,7 @@ TEST(LumpicRun, HugeTablesAreRefusedOrComparedByTheirLength) {
     EXPECT_EQ(run.output, c.output);
   }
   EXPECT_FALSE(FileExists(dir.File("out.png")));
+  EXPECT_FALSE(FileExists(dir.File("out.lmp")));
 }
 
 TEST(LumpicRun, AnotherArgumentCountPrintsTheUsageText) {
