@@ -15,7 +15,8 @@ namespace {
 
 // The screen lumbrel and chromo show: the picture in its palette's 6-bit DAC.
 ShownFrame SampleScreen() {
-  const PictureOrPalette sample = ReadPictureOrPalette(SAMPLE_DIR "/sample.lbm");
+  const PictureOrPalette sample =
+      ReadPictureOrPalette(SAMPLE_DIR "/sample.lbm", EmptyInput::kNamed);
   ShownFrame frame = {};
   for (int y = 0; y < sample.height && y < kScreenHeight; y++) {
     std::memcpy(frame.pixels + y * kScreenWidth, sample.pixels.data() + y * sample.width,

@@ -158,7 +158,7 @@ int MixelMain(int argc, char** argv) {
   if (!toStandardOutput && SameFile(palette, output)) {
     FatalError("Output %s is the palette %s itself", output, paletteName);
   }
-  const PictureOrPalette input = ReadPictureOrPalette(palette);
+  const PictureOrPalette input = ReadPictureOrPalette(palette, EmptyInput::kNamed);
   const BlendSettings blend{input.palette.data(),
                             AllowedEntries(settings, paletteName, input.colorCount),
                             settings.mode, settings.perceived};

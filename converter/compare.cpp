@@ -39,6 +39,27 @@ size_t Shorter(const std::vector<uint8_t>& first, const std::vector<uint8_t>& se
 
 const char* Plural(size_t count) { return count == 1 ? "" : "s"; }
 
+// Files of whole 65,536-byte tables are read as blend tables, as mixel
+// writes them (a file of that size is one far more often than a colormap
+// of 256 levels): a row of 256 foreground colours for each background.
+constexpr size_t kBlendTableBytes = 256 * kTableBytes;
+
+bool ReadAsBlendTables(size_t firstLength, size_t secondLength) {
+  return firstLength > 0 && secondLength > 0 && firstLength % kBlendTableBytes == 0 &&
+         secondLength % kBlendTableBytes == 0;
+}
+
+// A row of 256 bytes and a column of it, as the reading names them: "level
+// 3" and "colour 9", or "table 0 background 3" and "foreground 9".
+struct Reading {
+  bool blend;
+  std::string Row(size_t row) const {
+    return blend ? "table " + std::to_string(row / 256) + " background " + std::to_string(row % 256)
+                 : "level " + std::to_string(row);
+  }
+  const char* Column() const { return blend ? "foreground" : "colour"; }
+};
+
 }  // namespace
 
 std::vector<TableComparison> CompareTables(const std::vector<uint8_t>& first,
@@ -75,7 +96,13 @@ bool FilesAreTheSame(const std::vector<TableComparison>& tables, size_t firstLen
 
 std::string ComparisonReport(const std::vector<TableComparison>& tables, const char* firstName,
                              size_t firstLength, const char* secondName, size_t secondLength) {
+  const Reading reading{ReadAsBlendTables(firstLength, secondLength)};
   std::string report;
+  if (reading.blend) {
+    report +=
+        "Read as blend tables: 65536 bytes a table, a row of 256 foreground colours for "
+        "each background colour\n";
+  }
   char line[512];
   size_t same = 0, entries = 0, worstLevel = 0;
   const TableComparison* worst = nullptr;
@@ -84,10 +111,10 @@ std::string ComparisonReport(const std::vector<TableComparison>& tables, const c
     same += static_cast<size_t>(table.same);
     entries += static_cast<size_t>(table.entries);
     if (table.worstColor < 0) continue;
-    std::snprintf(line, sizeof line,
-                  "level %zu: %d of %d the same; worst colour %d, OKLab difference %.3f\n", level,
-                  table.same, table.entries, table.worstColor, table.worstDifference);
-    report += line;
+    std::snprintf(line, sizeof line, ": %d of %d the same; worst %s %d, OKLab difference %.3f\n",
+                  table.same, table.entries, reading.Column(), table.worstColor,
+                  table.worstDifference);
+    report += reading.Row(level) + line;
     if (!worst || table.worstDifference > worst->worstDifference) {
       worst = &table;
       worstLevel = level;
@@ -103,8 +130,9 @@ std::string ComparisonReport(const std::vector<TableComparison>& tables, const c
   // Hundredths of a percent, rounded down: 100.00% only when all are the same.
   const size_t hundredths = entries == 0 ? 10000 : same * 10000 / entries;
   const size_t partial = entries % kTableBytes;
-  std::snprintf(line, sizeof line, "%zu table%s", entries / kTableBytes,
-                Plural(entries / kTableBytes));
+  const size_t tableBytes = reading.blend ? kBlendTableBytes : kTableBytes;
+  std::snprintf(line, sizeof line, "%zu table%s", entries / tableBytes,
+                Plural(entries / tableBytes));
   report += line;
   if (partial != 0) {
     std::snprintf(line, sizeof line, " and %zu byte%s", partial, Plural(partial));
@@ -114,24 +142,31 @@ std::string ComparisonReport(const std::vector<TableComparison>& tables, const c
                 hundredths / 100, hundredths % 100);
   report += line;
   if (worst) {
-    std::snprintf(line, sizeof line, "; worst OKLab difference %.3f, level %zu colour %d",
-                  worst->worstDifference, worstLevel, worst->worstColor);
-    report += line;
+    std::snprintf(line, sizeof line, "; worst OKLab difference %.3f, ", worst->worstDifference);
+    report += line + reading.Row(worstLevel) + " " + reading.Column() + " " +
+              std::to_string(worst->worstColor);
   }
   return report + "\n";
 }
 
-std::vector<uint8_t> ComparisonPicture(const char* firstName, const std::vector<uint8_t>& first,
-                                       const char* secondName, const std::vector<uint8_t>& second,
-                                       const uint8_t* palette) {
-  const size_t span = Shorter(first, second);
-  const char* shorterName = first.size() <= second.size() ? firstName : secondName;
+void RefuseComparisonNoPictureHolds(const char* firstName, size_t firstLength,
+                                    const char* secondName, size_t secondLength) {
+  const size_t span = std::min(firstLength, secondLength);
+  const char* shorterName = firstLength <= secondLength ? firstName : secondName;
   if (span == 0) FatalError("%s holds no tables to make a picture of", shorterName);
   const size_t rows = (span + kTableBytes - 1) / kTableBytes;
   if (rows > static_cast<size_t>(kMostTables)) {
     FatalError("%s and %s are compared over %zu tables: more than %d, the most a picture holds",
                firstName, secondName, rows, kMostTables);
   }
+}
+
+std::vector<uint8_t> ComparisonPicture(const char* firstName, const std::vector<uint8_t>& first,
+                                       const char* secondName, const std::vector<uint8_t>& second,
+                                       const uint8_t* palette) {
+  RefuseComparisonNoPictureHolds(firstName, first.size(), secondName, second.size());
+  const size_t span = Shorter(first, second);
+  const size_t rows = (span + kTableBytes - 1) / kTableBytes;
   const MatchPalette match = PrepareMatchPalette(palette);
   std::array<uint8_t, 256> dimmed;
   for (int i = 0; i < 256; i++) {

@@ -28,13 +28,21 @@ std::vector<TableComparison> CompareTables(const std::vector<uint8_t>& first,
                                            const uint8_t* palette);
 
 // What a comparison prints: a line per table that differs, a line on the
-// lengths when they differ, and the summary line.
+// lengths when they differ, and the summary line. Two files of whole
+// 65,536-byte tables are read as blend tables, said in a first line: a
+// table of 256 rows, each row a background colour ("table 0 background 3"),
+// each column a foreground colour; other files as levels of 256 colours.
 std::string ComparisonReport(const std::vector<TableComparison>& tables, const char* firstName,
                              size_t firstLength, const char* secondName, size_t secondLength);
 
 // Whether the files are the same: the same length, every entry equal.
 bool FilesAreTheSame(const std::vector<TableComparison>& tables, size_t firstLength,
                      size_t secondLength);
+
+// Files of these lengths compared over a span of no bytes, or of more than
+// kMostTables tables, end the program through FatalError naming the files.
+void RefuseComparisonNoPictureHolds(const char* firstName, size_t firstLength,
+                                    const char* secondName, size_t secondLength);
 
 // The gap between the two files in the picture, in pixels.
 constexpr int kPictureGap = 8;
@@ -45,8 +53,8 @@ constexpr int kPictureGap = 8;
 // in the 256 after that, and the darkest entry past the end of a partial
 // last table. An entry equal in both files is shown dimmed, as the entry
 // nearest to its colour at half brightness; one that differs as itself.
-// A span of no bytes, or of more than kMostTables tables, ends the program
-// through FatalError naming the files.
+// A span no picture holds ends the program as
+// RefuseComparisonNoPictureHolds says.
 std::vector<uint8_t> ComparisonPicture(const char* firstName, const std::vector<uint8_t>& first,
                                        const char* secondName, const std::vector<uint8_t>& second,
                                        const uint8_t* palette);

@@ -27,17 +27,21 @@ namespace lumpic {
 
 constexpr int kTableBytes = 256;
 
-std::vector<uint8_t> TablesToPicture(const char* tablesName, const std::vector<uint8_t>& tables,
-                                     const uint8_t* palette) {
-  const size_t length = tables.size();
+void RefuseTablesNoPictureHolds(const char* tablesName, size_t length) {
+  if (length == 0) FatalError("%s is empty", tablesName);
   if (length < kTableBytes) {
     FatalError("%s is %zu bytes long: not a whole number of 256-byte tables", tablesName, length);
   }
-  const size_t tableCount = length / kTableBytes;
-  if (tableCount > kMostTables) {
+  if (length / kTableBytes > kMostTables) {
     FatalError("%s is %zu bytes long: more than %d tables, the most a picture holds", tablesName,
                length, kMostTables);
   }
+}
+
+std::vector<uint8_t> TablesToPicture(const char* tablesName, const std::vector<uint8_t>& tables,
+                                     const uint8_t* palette) {
+  RefuseTablesNoPictureHolds(tablesName, tables.size());
+  const size_t tableCount = tables.size() / kTableBytes;
   const auto wholeEnd = tables.begin() + static_cast<ptrdiff_t>(tableCount * kTableBytes);
   std::vector<uint8_t> png;
   std::string reason;
@@ -175,13 +179,65 @@ std::vector<uint8_t> LoadOpened(const char* fileName, const InputFile& file) {
   return TakeBytes(buffer, length);
 }
 
-// A file whole, or standard input for "-".
-std::vector<uint8_t> LoadFile(const char* fileName) {
-  if (!IsStandardStream(fileName)) return LoadOpened(fileName, OpenRegularInput(fileName));
-  uint8_t* buffer;
-  const int32_t length = LoadInputFile(fileName, &buffer);
-  return TakeBytes(buffer, length);
+// An input whose length is known before its bytes are read, so that one
+// too large for what it is used for is refused unread, and only the bytes
+// used are read. Standard input, which has no length to tell, is read
+// whole at once (at most kMostStandardInput bytes).
+struct Input {
+  const char* fileName;
+  int handle = -1;  // a file's, read from the start on; -1 for standard input
+  size_t length = 0;
+  std::vector<uint8_t> standardInput;
+  size_t taken = 0;  // the bytes handed out so far
+  Input() = default;
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+  ~Input() {
+    if (handle >= 0) close(handle);
+  }
+};
+
+void OpenInput(const char* fileName, Input* input) {
+  input->fileName = fileName;
+  if (IsStandardStream(fileName)) {
+    uint8_t* buffer;
+    const int32_t length = LoadInputFile(fileName, &buffer, EmptyInput::kNamed);
+    input->standardInput = TakeBytes(buffer, length);
+    input->length = input->standardInput.size();
+    return;
+  }
+  const InputFile file = OpenRegularInput(fileName);
+  input->handle = file.handle;
+  input->length = static_cast<size_t>(file.status.st_size);
 }
+
+// Whether the input starts as a PNG picture does; nothing is taken.
+bool StartsAsPicture(const Input& input) {
+  if (input.handle < 0) return IsPng(input.standardInput.data(), input.length);
+  uint8_t signature[8];
+  const ssize_t got = pread(input.handle, signature, sizeof signature, 0);
+  return IsPng(signature, got > 0 ? static_cast<size_t>(got) : 0);
+}
+
+// The input's next count bytes (no more than it has left).
+std::vector<uint8_t> ReadNext(Input* input, size_t count) {
+  count = std::min(count, input->length - input->taken);
+  std::vector<uint8_t> bytes(count);
+  if (input->handle < 0) {
+    std::copy_n(input->standardInput.begin() + static_cast<ptrdiff_t>(input->taken), count,
+                bytes.begin());
+  }
+  constexpr size_t kMostRead = size_t{1} << 30;  // a count ReadExact takes
+  for (size_t at = 0; input->handle >= 0 && at < count; at += kMostRead) {
+    ReadExact(input->handle, bytes.data() + at,
+              static_cast<int32_t>(std::min(kMostRead, count - at)));
+  }
+  input->taken += count;
+  return bytes;
+}
+
+// The input whole.
+std::vector<uint8_t> ReadAll(Input* input) { return ReadNext(input, input->length); }
 
 // The tables the output holds now, for the colours the palette holds more
 // than once; none when there is no such file or the user may not read it.
@@ -243,43 +299,62 @@ bool HoldsOtherThanAPicture(const char* fileName) {
   return !IsPng(signature, got > 0 ? static_cast<size_t>(got) : 0);
 }
 
-// Tables read for a comparison; a picture is refused.
-std::vector<uint8_t> LoadTables(const char* fileName) {
-  std::vector<uint8_t> tables = LoadFile(fileName);
-  if (IsPng(tables.data(), tables.size())) {
+// Tables opened for a comparison; a picture is refused.
+void OpenTables(const char* fileName, Input* input) {
+  OpenInput(fileName, input);
+  if (StartsAsPicture(*input)) {
     FatalError("%s is a picture: only tables are compared", InputName(fileName));
   }
-  return tables;
 }
 
-// The first tables, already read, compared with the second file's; the
-// picture of the two written when one is named. Messages were sent to
-// standard error already if the picture goes to standard output.
-int CompareFiles(const char* paletteFile, const char* firstFile, const std::vector<uint8_t>& first,
-                 const char* secondFile, const char* pictureName) {
+// The bytes a comparison reads at a time, whole tables.
+constexpr size_t kComparedAtOnce = size_t{4096} * kTableBytes;
+
+// The first tables, opened, compared with the second file's over the
+// shorter's length, piece by piece; the picture of the two written when one
+// is named. Messages were sent to standard error already if the picture goes
+// to standard output.
+int CompareFiles(const char* paletteFile, Input* first, const char* secondFile,
+                 const char* pictureName) {
   if (IsStandardStream(secondFile) &&
-      (IsStandardStream(paletteFile) || IsStandardStream(firstFile))) {
+      (IsStandardStream(paletteFile) || IsStandardStream(first->fileName))) {
     FatalError("Only one of the palette and the tables can come from standard input");
   }
-  const char* firstName = InputName(firstFile);
+  const char* firstName = InputName(first->fileName);
   const char* secondName = InputName(secondFile);
-  const std::vector<uint8_t> second = LoadTables(secondFile);
-  const std::vector<uint8_t> palette = ReadPictureOrPalette(paletteFile).palette;
-  const std::vector<TableComparison> tables = CompareTables(first, second, palette.data());
+  Input second;
+  OpenTables(secondFile, &second);
+  if (pictureName) {
+    RefuseComparisonNoPictureHolds(firstName, first->length, secondName, second.length);
+  }
+  const std::vector<uint8_t> palette =
+      ReadPictureOrPalette(paletteFile, EmptyInput::kNamed).palette;
+  std::vector<TableComparison> tables;
+  std::vector<uint8_t> firstShown, secondShown;  // the bytes of the picture
+  for (size_t at = 0; at < std::min(first->length, second.length); at += kComparedAtOnce) {
+    const std::vector<uint8_t> a = ReadNext(first, kComparedAtOnce);
+    const std::vector<uint8_t> b = ReadNext(&second, a.size());
+    const std::vector<TableComparison> piece = CompareTables(a, b, palette.data());
+    tables.insert(tables.end(), piece.begin(), piece.end());
+    if (pictureName) {
+      firstShown.insert(firstShown.end(), a.begin(), a.end());
+      secondShown.insert(secondShown.end(), b.begin(), b.end());
+    }
+  }
   if (pictureName) {
     const std::vector<uint8_t> picture =
-        ComparisonPicture(firstName, first, secondName, second, palette.data());
+        ComparisonPicture(firstName, firstShown, secondName, secondShown, palette.data());
     SaveOutputFile(pictureName, picture.data(), static_cast<int32_t>(picture.size()));
   }
   const std::string report =
-      ComparisonReport(tables, firstName, first.size(), secondName, second.size());
+      ComparisonReport(tables, firstName, first->length, secondName, second.length);
   std::fputs(report.c_str(), MessageStream());
-  if (std::fflush(MessageStream()) != 0) {
+  if (std::fflush(MessageStream()) != 0 || std::ferror(MessageStream())) {
     const int error = errno;
     SendMessagesToStandardError(true);
     FatalError("Cannot write the comparison: %s", std::strerror(error));
   }
-  return FilesAreTheSame(tables, first.size(), second.size()) ? 0 : kFilesDiffer;
+  return FilesAreTheSame(tables, first->length, second.length) ? 0 : kFilesDiffer;
 }
 
 }  // namespace
@@ -307,9 +382,13 @@ int LumpicMain(int argc, char** argv) {
     FatalError("The palette and the input cannot both come from standard input");
   }
 
-  const std::vector<uint8_t> input =
-      comparingWithPicture ? LoadTables(inputFile) : LoadFile(inputFile);
-  const bool picture = IsPng(input.data(), input.size());
+  Input input;
+  if (comparingWithPicture) {
+    OpenTables(inputFile, &input);
+  } else {
+    OpenInput(inputFile, &input);
+  }
+  const bool picture = StartsAsPicture(input);
   const char* inputKind = picture ? "picture" : "tables";
   const bool comparingTwo = !comparingWithPicture && !picture && HoldsOtherThanAPicture(outputName);
   // A file compared with itself is the same as itself; it is refused only
@@ -328,21 +407,25 @@ int LumpicMain(int argc, char** argv) {
     if (HoldsOtherThanAPicture(outputName)) {
       FatalError("Output %s is a file that is not a PNG picture: it is not replaced", outputName);
     }
-    return CompareFiles(paletteFile, inputFile, input, secondFile, outputName);
+    return CompareFiles(paletteFile, &input, secondFile, outputName);
   }
   if (comparingTwo) {
     SetFatalStatus(kTrouble);
-    return CompareFiles(paletteFile, inputFile, input, outputName, nullptr);
+    return CompareFiles(paletteFile, &input, outputName, nullptr);
   }
-  const std::vector<uint8_t> palette = ReadPictureOrPalette(paletteFile).palette;
+  const std::vector<uint8_t> palette =
+      ReadPictureOrPalette(paletteFile, EmptyInput::kNamed).palette;
 
   if (!picture) {
-    const std::vector<uint8_t> output = TablesToPicture(inputName, input, palette.data());
+    RefuseTablesNoPictureHolds(inputName, input.length);
+    const std::vector<uint8_t> output = TablesToPicture(inputName, ReadAll(&input), palette.data());
     SaveOutputFile(outputName, output.data(), static_cast<int32_t>(output.size()));
-    ReportTrailingBytes(inputName, input.size());
+    ReportTrailingBytes(inputName, input.length);
     return 0;
   }
-  const PngPicture decoded = DecodePng(inputName, input.data(), input.size());
+  RefuseBeyondByteCount(inputName, static_cast<off_t>(input.length));
+  const std::vector<uint8_t> png = ReadAll(&input);
+  const PngPicture decoded = DecodePng(inputName, png.data(), png.size());
   const std::vector<uint8_t> existing =
       toStandardOutput ? std::vector<uint8_t>{} : ExistingTables(outputName);
   const std::vector<uint8_t> output =

@@ -3,6 +3,7 @@
 // such a picture, touched up in a paint program, back to tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,11 +14,15 @@ namespace lumpic {
 // The most tables a picture holds: the height a PNG may have to be read back.
 constexpr int kMostTables = 16384;
 
+// Tables of that length that no picture holds (none, less than one, more
+// than kMostTables) end the program through FatalError naming the file and
+// its length.
+void RefuseTablesNoPictureHolds(const char* tablesName, size_t length);
+
 // The tables as an indexed 8-bit PNG, 256 wide, pixel (c, k) byte c of
 // table k, the 768-byte palette its PLTE, and the bytes after the last
-// whole table, if any, its kTrailingChunk. Less than one table, or more
-// than kMostTables, ends the program through FatalError naming the file and
-// its length.
+// whole table, if any, its kTrailingChunk. Tables no picture holds end the
+// program as RefuseTablesNoPictureHolds says.
 std::vector<uint8_t> TablesToPicture(const char* tablesName, const std::vector<uint8_t>& tables,
                                      const uint8_t* palette);
 

@@ -45,6 +45,13 @@ static off_t OpenLength(int handle) {
   return status.st_size;
 }
 
+// A regular file of no bytes; a device such as /dev/zero has no length to
+// tell, and is read as it reads.
+static bool IsEmptyFile(int handle) {
+  struct stat status;
+  return fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
+}
+
 // The first length bytes of a file. Read through a block of AllocOrDie, so
 // that a length of 0 is refused as the library refuses such a block.
 static std::vector<uint8_t> ReadWhole(int handle, int32_t length) {
@@ -79,6 +86,10 @@ void LoadPalette() {
     // Too short: read again as the raw palette it must be, for its message.
     if (lseek(handle, 0, SEEK_SET) != 0) FatalError("File read failure");
   }
+  if (IsEmptyFile(handle)) {
+    ReportEmptyFile(name);
+    FatalError("File read failure");
+  }
   ReadExact(handle, editor.palette, kPaletteBytes);
   close(handle);
 }
@@ -87,6 +98,7 @@ void LoadColormap() {
   const char* name = editor.colormapFileName.c_str();
   int handle = OpenInput(name);
   off_t length = OpenLength(handle);
+  if (IsEmptyFile(handle)) FatalError("%s is empty", name);
   if (length < 256) {
     FatalError("Colormap %s holds no whole level: %lld bytes, a level is 256", name,
                static_cast<long long>(length));
@@ -108,7 +120,7 @@ void LoadFont() {
   const char* name = editor.fontFileName.c_str();
   int handle = OpenInput(name);
   off_t length = OpenLength(handle);
-  if (length == 0) ReportFileFailure(name, "the file is empty");
+  if (IsEmptyFile(handle)) FatalError("%s is empty", name);
   editor.fontLength = static_cast<int32_t>(std::min<off_t>(length, kFontBytes));
   editor.font = ReadWhole(handle, editor.fontLength);
   close(handle);

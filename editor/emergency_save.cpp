@@ -6,6 +6,7 @@
 // from before that command.
 #include "editor/emergency_save.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -20,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/editor_state.h"
@@ -184,6 +187,44 @@ void PrepareEmergencySave() {
   // default action. Registered after they were made, this runs before they go.
   static bool removedAtExit = false;
   if (!removedAtExit) removedAtExit = std::atexit(RemoveEmergencySave) == 0;
+}
+
+// The number of a name as NameSave makes it: 0 for ".save", N for
+// ".save.N"; -1 for any other name.
+static int SaveNumber(std::string_view name) {
+  const size_t at = name.rfind(".save");
+  if (at == std::string_view::npos) return -1;
+  std::string_view number = name.substr(at + 5);
+  int value = 0;
+  if (!number.empty()) {
+    if (!number.starts_with('.') || number.size() < 2 || number.size() > 5 || number[1] == '0') {
+      return -1;
+    }
+    for (char digit : number.substr(1)) {
+      if (digit < '0' || digit > '9') return -1;
+      value = value * 10 + (digit - '0');
+    }
+  }
+  NameSave(static_cast<unsigned>(value));
+  return name == saveName.data() + baseStart ? value : -1;
+}
+
+void ReportEarlierSaves() {
+  const std::string directory = colormapName.substr(0, baseStart);
+  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+  if (!listing) return;
+  std::vector<std::pair<int, std::string>> saves;
+  while (const dirent* entry = readdir(listing)) {
+    const int number = SaveNumber(entry->d_name);
+    if (number >= 0) saves.emplace_back(number, directory + entry->d_name);
+  }
+  closedir(listing);
+  if (saves.empty()) return;
+  std::sort(saves.begin(), saves.end());
+  std::string names;
+  for (const auto& save : saves) names += (names.empty() ? "" : ", ") + save.second;
+  std::fprintf(stderr, "%sunsaved edits of earlier runs are kept in %s\n", toolPrefix.c_str(),
+               names.c_str());
 }
 
 void RemoveEmergencySave() {

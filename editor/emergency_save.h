@@ -11,6 +11,10 @@ namespace tintor {
 // Takes the colormap as loaded as the saved state, readies the names and
 // installs the signal handlers. After LoadEditorFiles.
 void PrepareEmergencySave();
+// One line on standard error naming the "<colormap file>.save" files that
+// earlier runs left beside the colormap, if any, so that their edits are
+// found. After PrepareEmergencySave.
+void ReportEarlierSaves();
 // The handlers PrepareEmergencySave installed removed again, the end signals
 // back at their default action: as the process exits, and for tests that run
 // the editor again.

@@ -2,6 +2,7 @@
 // keyboard and mouse input, the orderly end, and the run from start to end.
 #include "editor/tintor.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,7 +38,7 @@ void PrintUsage() {
   std::printf("                -Nnum  - ramps over the first num levels only\n");
   PrintFadeTermUsage();
   std::printf("                -Q     - match by perceived colour, keeping saturation\n");
-  PrintEntryFlagUsage();
+  PrintEntryFlagUsage("G and H leave its column and never choose it");
   std::printf("\n                         default operation is both saturation and intensity\n");
 }
 
@@ -113,7 +114,13 @@ static void ReleaseInput() {
 }
 
 void StartMouse() {
-  if (!MousePresent()) FatalError("Mouse not available");
+  if (!MousePresent()) {
+    std::fprintf(stderr,
+                 "%s: no window to edit in: run it in a desktop session, or give it a script "
+                 "(COLORMAP_KIT_SCRIPT, see tintor(1))\n",
+                 program_invocation_short_name);
+    FatalError("Mouse not available");
+  }
   InstallMouseHandler();
   ColorPointerImage();
 }
@@ -177,6 +184,7 @@ int TintorMain(int argc, char** argv) {
   SetWindowTitle(("tintor - " + editor.colormapFileName).c_str());
   LoadEditorFiles();
   PrepareEmergencySave();
+  ReportEarlierSaves();
   DrawEditorScreen();
   MovePointer(160, 100);
   ShowPointer();

@@ -54,7 +54,7 @@ int ChromoMain(int argc, char** argv) {
                InputName(pictureName.c_str()));
   }
 
-  PictureOrPalette input = ReadPictureOrPalette(pictureName.c_str());
+  PictureOrPalette input = ReadPictureOrPalette(pictureName.c_str(), EmptyInput::kMallocFailure);
   GiveSwatchesToPalette(&input);
 
   SetWindowTitle("chromo");

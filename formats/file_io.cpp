@@ -29,6 +29,15 @@ void ReportFileFailure(const char* fileName, const char* reason) {
   std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, fileName, reason);
 }
 
+void ReportEmptyFile(const char* name) { std::fprintf(stderr, "%s is empty\n", name); }
+
+// An empty input: "<name> is empty", alone or before "Malloc failure".
+[[noreturn]] static void RefuseEmptyInput(const char* name, EmptyInput empty) {
+  if (empty == EmptyInput::kNamed) FatalError("%s is empty", name);
+  ReportEmptyFile(name);
+  FatalError("Malloc failure for 0 bytes");
+}
+
 // The name an open handle was opened by, for messages.
 static std::string HandleName(int handle) {
   char name[PATH_MAX];
@@ -111,15 +120,18 @@ InputFile OpenRegularInput(const char* fileName) {
   return file;
 }
 
+// Byte counts are 32-bit signed throughout; a larger file cannot be held.
+void RefuseBeyondByteCount(const char* fileName, off_t length) {
+  if (length <= INT32_MAX) return;
+  ReportFileFailure(fileName, std::strerror(EFBIG));
+  FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(length));
+}
+
 int32_t LoadOpenedFile(const char* fileName, const InputFile& input, uint8_t** buffer) {
   OpenFile file{input.handle};
-  // Byte counts are 32-bit signed throughout; a larger file cannot be held.
-  if (input.status.st_size > INT32_MAX) {
-    ReportFileFailure(fileName, std::strerror(EFBIG));
-    FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(input.status.st_size));
-  }
+  RefuseBeyondByteCount(fileName, input.status.st_size);
   auto length = static_cast<int32_t>(input.status.st_size);
-  if (length == 0) ReportFileFailure(fileName, "the file is empty");
+  if (length == 0) RefuseEmptyInput(fileName, EmptyInput::kMallocFailure);
   OwnedBytes data(static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length))));
   ReadExact(file.handle, data.get(), length);
   *buffer = data.release();
@@ -132,7 +144,7 @@ int32_t LoadWholeFile(const char* fileName, uint8_t** buffer) {
 
 // Standard input is read to its end, whatever it is (a pipe, a file, a
 // terminal), but no further than the most a tool takes.
-static int32_t LoadStandardInput(uint8_t** buffer) {
+static int32_t LoadStandardInput(uint8_t** buffer, EmptyInput empty) {
   std::string bytes;
   char piece[kPieceBytes];
   ssize_t got;
@@ -149,14 +161,20 @@ static int32_t LoadStandardInput(uint8_t** buffer) {
     bytes.append(piece, static_cast<size_t>(got));
   }
   auto length = static_cast<int32_t>(bytes.size());
-  if (length == 0) ReportFileFailure("standard input", "the input is empty");
+  if (length == 0) RefuseEmptyInput("standard input", empty);
   *buffer = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
   std::memcpy(*buffer, bytes.data(), bytes.size());
   return length;
 }
 
-int32_t LoadInputFile(const char* fileName, uint8_t** buffer) {
-  return IsStandardStream(fileName) ? LoadStandardInput(buffer) : LoadWholeFile(fileName, buffer);
+int32_t LoadInputFile(const char* fileName, uint8_t** buffer, EmptyInput empty) {
+  if (IsStandardStream(fileName)) return LoadStandardInput(buffer, empty);
+  const InputFile file = OpenRegularInput(fileName);
+  if (file.status.st_size == 0) {
+    close(file.handle);
+    RefuseEmptyInput(fileName, empty);
+  }
+  return LoadOpenedFile(fileName, file, buffer);
 }
 
 void SaveOutputFile(const char* fileName, const void* buffer, int32_t length) {

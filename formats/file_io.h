@@ -27,16 +27,28 @@ void WriteExact(int handle, const void* buffer, int32_t count);
 // A regular file opened to read (OpenInputFile); anything else, or a file
 // that cannot be opened, ends the program with "Error opening".
 InputFile OpenRegularInput(const char* fileName);
+// The line "<name> is empty" on standard error, beside a message that does
+// not say so.
+void ReportEmptyFile(const char* name);
+// How an empty input ends the program: with "<name> is empty" alone, or
+// as loading a whole file always ended on one, "Malloc failure for 0
+// bytes", that line on standard error first.
+enum class EmptyInput { kNamed, kMallocFailure };
+// A length beyond a signed 32-bit byte count, which no file read whole may
+// have, ends the program with "Malloc failure for N bytes" and the reason
+// on standard error.
+void RefuseBeyondByteCount(const char* fileName, off_t length);
 // The bytes of a regular file that OpenInputFile opened, read whole; the
-// handle is closed.
+// handle is closed. An empty one ends as EmptyInput::kMallocFailure says.
 int32_t LoadOpenedFile(const char* fileName, const InputFile& input, uint8_t** buffer);
 // A regular file read whole: OpenRegularInput, then LoadOpenedFile.
 int32_t LoadWholeFile(const char* fileName, uint8_t** buffer);
 // The most bytes read from standard input.
 constexpr int32_t kMostStandardInput = 64 << 20;
 // An input read whole: standard input for "-" (refused beyond
-// kMostStandardInput bytes), else the file by LoadWholeFile.
-int32_t LoadInputFile(const char* fileName, uint8_t** buffer);
+// kMostStandardInput bytes), else the file by LoadWholeFile; an empty one
+// ends the program as the EmptyInput given says.
+int32_t LoadInputFile(const char* fileName, uint8_t** buffer, EmptyInput empty);
 // An output written whole: standard output for "-", else the file by
 // SaveKeepingBackups. Bytes that do not all reach standard output end the
 // program with "File write failure" and the reason on standard error; a

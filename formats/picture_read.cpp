@@ -78,7 +78,7 @@ static PictureOrPalette FromPng(const char* fileName, const uint8_t* image, size
   return picture;
 }
 
-PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* image, size_t length) {
+static PictureOrPalette DecodeByKind(const char* fileName, const uint8_t* image, size_t length) {
   if (IsLbm(image, length)) return FromLbm(fileName, image, length);
   if (IsPng(image, length)) return FromPng(fileName, image, length);
   PictureOrPalette palette;
@@ -101,9 +101,17 @@ PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* ima
   return palette;
 }
 
-PictureOrPalette ReadPictureOrPalette(const char* fileName) {
+// A palette of no colours (a GIMP header alone, a JASC count of 0, an empty
+// CMAP) gives nothing to show, write or match.
+PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* image, size_t length) {
+  PictureOrPalette input = DecodeByKind(fileName, image, length);
+  if (input.colorCount == 0) FatalError("%s holds no colours", fileName);
+  return input;
+}
+
+PictureOrPalette ReadPictureOrPalette(const char* fileName, EmptyInput empty) {
   uint8_t* image;
-  int32_t length = LoadInputFile(fileName, &image);
+  int32_t length = LoadInputFile(fileName, &image, empty);
   OwnedBytes file(image);
   return DecodePictureOrPalette(InputName(fileName), file.get(), static_cast<size_t>(length));
 }

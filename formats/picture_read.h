@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/file_io.h"
+
 struct PictureOrPalette {
   std::vector<uint8_t> palette;  // 768 bytes
   int colorCount = 256;          // the colours the file gives; entries past them are black
@@ -18,8 +20,9 @@ struct PictureOrPalette {
 };
 
 // Reads the file, or standard input for "-"; anything it cannot read ends
-// the program through FatalError.
-PictureOrPalette ReadPictureOrPalette(const char* fileName);
+// the program through FatalError, an empty file as the EmptyInput says, a
+// palette of no colours with "<name> holds no colours".
+PictureOrPalette ReadPictureOrPalette(const char* fileName, EmptyInput empty);
 
 // The same on a file image in memory; the name is only used in messages.
 PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* image, size_t length);

@@ -35,7 +35,7 @@ void PrintUsage() {
   std::printf("                NOTE:    The levels toward black fade toward this colour;\n");
   std::printf("                         give all three terms or none (black)\n");
   std::printf("                -Q     - match by perceived colour, keeping saturation\n");
-  PrintEntryFlagUsage();
+  PrintEntryFlagUsage("it shows itself at every level");
   std::printf("\n                         default operation is both saturation and intensity");
 }
 

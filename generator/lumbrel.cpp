@@ -102,7 +102,8 @@ int LumbrelMain(int argc, char** argv) {
   if (WritesColormap()) RefusePictureAsOutput("colormap.lmp");
   if (tints) RefusePictureAsOutput("altmap.lmp");
 
-  PictureOrPalette input = ReadPictureOrPalette(generator.pictureName.c_str());
+  PictureOrPalette input =
+      ReadPictureOrPalette(generator.pictureName.c_str(), EmptyInput::kMallocFailure);
   ChooseEntries(input.colorCount);
   GiveSwatchesToPalette(&input);
   std::memcpy(generator.palette.data(), input.palette.data(), kPaletteBytes);

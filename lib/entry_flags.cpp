@@ -42,9 +42,8 @@ void MarkEntries(const char* argument, const char* text, std::array<bool, 256>* 
   for (int e = run.first; e <= run.last; e++) (*entries)[e] = true;
 }
 
-void PrintEntryFlagUsage() {
-  std::printf(
-      "                -Knum  - keep entry num (or num-num): it shows itself at every level\n");
+void PrintEntryFlagUsage(const char* keeping) {
+  std::printf("                -Knum  - keep entry num (or num-num): %s\n", keeping);
   std::printf("                -Enum  - never choose entry num (or num-num)\n");
 }
 

@@ -26,8 +26,9 @@ NumberRun ReadNumberRun(const char* argument, const char* text, const char* what
 // refused as ReadNumberRun refuses.
 void MarkEntries(const char* argument, const char* text, std::array<bool, 256>* entries);
 
-// The usage text's lines of -K and -E, as lumbrel and tintor print them.
-void PrintEntryFlagUsage();
+// The usage text's lines of -K and -E, as lumbrel and tintor print them;
+// keeping says what keeping an entry does in the tool.
+void PrintEntryFlagUsage(const char* keeping);
 
 // The entries a match may choose: low to high, no further than the last
 // colour of a palette of colorCount colours (LastChoosableEntry), neither

@@ -2,8 +2,10 @@
 // the DAC with its index registers, the window's title and whether the user
 // asked to close it, the program's lost-display handler, and the backend's hooks with the operations that
 // pass straight to them.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/backend.h"
@@ -106,8 +108,27 @@ void StopTone() { backend->tone(0); }
 
 void WaitMilliseconds(int milliseconds) { backend->waitMilliseconds(milliseconds); }
 
+// A run that would end with status 0 but whose lines did not all get out
+// (a full disk, a closed stream, a reader gone) has not done all it said:
+// it ends with 1, with a line on standard error when that takes one. The
+// streams' error marks are cleared, for a next run in the same process.
+static int StatusOnceLinesAreOut(int status) {
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  const bool outputLost = !flushed || std::ferror(stdout);
+  const bool errorsLost = std::ferror(stderr);
+  std::clearerr(stdout);
+  std::clearerr(stderr);
+  if (status != 0 || (!outputLost && !errorsLost)) return status;
+  if (outputLost) {
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n",
+                 program_invocation_short_name, flushed ? "a line was lost" : std::strerror(error));
+  }
+  return 1;
+}
+
 void PlatformExit(int status) {
-  std::fflush(stdout);
+  status = StatusOnceLinesAreOut(status);
   backend->exit(status);
   std::_Exit(status);  // a backend's exit never returns; this keeps the promise
 }

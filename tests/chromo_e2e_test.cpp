@@ -112,7 +112,7 @@ TEST(ChromoRun, PictureFailuresWriteNoPaletteFile) {
        "chromo: text.lbm: not a picture or palette the kit reads (LBM, indexed PNG, GIMP, JASC, "
        "Paint.NET, hex list, ACT or raw palette)\n"},
       {"missing.lbm", "Error opening missing.lbm: No such file or directory\n", ""},
-      {"empty.lbm", "Malloc failure for 0 bytes\n", "chromo: empty.lbm: the file is empty\n"},
+      {"empty.lbm", "Malloc failure for 0 bytes\n", "empty.lbm is empty\n"},
       {"no-bmhd.lbm", "Malloc failure for 0 bytes\n",
        "chromo: no-bmhd.lbm: no BMHD chunk before the BODY\n"},
       {"folder.lbm", "Error opening folder.lbm: Not a regular file\n", ""},

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "tests/harness.h"
 #include "tests/run_program.h"
@@ -62,6 +65,71 @@ TEST(Conventions, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
   EXPECT_EQ(RunProgram(LUMBREL_BINARY, {"-S", "--help"}, dir.path).status, 1);
   EXPECT_EQ(RunProgram(TINTOR_BINARY, {"-S", "--version"}, dir.path).status, 1);
   EXPECT_TRUE(FileNames(dir.path).empty());
+}
+
+// The flags a text names, each by its letters ("CR" of "-CRnum"): in a
+// usage text the flag lines, in a manual page the tags of its OPTIONS
+// (--help and --version, which every tool takes, are not flags of its own).
+std::set<std::string> UsageFlags(const std::string& usage) {
+  std::set<std::string> flags;
+  const std::regex flagLine("^ +-([A-Z]+)[a-z-]* +- ");
+  std::istringstream lines(usage);
+  std::smatch match;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, match, flagLine)) flags.insert(match[1].str());
+  }
+  return flags;
+}
+
+// The lines of a manual page's section, from its .SH line to the next.
+std::vector<std::string> ManSection(const std::string& page, const std::string& heading) {
+  std::vector<std::string> section;
+  std::istringstream lines(page);
+  bool inside = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(".SH ")) inside = line == ".SH " + heading;
+    if (inside) section.push_back(line);
+  }
+  return section;
+}
+
+std::set<std::string> ManFlags(const std::string& page) {
+  std::set<std::string> flags;
+  const std::regex flag(R"(\\-([A-Z]+))");
+  const std::vector<std::string> options = ManSection(page, "OPTIONS");
+  for (size_t i = 0; i + 1 < options.size(); i++) {
+    if (options[i] != ".TP") continue;
+    const std::string& tag = options[i + 1];
+    for (std::sregex_iterator it(tag.begin(), tag.end(), flag), end; it != end; ++it) {
+      flags.insert((*it)[1].str());
+    }
+  }
+  return flags;
+}
+
+// Each tool's --help and its manual page name the same flags, and each page
+// points to the other four tools.
+TEST(Conventions, EveryManualPageListsTheFlagsOfItsUsageTextAndTheOtherTools) {
+  TempDir dir;
+  for (const Tool& tool : kTools) {
+    const std::string page = ReadFileBytes(MAN_DIR "/" + tool.name + ".1");
+    const std::string usage = RunProgram(tool.binary, {"--help"}, dir.path).output;
+    EXPECT_EQ(ManFlags(page), UsageFlags(usage)) << tool.name;
+    std::string seeAlso;
+    for (const std::string& line : ManSection(page, "SEE ALSO")) seeAlso += line + "\n";
+    for (const Tool& other : kTools) {
+      if (other.name == tool.name) continue;
+      EXPECT_NE(seeAlso.find(".BR " + other.name + " (1)"), std::string::npos)
+          << tool.name << "(1) does not name " << other.name << "(1)";
+    }
+  }
+  // The readings are those of the texts as they stand.
+  EXPECT_EQ(UsageFlags("                -CRnum - Red\n       -Onum-num - one\n"
+                       "                NOTE:    You must\n"),
+            (std::set<std::string>{"CR", "O"}));
+  EXPECT_EQ(ManFlags(".SH OPTIONS\n.TP\n.B \\-\\-help\n.TP\n.BI \\-FR num \" \\-FG\" num\n"
+                     ".TP\n.BI \\-O num\\-num\n.SH SEE ALSO\n.TP\n.B \\-X\n"),
+            (std::set<std::string>{"FR", "FG", "O"}));
 }
 
 TEST(Conventions, AnInputOfMinusIsReadFromStandardInput) {
@@ -163,6 +231,48 @@ TEST(Conventions, AFailedWriteToStandardOutputFailsTheRun) {
   }
 }
 
+// A line that cannot be written (its stream full) fails a run that would
+// have succeeded, as bytes that do not reach standard output do; the files
+// are written all the same, and a word goes where it still can.
+TEST(Conventions, ALineThatCannotBeWrittenFailsTheRun) {
+  TempDir dir;
+  ASSERT_EQ(RunProgram(LUMBREL_BINARY, {"-S", "8", kSamplePalette}, dir.path).status, 0);
+  WriteFileBytes(dir.File("script"), "down esc\n");
+  const std::string full = "cannot write to standard output: No space left on device\n";
+  struct Case {
+    std::string redirection;
+    std::vector<std::string> command;
+    int status;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {">/dev/full", {MIXEL_BINARY, kSamplePalette, "t.lmp"}, 1, "mixel: " + full},
+      {">/dev/full", {CHROMO_BINARY, kSamplePalette, "o.pal"}, 1, "chromo: " + full},
+      {">/dev/full", {LUMBREL_BINARY, "--help"}, 1, "lumbrel: " + full},
+      {">/dev/full",
+       {"/usr/bin/env", "COLORMAP_KIT_SCRIPT=script", TINTOR_BINARY, kSamplePalette,
+        "colormap.lmp", FONT_FILE},
+       1, "tintor: " + full},
+      {">/dev/full",
+       {LUMPIC_BINARY, kSamplePalette, "colormap.lmp", "colormap.lmp"},
+       2, "Cannot write the comparison: No space left on device\n"},
+      // The picture on standard output, the report on a full standard error.
+      {"2>/dev/full", {LUMPIC_BINARY, kSamplePalette, "colormap.lmp", "colormap.lmp", "-"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"-c", "exec \"$0\" \"$@\" " + c.redirection};
+    arguments.insert(arguments.end(), c.command.begin(), c.command.end());
+    std::string errors;
+    ProgramRun run = RunProgram("/bin/sh", arguments, dir.path, STDOUT_FILENO, &errors);
+    EXPECT_EQ(run.status, c.status) << c.command[0];
+    if (c.redirection == ">/dev/full") {
+      EXPECT_EQ(errors, c.errors) << c.command[0];
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("o.pal")), ReadFileBytes(kSamplePalette));
+  EXPECT_EQ(ReadFileBytes(dir.File("t.lmp")).size(), 65536u);
+}
+
 // A fatal error ends a tool through the platform, as its normal end does:
 // a scripted run still writes its tone log (empty here) when it fails.
 TEST(Conventions, AFatalErrorEndsThroughThePlatform) {
@@ -259,6 +369,54 @@ TEST(Conventions, AFlagAfterTheLastNameIsIgnoredWithAWord) {
 // A FIFO that no process writes, as any file a tool reads (an output's old
 // bytes too, and a scripted run's script), is refused at once with the
 // tool's message: none waits for a writer.
+// An empty file is named as such by every tool; where loading a whole file
+// always ended on one with "Malloc failure", the line comes beside it. A
+// palette of no colours is refused by name, status 1, nothing written.
+TEST(Conventions, AnEmptyFileAndAPaletteOfNoColoursAreRefusedByName) {
+  TempDir dir;
+  WriteFileBytes(dir.File("e.pal"), "");
+  WriteFileBytes(dir.File("none.gpl"), "GIMP Palette\nName: none\n");
+  WriteFileBytes(dir.File("none.pal"), "JASC-PAL\n0100\n0\n");
+  ASSERT_EQ(RunProgram(LUMBREL_BINARY, {"-S", "8", kSamplePalette}, dir.path).status, 0);
+  const std::string colormap = ReadFileBytes(dir.File("colormap.lmp"));
+  const std::string empty;
+  struct Case {
+    std::string binary;
+    std::vector<std::string> arguments;
+    std::string output, errors;
+    const std::string* input = nullptr;
+  };
+  const std::string mallocFailure = "Malloc failure for 0 bytes\n";
+  const Case cases[] = {
+      {LUMBREL_BINARY, {"8", "e.pal"}, mallocFailure, "e.pal is empty\n"},
+      {LUMBREL_BINARY, {"8", "-"}, mallocFailure, "standard input is empty\n", &empty},
+      {CHROMO_BINARY, {"e.pal", "out.pal"}, mallocFailure, "e.pal is empty\n"},
+      {TINTOR_BINARY, {"e.pal", "colormap.lmp", FONT_FILE}, "File read failure\n",
+       "e.pal is empty\n"},
+      {TINTOR_BINARY, {kSamplePalette, "e.pal", FONT_FILE}, "e.pal is empty\n", ""},
+      {LUMPIC_BINARY, {"e.pal", "colormap.lmp", "out.png"}, "e.pal is empty\n", ""},
+      {LUMPIC_BINARY, {kSamplePalette, "e.pal", "out.png"}, "e.pal is empty\n", ""},
+      {MIXEL_BINARY, {"e.pal", "out.lmp"}, "e.pal is empty\n", ""},
+      {MIXEL_BINARY, {"-", "out.lmp"}, "standard input is empty\n", "", &empty},
+      {LUMBREL_BINARY, {"8", "none.gpl"}, "none.gpl holds no colours\n", ""},
+      {CHROMO_BINARY, {"none.pal", "out.pal"}, "none.pal holds no colours\n", ""},
+      {TINTOR_BINARY, {"none.gpl", "colormap.lmp", FONT_FILE}, "none.gpl holds no colours\n", ""},
+      {LUMPIC_BINARY, {"none.pal", "colormap.lmp", "out.png"}, "none.pal holds no colours\n", ""},
+      {MIXEL_BINARY, {"none.gpl", "out.lmp"}, "none.gpl holds no colours\n", ""},
+  };
+  for (const Case& c : cases) {
+    std::string errors;
+    ProgramRun run = RunProgramWith(c.binary, c.arguments, dir.path, {.input = c.input}, &errors);
+    const std::string what = c.binary + " " + c.arguments[0] + " " + c.arguments[1];
+    EXPECT_EQ(run.status, 1) << what;
+    EXPECT_EQ(run.output, c.output) << what;
+    EXPECT_EQ(errors, c.errors) << what;
+  }
+  EXPECT_EQ(FileNames(dir.path),
+            (std::vector<std::string>{"colormap.lmp", "e.pal", "none.gpl", "none.pal"}));
+  EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")), colormap);
+}
+
 TEST(Conventions, AFifoWithoutAWriterIsRefusedAtOnceWhereverAFileIsRead) {
   TempDir dir;
   for (const char* name : {"fifo", "colormap.lmp"}) {  // no writer ever comes

@@ -61,6 +61,37 @@ TEST(LumpicCompare, ALinePerTableThatDiffersThenTheSummary) {
               c.report);
     EXPECT_EQ(FilesAreTheSame(tables, c.first.size(), c.second.size()), c.same) << c.report;
   }
+  // Files of whole 65,536-byte tables are blend tables: a row is a
+  // background colour of a table, a column a foreground colour.
+  const std::vector<uint8_t> blend(2 * 65536, 0);
+  std::vector<uint8_t> changed = blend;
+  changed[65536 + 3 * 256 + 9] = 255;
+  const std::string blendReading =
+      "Read as blend tables: 65536 bytes a table, a row of 256 foreground colours for each "
+      "background colour\n";
+  const Case blendCases[] = {
+      {blend, changed,
+       blendReading +
+           "table 1 background 3: 255 of 256 the same; worst foreground 9, OKLab difference 1.000\n"
+           "2 tables: 131071 of 131072 entries the same (99.99%); worst OKLab difference 1.000, "
+           "table 1 background 3 foreground 9\n",
+       false},
+      {std::vector<uint8_t>(changed.begin(), changed.begin() + 65536), changed,
+       blendReading +
+           "first is 65536 bytes long and second 131072: compared over the first 65536\n"
+           "1 table: 65536 of 65536 entries the same (100.00%)\n",
+       false},
+      // One file that is not whole blend tables: levels, as any other.
+      {std::vector<uint8_t>(65536 + 256, 0), blend,
+       "first is 65792 bytes long and second 131072: compared over the first 65792\n"
+       "257 tables: 65792 of 65792 entries the same (100.00%)\n",
+       false},
+  };
+  for (const Case& c : blendCases) {
+    const std::vector<TableComparison> tables = CompareTables(c.first, c.second, palette.data());
+    EXPECT_EQ(ComparisonReport(tables, "first", c.first.size(), "second", c.second.size()),
+              c.report);
+  }
   // A name of any length is said whole.
   const std::string path = std::string(2000, 'd') + "/a.lmp";
   EXPECT_EQ(ComparisonReport({}, path.c_str(), 1, "b", 0).substr(0, path.size() + 20),

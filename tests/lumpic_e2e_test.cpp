@@ -5,6 +5,7 @@
 // it was; two files of tables compared; usage.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -372,6 +373,47 @@ TEST(LumpicRun, ACompareThatCannotBeMadeEndsWithStatusTwo) {
   EXPECT_EQ(closed.status, 2);
   EXPECT_EQ(errors, "Cannot write the comparison: Bad file descriptor\n");
   EXPECT_EQ(FileNames(dir.path), files);
+}
+
+// Files of tables larger than any picture, or than a 32-bit count, sparse:
+// a picture of them is refused by their length before a byte is read, and a
+// comparison reads no more of a file than the shorter one holds.
+TEST(LumpicRun, HugeTablesAreRefusedOrComparedByTheirLength) {
+  TempDir dir;
+  const off_t huge = 3000000000;
+  WriteFileBytes(dir.File("huge.png"), "\x89PNG\r\n\x1a\n");
+  for (const char* name : {"huge.lmp", "huge2.lmp", "huge.png"}) {
+    if (!FileExists(dir.File(name))) WriteFileBytes(dir.File(name), "");
+    ASSERT_EQ(truncate(dir.File(name).c_str(), huge), 0);
+  }
+  WriteFileBytes(dir.File("small.lmp"), std::string(512, '\0'));
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{kSamplePalette, "huge.lmp", "out.png"},
+       1,
+       "huge.lmp is 3000000000 bytes long: more than 16384 tables, the most a picture holds\n"},
+      {{kSamplePalette, "huge.lmp", "huge2.lmp", "out.png"},
+       2,
+       "huge.lmp and huge2.lmp are compared over 11718750 tables: more than 16384, the most a "
+       "picture holds\n"},
+      {{kSamplePalette, "small.lmp", "huge.lmp"},
+       1,
+       "small.lmp is 512 bytes long and huge.lmp 3000000000: compared over the first 512\n"
+       "2 tables: 512 of 512 entries the same (100.00%)\n"},
+      // A picture is read whole, as far as a 32-bit count goes.
+      {{kSamplePalette, "huge.png", "out.lmp"}, 1, "Malloc failure for 3000000000 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = Lumpic(c.arguments, dir.path);
+    EXPECT_EQ(run.status, c.status) << c.output;
+    EXPECT_EQ(run.output, c.output);
+  }
+  EXPECT_FALSE(FileExists(dir.File("out.png")));
+  EXPECT_FALSE(FileExists(dir.File("out.lmp")));
 }
 
 TEST(LumpicRun, AnotherArgumentCountPrintsTheUsageText) {

@@ -229,7 +229,7 @@ TEST(LumpicTables, FromOneTableToTheTallestPictureMakeAPicture) {
     const char* message;
   };
   const Case cases[] = {
-      {0, "t.lmp is 0 bytes long: not a whole number of 256-byte tables\n"},
+      {0, "t.lmp is empty\n"},
       {255, "t.lmp is 255 bytes long: not a whole number of 256-byte tables\n"},
       {256 * 16385,
        "t.lmp is 4194560 bytes long: more than 16384 tables, the most a picture holds\n"},

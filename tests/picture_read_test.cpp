@@ -66,7 +66,6 @@ TEST(PictureRead, TextPalettesGiveTheirColours) {
       {"GIMP, CRLF, BOM, no last line end",
        "\xEF\xBB\xBFGIMP Palette\r\nName: x\r\n4 5 6\r\n7 8 9",
        {4, 5, 6, 7, 8, 9}},
-      {"GIMP without colours", "GIMP Palette\nName: Empty\n", {}},
       {"JASC", "JASC-PAL\n0100\n2\n1 2 3\n4 5 6\n", {1, 2, 3, 4, 5, 6}},
       {"JASC, CRLF, blank end", "JASC-PAL\r\n0100\r\n1\r\n7 8 9\r\n\r\n", {7, 8, 9}},
       {"hex", "#102030\nA0b0C0\n\n  ffffff  \n", {16, 32, 48, 160, 176, 192, 255, 255, 255}},
@@ -144,6 +143,23 @@ TEST(PictureRead, BadTextPalettesAreRefusedNamingTheLine) {
     EXPECT_TRUE(outcome.exited) << c.message;
     EXPECT_EQ(outcome.status, 1) << c.message;
     EXPECT_EQ(outcome.output, c.message);
+  }
+}
+
+// Of every kind that counts its colours, none is refused, with one line.
+TEST(PictureRead, APaletteOfNoColoursIsRefused) {
+  const Bytes files[] = {
+      TextBytes("GIMP Palette\n"),
+      TextBytes("GIMP Palette\nName: Empty\nColumns: 0\n# none\n\n"),
+      TextBytes("JASC-PAL\n0100\n0\n"),
+      Form("PBM ", Bmhd(2, 1) + Chunk("CMAP", {}) + Chunk("BODY", {1, 2})),
+  };
+  for (const Bytes& file : files) {
+    PictureOrPalette input;
+    Outcome outcome = Decode(file, &input);
+    EXPECT_TRUE(outcome.exited) << std::string(file.begin(), file.end());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.output, "pal holds no colours\n");
   }
 }
 

@@ -173,7 +173,7 @@ TEST(WholeFileTest, EmptyFileIsRefusedAsZeroByteAllocation) {
   Outcome outcome = RunCatchingExit([&] { LoadWholeFile(name.c_str(), &loaded); }, true);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.output, Failure("Malloc failure for 0 bytes"));
-  EXPECT_EQ(outcome.errors, "unit_tests: " + name + ": the file is empty\n");
+  EXPECT_EQ(outcome.errors, name + " is empty\n");
   EXPECT_EQ(loaded, nullptr);
 }
 

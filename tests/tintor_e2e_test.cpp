@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <set>
 #include <string>
@@ -217,6 +218,27 @@ TEST_F(TintorRun, EscKeepsUnsavedEditsFromEveryModeAndLeavesNothingElse) {
     }
     for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
   }
+}
+
+// Edits kept by earlier runs are named at start, so that they are found:
+// the names the save makes, in their order, and no others.
+TEST_F(TintorRun, TheSavesOfEarlierRunsAreNamedAtStart) {
+  std::filesystem::create_directory(dir.File("maps"));
+  for (const char* name : {"map.lmp.save.10", "map.lmp.save", "map.lmp.save.2", "map.lmp.save.02",
+                           "map.lmp.save.x", "map.lmp.saved", "other.lmp.save", "map.lmp.bak"}) {
+    WriteFileBytes(dir.File(std::string("maps/") + name), "edits");
+  }
+  std::vector<std::string> arguments = Prepare({}, 32, kEnd);
+  std::filesystem::rename(dir.File("map.lmp"), dir.File("maps/map.lmp"));
+  arguments[1] = "maps/map.lmp";
+  run = RunProgram(TINTOR_BINARY, arguments, dir.path, STDOUT_FILENO, &errors);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(errors,
+            "tintor: unsaved edits of earlier runs are kept in maps/map.lmp.save, "
+            "maps/map.lmp.save.2, maps/map.lmp.save.10\n");
+  // With none there, no word.
+  Run({}, 32, kEnd);
+  EXPECT_EQ(errors, "");
 }
 
 TEST_F(TintorRun, ArrowsStopAtTheGridEdgesAndAHeldArrowStepsEvery65Ms) {

@@ -61,7 +61,8 @@ const char kUsage[] =
     "                -FGnum - Green term of the fade colour\n"
     "                -FBnum - Blue  term of the fade colour\n"
     "                -Q     - match by perceived colour, keeping saturation\n"
-    "                -Knum  - keep entry num (or num-num): it shows itself at every level\n"
+    "                -Knum  - keep entry num (or num-num): G and H leave its column and never "
+    "choose it\n"
     "                -Enum  - never choose entry num (or num-num)\n"
     "\n                         default operation is both saturation and intensity\n";
 
@@ -302,22 +303,26 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
     bool mouse;
     std::string message;  // after the directory
     char otherKind = 0;   // 'f': a FIFO in its place, 's': a socket
-    std::string errors = "";  // after the tool's name
+    std::string errors = "";  // on standard error
   };
+  const std::string tool = program_invocation_short_name;
   const Case cases[] = {
       {768, 16384, 6912, "pal", true, "Error opening DIR/pal: No such file or directory\n"},
       {700, 16384, 6912, nullptr, true, "File read failure\n", false,
-       ": DIR/pal: unexpected end of file\n"},
+       tool + ": DIR/pal: unexpected end of file\n"},
+      {0, 16384, 6912, nullptr, true, "File read failure\n", false, "DIR/pal is empty\n"},
       {768, 16384, 6912, "map.lmp", true,
        "Error opening DIR/map.lmp: No such file or directory\n"},
+      {768, 0, 6912, nullptr, true, "DIR/map.lmp is empty\n"},
       {768, 255, 6912, nullptr, true,
        "Colormap DIR/map.lmp holds no whole level: 255 bytes, a level is 256\n"},
       {768, 129 * 256, 6912, nullptr, true,
        "Colormap DIR/map.lmp holds 129 levels: the screen shows at most 128\n"},
       {768, 16384, 6912, "font", true, "Error opening DIR/font: No such file or directory\n"},
-      {768, 16384, 0, nullptr, true, "Malloc failure for 0 bytes\n", false,
-       ": DIR/font: the file is empty\n"},
-      {768, 16384, 6912, nullptr, false, "Mouse not available\n"},
+      {768, 16384, 0, nullptr, true, "DIR/font is empty\n"},
+      {768, 16384, 6912, nullptr, false, "Mouse not available\n", false,
+       tool + ": no window to edit in: run it in a desktop session, or give it a script "
+              "(COLORMAP_KIT_SCRIPT, see tintor(1))\n"},
       // A FIFO would wait for a writer for ever.
       {768, 16384, 6912, "pal", true, "Error opening DIR/pal: Not a regular file\n", 'f'},
       {768, 16384, 6912, "map.lmp", true, "Error opening DIR/map.lmp: Not a regular file\n", 'f'},
@@ -342,8 +347,7 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
     std::string expected = named(c.message);
     EXPECT_EQ(outcome.status, 1) << expected;
     EXPECT_EQ(outcome.output, expected);
-    EXPECT_EQ(outcome.errors,
-              c.errors.empty() ? "" : program_invocation_short_name + named(c.errors));
+    EXPECT_EQ(outcome.errors, named(c.errors));
     ExpectInputReleased();
     if (socket >= 0) close(socket);
   }
