@@ -3,7 +3,9 @@ against the native tools' files, a bad input's reason, and the editor's
 edits kept over a reload."""
 
 import base64
+import hashlib
 import os
+import struct
 import tempfile
 import time
 import unittest
@@ -68,6 +70,15 @@ class Page(unittest.TestCase):
             '  let s = ""; for (const c of new Uint8Array(b)) s += String.fromCharCode(c);'
             '  done(btoa(s)); });', link)
         return base64.b64decode(data)
+
+    def digest(self, link):
+        """The SHA-256 of what the link downloads, taken in the page."""
+        return self.browser.execute_async_script(
+            'const done = arguments[1];'
+            'fetch(arguments[0].href).then((r) => r.arrayBuffer())'
+            '  .then((b) => crypto.subtle.digest("SHA-256", b)).then((h) => done('
+            '    Array.from(new Uint8Array(h), (x) => x.toString(16).padStart(2, "0")).join("")));',
+            link)
 
     def link(self, selector):
         return self.browser.find_element(By.CSS_SELECTOR, selector)
@@ -154,13 +165,144 @@ class Page(unittest.TestCase):
         text = b'hello there\n'
         self.drop('notes.txt', text)
         run = run_native(NATIVE, 'chromo', ['notes.txt', 'palette.pal'], {'notes.txt': text})
-        said = run['stdout'] + run['stderr']
+        # The reason alone (standard error's line, not the words on standard
+        # output before it); the whole text behind "details".
         bad = [line.text for line in self.browser.find_elements(By.CSS_SELECTOR, '#log .bad')]
-        self.assertEqual(bad[0], said.strip())
+        self.assertEqual(bad, [run['stderr'].strip()])
+        details = self.link('#log details')
+        self.assertEqual(details.find_element(By.CSS_SELECTOR, 'summary').text, 'details')
+        self.assertIn((run['stdout'] + run['stderr']).strip(),
+                      self.browser.execute_script('return arguments[0].textContent', details))
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#picture:not([hidden])'), [])
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#tables figure'), [])
         # The page goes on: a good file after it makes its tables.
         self.choose(os.path.join(SAMPLES, 'sample.pal'))
         self.link('a.download[data-name="colormap.lmp"]')
+
+
+    # Boxes the tool would refuse (the native tool refuses the same command
+    # line): the words beside the box, and the tool not run.
+    REFUSED = [
+        ('lumbrel', {'levels': ''}, ['sample.pal'], 'levels', 'Levels: a number from 1 to 64'),
+        ('lumbrel', {'levels': '65'}, ['65', 'sample.pal'], 'levels',
+         'Levels: a number from 1 to 64'),
+        ('lumbrel', {'FR': '5'}, ['-FR5', '32', 'sample.pal'], 'FR',
+         'Fade colour: all three terms, each from 0 to 255, or none'),
+        ('lumbrel', {'FR': '5', 'FG': '5', 'FB': '256'}, ['-FR5', '-FG5', '-FB256', '32', 'sample.pal'],
+         'FR', 'Fade colour: all three terms, each from 0 to 255, or none'),
+        ('lumbrel', {'CR': '300'}, ['-CR300', '32', 'sample.pal'], 'CR',
+         'Custom tint: all three terms, each a whole number, or none'),
+        ('lumbrel', {'L': '200', 'H': '100'}, ['-L200', '-H100', '32', 'sample.pal'], 'L',
+         'Lowest entry: not above the highest'),
+        ('lumbrel', {'K': '224-256'}, ['-K224-256', '32', 'sample.pal'], 'K',
+         'Keep entries: numbers from 0 to 255 or ranges such as 224-255, low end first'),
+        ('lumbrel', {'E': '9-3'}, ['-E9-3', '32', 'sample.pal'], 'E',
+         'Never choose: numbers from 0 to 255 or ranges such as 224-255, low end first'),
+        ('mixel', {'O': '50 0-101'}, ['-O50', '-O0-101', 'sample.pal', 'tranmap.lmp'], 'O',
+         'Opacities: numbers from 0 to 100 or ranges such as 25-75, low end first'),
+        ('mixel', {'O': '0-100 7'}, ['-O0-100', '-O7', 'sample.pal', 'tranmap.lmp'], 'O',
+         'Opacities: at most 101 tables, one for every opacity'),
+        ('mixel', {'H': '256'}, ['-H256', 'sample.pal', 'tranmap.lmp'], 'H',
+         'Highest entry: a number from 0 to 255'),
+    ]
+    # Boxes at the ends of what the tools take: no words, the tables made.
+    TAKEN = [('lumbrel', {'levels': '64', 'FR': '0', 'FG': '0', 'FB': '255', 'K': '0-3, 255'}),
+             ('lumbrel', {'levels': '1', 'L': '7', 'H': '7', 'CR': '-5', 'CG': '0', 'CB': '99999'}),
+             ('mixel', {'O': '0-100', 'L': '5', 'H': '5'})]
+    MADE_BY = {'lumbrel': 'colormap.lmp', 'mixel': 'tranmap.lmp'}
+
+    def test_boxes_are_checked_before_a_run(self):
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        pal = {'sample.pal': sample('sample.pal')}
+        for tool, fields, args, box, words in self.REFUSED:
+            with self.subTest(fields=fields):
+                self.assertNotEqual(run_native(NATIVE, tool, args, pal)['status'], 0)
+                runs = self.runs()
+                self.set_fields(tool, fields)
+                self.settled(runs)
+                self.assertEqual(self.link(f'#{tool}-form .problem[data-for="{box}"]').text, words)
+                commands = [line.text for line in
+                            self.browser.find_elements(By.CSS_SELECTOR, '#log .command')]
+                self.assertEqual([c for c in commands if c.startswith(tool + ' ')], [])
+                self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#log .bad'), [])
+                self.set_fields(tool, {name: '32' if name == 'levels' else '' for name in fields})
+        for tool, fields in self.TAKEN:
+            with self.subTest(fields=fields):
+                runs = self.runs()
+                self.set_fields(tool, fields)
+                self.settled(runs)
+                self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '.problem, #log .bad'), [])
+                self.link(f'a.download[data-name="{self.MADE_BY[tool]}"]')
+                self.set_fields(tool, {name: '32' if name == 'levels' else '' for name in fields})
+
+    def test_blend_tables_are_shown_one_opacity_at_a_time(self):
+        self.set_fields('mixel', {'O': '0-99'})
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        pal = {'sample.pal': sample('sample.pal')}
+        tables = native('mixel', ['-O0-99', 'sample.pal', 'tranmap.lmp'], pal)['tranmap.lmp']
+        self.assertEqual(self.digest(self.link('a.download[data-name="tranmap.lmp"]')),
+                         hashlib.sha256(tables).hexdigest())
+        chooser = self.link('figure[data-name="tranmap.lmp"] select.opacity')
+        self.assertEqual([option.text for option in chooser.find_elements(By.TAG_NAME, 'option')],
+                         ['%d %%' % p for p in range(100)])
+        for opacity in [0, 37]:
+            if opacity:
+                self.browser.execute_script(
+                    'arguments[0].value = arguments[1];'
+                    'arguments[0].dispatchEvent(new Event("change"));', chooser, str(opacity))
+            shown = self.until('return document.querySelector(arguments[0])',
+                               f'a.download[data-name="tranmap-{opacity}.png"]')
+            one = tables[opacity * 65536:(opacity + 1) * 65536]
+            picture = native('lumpic', ['sample.pal', 'one.lmp', 'one.png'], {**pal, 'one.lmp': one})
+            self.assertEqual(self.downloaded(shown), picture['one.png'])
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#log .bad'), [])
+        # The editor is offered shade levels, not a blend table.
+        self.assertEqual(self.browser.find_elements(
+            By.CSS_SELECTOR, 'figure[data-name="tranmap.lmp"] button.edit'), [])
+        self.link('figure[data-name="colormap.lmp"] button.edit')
+
+    @staticmethod
+    def small_ilbm():
+        """A 10 x 3 ILBM of 3 planes packed with ByteRun1 (a plane row of two
+        equal bytes as a repeat, else as two literal bytes), and its pixels."""
+        width, height, planes = 10, 3, 3
+        pixels = [(x * (y + 1)) % 8 for y in range(height) for x in range(width)]
+        body = b''
+        for y in range(height):
+            for k in range(planes):
+                bits = [(pixels[y * width + x] >> k) & 1 if x < width else 0 for x in range(16)]
+                pair = [sum(bit << (7 - i) for i, bit in enumerate(bits[at:at + 8])) for at in (0, 8)]
+                body += bytes([255, pair[0]]) if pair[0] == pair[1] else bytes([1] + pair)
+        cmap = bytes(c for i in range(8) for c in (i * 36, 255 - i * 30, (i * 90) % 256))
+        chunk = lambda name, data: name + struct.pack('>I', len(data)) + data + b'\0' * (len(data) & 1)
+        header = struct.pack('>HHhhBBBBHBBhh', width, height, 0, 0, planes, 0, 1, 0, 0, 1, 1, width,
+                             height)
+        form = b'ILBM' + chunk(b'BMHD', header) + chunk(b'CMAP', cmap) + chunk(b'BODY', body)
+        return b'FORM' + struct.pack('>I', len(form)) + form, pixels
+
+    def test_dropped_picture_is_shown(self):
+        data = sample('sample.lbm')
+        body = data.index(b'BODY')
+        rows = data[body + 8:body + 8 + struct.unpack('>I', data[body + 4:body + 8])[0]]
+        ilbm, ilbm_pixels = self.small_ilbm()
+        for name, data, pixels in [('sample.lbm', data, rows), ('small.lbm', ilbm, ilbm_pixels)]:
+            with self.subTest(name):
+                self.drop(name, data)
+                pal = native('chromo', [name, 'palette.pal'], {name: data})['palette.pal']
+                shown = self.browser.execute_script(
+                    'const c = document.querySelector("#picture:not([hidden]) canvas");'
+                    'const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;'
+                    'let s = ""; for (const v of d) s += String.fromCharCode(v); return btoa(s);')
+                self.assertEqual(base64.b64decode(shown),
+                                 bytes(v for i in pixels for v in (*pal[3 * i:3 * i + 3], 255)))
+        # A palette is no picture: only its swatches.
+        self.drop('sample.pal', sample('sample.pal'))
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#picture:not([hidden])'), [])
+
+    def test_page_opened_from_the_disk_says_to_serve_it(self):
+        self.browser.get('file://' + os.path.join(os.path.realpath(WEB), 'index.html'))
+        said = self.until('return document.querySelector("#kit-state.bad")').text
+        self.assertIn('python3 -m http.server -d build/web 8000 --bind 127.0.0.1', said)
 
     PAINT = [view(3), level(5), palette(77)]
 
