@@ -368,6 +368,84 @@ class Page(unittest.TestCase):
                                 self.recompute_script() + 'down esc\n')
                 self.assertEqual(self.downloaded(saved), edited['map.lmp'])
 
+    def edit_and_end(self, figure, paint):
+        """Edit on a table's figure, the paint clicks (or none) and Esc."""
+        self.link(f'figure[data-name="{figure}"] button.edit').click()
+        self.editor_up()
+        for point in paint:
+            self.click_screen(*point)
+        if paint:
+            self.press(' ')
+            self.until('return document.body.dataset.kept')
+        self.press(Keys.ESCAPE)
+        self.until('return document.body.dataset.busy === "0" && '
+                   'document.querySelector("#editor-state").textContent === "The editor has ended."')
+
+    def offered(self, source):
+        return self.link(f'#kept .kept[data-name="colormap.lmp"][data-source="{source}"]')
+
+    def test_each_source_keeps_its_own_edits(self):
+        gpl = os.path.join(tempfile.mkdtemp(dir=self.downloads.name), 'Plasma.gpl')
+        with open(gpl, 'w') as f:
+            f.write('GIMP Palette\nName: Plasma\n#\n' + ''.join(
+                '%d %d %d\n' % (i, (i * 7) % 256, 255 - i) for i in range(256)))
+        sources = [(os.path.join(SAMPLES, 'sample.pal'), 'sample.pal'), (gpl, 'Plasma.gpl')]
+        edited = {}
+        for path, name in sources:
+            self.choose(path)
+            made = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
+            with open(path, 'rb') as f:
+                edited[name] = native('tintor', [name, 'map.lmp', os.path.join(NATIVE, 'font.fnt')],
+                                      {name: f.read(), 'map.lmp': made},
+                                      ''.join(click(point) for point in self.PAINT) + key('space') +
+                                      'down esc\n')['map.lmp.save']
+            # The second palette's map opened and left as it was first: the
+            # first palette's edits stay.
+            if name == 'Plasma.gpl':
+                self.edit_and_end('colormap.lmp', [])
+                self.assertIn('colormap.lmp of sample.pal: unsaved edits',
+                              self.offered('sample.pal').text)
+            self.edit_and_end('colormap.lmp', self.PAINT)
+        self.assertNotEqual(edited['sample.pal'], edited['Plasma.gpl'])
+        self.browser.refresh()
+        self.until('return document.body.dataset.busy === "0"')
+        for _, name in sources:
+            with self.subTest(name):
+                offered = self.offered(name)
+                self.assertIn(f'colormap.lmp of {name}: unsaved edits', offered.text)
+                self.assertEqual(self.downloaded(offered.find_element(By.CSS_SELECTOR, 'a.download')),
+                                 edited[name])
+
+    def test_edits_kept_under_a_name_alone_are_carried_over(self):
+        palette = sample('sample.pal')
+        made = native('lumbrel', ['8', 'sample.pal'], {'sample.pal': palette})['colormap.lmp']
+        working = bytes([7]) + made[1:]
+        # The store as the page's first version left it: a record per name.
+        self.browser.execute_async_script(
+            'const [pal, base, working, done] = arguments;'
+            'const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));'
+            'indexedDB.deleteDatabase("colormap-kit").onsuccess = () => {'
+            '  const open = indexedDB.open("colormap-kit", 1);'
+            '  open.onupgradeneeded = () => open.result.createObjectStore("edits", {keyPath: "name"});'
+            '  open.onsuccess = () => {'
+            '    const put = open.result.transaction("edits", "readwrite").objectStore("edits").put({'
+            '      name: "colormap.lmp", base: bytes(base), working: bytes(working), saved: null,'
+            '      time: Date.now(), paletteName: "sample.pal", palette: bytes(pal)});'
+            '    put.onsuccess = () => { open.result.close(); done(); }; }; };',
+            *(base64.b64encode(data).decode() for data in (palette, made, working)))
+        for _ in range(2):  # carried over, and there on the next visit too
+            self.browser.refresh()
+            self.until('return document.body.dataset.busy === "0"')
+            offered = self.offered('sample.pal')
+            self.assertIn('colormap.lmp of sample.pal: unsaved edits', offered.text)
+            self.assertEqual(self.downloaded(offered.find_element(By.CSS_SELECTOR, 'a.download')),
+                             working)
+        # Opened in the editor, it is edited with the palette it was kept with.
+        offered.find_element(By.CSS_SELECTOR, 'button.take').click()
+        self.editor_up()
+        self.assertEqual(self.browser.execute_script(
+            'return Array.from(kit.snapshot().bytes.slice(0, 4))'), list(working[:4]))
+
     def test_edits_are_kept_over_a_reload(self):
         self.choose(os.path.join(SAMPLES, 'sample.pal'))
         made = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
