@@ -368,6 +368,33 @@ class Page(unittest.TestCase):
                                 self.recompute_script() + 'down esc\n')
                 self.assertEqual(self.downloaded(saved), edited['map.lmp'])
 
+    def test_editor_boxes_are_checked_before_it_opens(self):
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        made = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
+        files = {'sample.pal': sample('sample.pal'), 'map.lmp': made}
+        font = os.path.join(NATIVE, 'font.fnt')
+        # -N within the editor's 128 levels but beyond the map's 64, and a
+        # fade colour of two terms: tintor refuses both.
+        for fields, box, words in [
+                ({'N': '70'}, 'N', 'Ramps over the first levels: a number from 1 to 64, '
+                 'the levels of colormap.lmp'),
+                ({'N': '', 'FR': '9', 'FG': '9'}, 'FR',
+                 'Fade colour: all three terms, each from 0 to 255, or none')]:
+            with self.subTest(fields=fields):
+                args = ['-%s%s' % item for item in fields.items() if item[1]]
+                self.assertNotEqual(run_native(NATIVE, 'tintor', args + ['sample.pal', 'map.lmp', font],
+                                               files, 'down esc\n')['status'], 0)
+                self.set_fields('editor', fields)
+                self.link('figure[data-name="colormap.lmp"] button.edit').click()
+                self.assertEqual(self.until('return document.querySelector(arguments[0])',
+                                            f'#editor-form .problem[data-for="{box}"]').text, words)
+                self.assertEqual(self.browser.execute_script('return kit.snapshot()'), None)
+        # Mended, the editor opens.
+        self.set_fields('editor', {'FR': '', 'FG': ''})
+        self.link('figure[data-name="colormap.lmp"] button.edit').click()
+        self.editor_up()
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '.problem'), [])
+
     def edit_and_end(self, figure, paint):
         """Edit on a table's figure, the paint clicks (or none) and Esc."""
         self.link(f'figure[data-name="{figure}"] button.edit').click()
