@@ -136,7 +136,8 @@ async function Digest(bytes) {
     a = Math.imul(a ^ byte, 0x01000193);
     b = Math.imul(b ^ byte, 0x5bd1e995) ^ (b >>> 15);
   }
-  return `fnv:${(a >>> 0).toString(16)}${(b >>> 0).toString(16)}:${bytes.length}`;
+  const hex = (h) => (h >>> 0).toString(16).padStart(8, '0');
+  return `fnv:${hex(a)}${hex(b)}:${bytes.length}`;
 }
 
 async function TakeSource(file) {
@@ -851,6 +852,7 @@ async function Edit(record) {
   const name = record.name === record.paletteName ? `table-${record.name}` : record.name;
   const files = { [record.paletteName]: record.palette, [name]: record.working };
   $('#editor-state').textContent = `Editing ${Title(record)}: S saves, Esc ends.`;
+  $('#editor-state').classList.remove('bad');
   $('#editor-saved').textContent = '';
   const screen = $('#screen');
   screen.scrollIntoView({ block: 'nearest' });
@@ -875,7 +877,11 @@ async function Edit(record) {
     }
     if (left) record.working = left;
   }
-  $('#editor-state').textContent = 'The editor has ended.';
+  // A refusal is said where the person looks, above the canvas, too.
+  const refused = Boolean(result) && result.status !== 0 && result.status !== null;
+  $('#editor-state').textContent = refused ? `The editor ended: ${Reason('tintor', result)}`
+    : 'The editor has ended.';
+  $('#editor-state').classList.toggle('bad', refused);
   // A run that changed and saved nothing leaves every record as it was,
   // its own included.
   if (Unsaved(record) || record.saved) {
