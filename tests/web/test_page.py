@@ -1,15 +1,18 @@
-"""The page for people in headless Chromium: its controls, its downloads
-against the native tools' files, a bad input's reason, and the editor's
-edits kept over a reload."""
+"""The page for people in headless Chromium: its controls and their checks,
+its downloads against the native tools' files, a bad input's reason, the
+picture dropped, blend tables one opacity at a time, and the editor's edits
+kept over a reload for each table and source."""
 
 import base64
 import hashlib
+import io
 import os
 import struct
 import tempfile
 import time
 import unittest
 
+from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -295,6 +298,14 @@ class Page(unittest.TestCase):
                     'let s = ""; for (const v of d) s += String.fromCharCode(v); return btoa(s);')
                 self.assertEqual(base64.b64decode(shown),
                                  bytes(v for i in pixels for v in (*pal[3 * i:3 * i + 3], 255)))
+        # A PNG as the browser shows it.
+        png = io.BytesIO()
+        picture = Image.new('P', (5, 3))
+        picture.putpalette(sample('sample.pal'))
+        picture.save(png, 'PNG')
+        self.drop('small.png', png.getvalue())
+        self.assertEqual(self.until('return document.querySelector("#picture:not([hidden]) img")'
+                                    '?.naturalWidth'), 5)
         # A palette is no picture: only its swatches.
         self.drop('sample.pal', sample('sample.pal'))
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#picture:not([hidden])'), [])
