@@ -245,9 +245,11 @@ function ShowPicture(bytes, palette) {
   canvas.height = lbm.height;
   const context = canvas.getContext('2d');
   const shown = context.createImageData(lbm.width, lbm.height);
-  lbm.pixels.forEach((index, i) => {
-    shown.data.set([palette[3 * index], palette[3 * index + 1], palette[3 * index + 2], 255], 4 * i);
-  });
+  for (let i = 0; i < lbm.pixels.length; i++) {
+    const index = lbm.pixels[i];
+    for (let c = 0; c < 3; c++) shown.data[4 * i + c] = palette[3 * index + c];
+    shown.data[4 * i + 3] = 255;
+  }
   context.putImageData(shown, 0, 0);
   canvas.hidden = false;
   figure.hidden = false;
@@ -796,7 +798,7 @@ function SetForms(disabled) {
   for (const set of document.querySelectorAll('#source input, #lumbrel fieldset, #mixel fieldset')) {
     set.disabled = disabled;
   }
-  for (const button of document.querySelectorAll('button.edit, button.take, #table-file')) {
+  for (const button of document.querySelectorAll('button.edit, button.take, select.opacity, #table-file')) {
     button.disabled = disabled;
   }
   $('#editor-stop').disabled = !disabled;
@@ -841,6 +843,7 @@ function OpenEditor(record) {
   }
   if (!EditorReady(record)) {
     $('#editor-state').textContent = 'Mend the boxes marked first: the editor takes them.';
+    $('#editor-state').classList.add('bad');
     return;
   }
   page.editing = record;
@@ -944,6 +947,7 @@ function Wire() {
 // Opened from the disk, the page cannot load the kit (a browser fetches
 // nothing for a file:// page): it says how to serve it instead.
 function SayServe() {
+  if (window.kit) window.kit.ready.catch(() => {});
   const state = $('#kit-state');
   state.className = 'bad';
   state.textContent = 'This page must be served, not opened as a file. In the kit\'s folder run ';

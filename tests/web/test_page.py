@@ -396,9 +396,12 @@ class Page(unittest.TestCase):
                 self.assertNotEqual(run_native(NATIVE, 'tintor', args + ['sample.pal', 'map.lmp', font],
                                                files, 'down esc\n')['status'], 0)
                 self.set_fields('editor', fields)
+                self.browser.execute_script('document.querySelector("#editor-state").textContent = ""')
                 self.link('figure[data-name="colormap.lmp"] button.edit').click()
-                self.assertEqual(self.until('return document.querySelector(arguments[0])',
-                                            f'#editor-form .problem[data-for="{box}"]').text, words)
+                self.until('return document.querySelector("#editor-state.bad")?.textContent')
+                self.assertEqual(self.browser.execute_script(
+                    'return document.querySelector(arguments[0]).textContent',
+                    f'#editor-form .problem[data-for="{box}"]'), words)
                 self.assertEqual(self.browser.execute_script('return kit.snapshot()'), None)
         # Mended, the editor opens.
         self.set_fields('editor', {'FR': '', 'FG': ''})
