@@ -212,7 +212,9 @@ function LbmPixels(bytes) {
       let index = 0;
       if (chunky) index = row[x];
       else {
-        for (let k = 0; k < planes; k++) index |= ((row[k * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1) << k;
+        for (let k = 0; k < planes; k++) {
+          index |= ((row[k * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1) << k;
+        }
       }
       pixels[y * width + x] = index;
     }
@@ -268,7 +270,8 @@ function Field(form, name) {
   return field.validity && field.validity.badInput ? '?' : field.value.trim();
 }
 
-const Whole = (text, low, high) => /^\d+$/.test(text) && Number(text) >= low && Number(text) <= high;
+const Whole = (text, low, high) =>
+  /^\d+$/.test(text) && Number(text) >= low && Number(text) <= high;
 const Signed = (text) => /^[+-]?\d+$/.test(text) && Math.abs(Number(text)) < 2 ** 31;
 
 // The runs of a list ("224-255, 0") as [first, last] pairs, or null when an
@@ -291,8 +294,12 @@ function Runs(text, most) {
 function EntryRange(form, problems) {
   const low = Field(form, 'L');
   const high = Field(form, 'H');
-  if (low !== '' && !Whole(low, 0, 255)) problems.push(['L', 'Lowest entry: a number from 0 to 255']);
-  if (high !== '' && !Whole(high, 0, 255)) problems.push(['H', 'Highest entry: a number from 0 to 255']);
+  if (low !== '' && !Whole(low, 0, 255)) {
+    problems.push(['L', 'Lowest entry: a number from 0 to 255']);
+  }
+  if (high !== '' && !Whole(high, 0, 255)) {
+    problems.push(['H', 'Highest entry: a number from 0 to 255']);
+  }
   if (Whole(low, 0, 255) && Whole(high, 0, 255) && Number(low) > Number(high)) {
     problems.push(['L', 'Lowest entry: not above the highest']);
   }
@@ -307,7 +314,8 @@ function Terms(form, names, good, words, problems) {
 
 function EntryList(form, name, words, problems) {
   if (!Runs(Field(form, name), 255)) {
-    problems.push([name, `${words}: numbers from 0 to 255 or ranges such as 224-255, low end first`]);
+    problems.push([name,
+      `${words}: numbers from 0 to 255 or ranges such as 224-255, low end first`]);
   }
 }
 
@@ -320,7 +328,9 @@ function MatchProblems(form, problems) {
 
 function LumbrelProblems(form) {
   const problems = [];
-  if (!Whole(Field(form, 'levels'), 1, 64)) problems.push(['levels', 'Levels: a number from 1 to 64']);
+  if (!Whole(Field(form, 'levels'), 1, 64)) {
+    problems.push(['levels', 'Levels: a number from 1 to 64']);
+  }
   EntryRange(form, problems);
   Terms(form, ['CR', 'CG', 'CB'], Signed,
     'Custom tint: all three terms, each a whole number, or none', problems);
@@ -364,7 +374,9 @@ const PROBLEMS = { 'lumbrel-form': LumbrelProblems, 'mixel-form': MixelProblems,
 // form has none.
 function Mark(form, problems) {
   for (const note of form.querySelectorAll('.problem')) note.remove();
-  for (const field of form.querySelectorAll('[aria-invalid]')) field.removeAttribute('aria-invalid');
+  for (const field of form.querySelectorAll('[aria-invalid]')) {
+    field.removeAttribute('aria-invalid');
+  }
   for (const [name, words] of problems) {
     const field = form.elements[name];
     field.setAttribute('aria-invalid', 'true');
@@ -480,7 +492,8 @@ async function MakeAll(generation) {
   } else if (mixelForm.elements.on.checked) {
     const mixel = await Run('mixel', MixelArgs(), SourceFiles(), HEADLESS);
     if (mixel && mixel.status === 0 && mixel.files['tranmap.lmp']) {
-      await ShowBlend(mixel.files['tranmap.lmp'], Opacities(Runs(Field(mixelForm, 'O'), 100)), stale);
+      const opacities = Opacities(Runs(Field(mixelForm, 'O'), 100));
+      await ShowBlend(mixel.files['tranmap.lmp'], opacities, stale);
     }
   }
   return Finish(generation);
@@ -650,7 +663,8 @@ function OpenStore() {
 function StoreCall(mode, call, name) {
   return new Promise((resolve, reject) => {
     if (!store.db) { reject(new Error('this browser keeps no edits here')); return; }
-    const request = call(store.db.transaction(name || 'tables', mode).objectStore(name || 'tables'));
+    const named = name || 'tables';
+    const request = call(store.db.transaction(named, mode).objectStore(named));
     request.onsuccess = () => resolve(request.result);
     request.onerror = () => reject(request.error);
   });
@@ -760,8 +774,9 @@ function TakeSnapshot() {
   record.working = new Uint8Array(shot.bytes);
   record.time = Date.now();
   Keep(record).then(() => {
+    const when = new Date(record.time).toLocaleTimeString();
     $('#editor-state').textContent =
-      `Editing ${Title(record)}: edits kept in this browser at ${new Date(record.time).toLocaleTimeString()}.`;
+      `Editing ${Title(record)}: edits kept in this browser at ${when}.`;
     document.body.dataset.kept = String(record.time);
   }, () => {});
 }
@@ -798,7 +813,8 @@ function SetForms(disabled) {
   for (const set of document.querySelectorAll('#source input, #lumbrel fieldset, #mixel fieldset')) {
     set.disabled = disabled;
   }
-  for (const button of document.querySelectorAll('button.edit, button.take, select.opacity, #table-file')) {
+  const choices = 'button.edit, button.take, select.opacity, #table-file';
+  for (const button of document.querySelectorAll(choices)) {
     button.disabled = disabled;
   }
   $('#editor-stop').disabled = !disabled;
@@ -816,7 +832,8 @@ function EditorReady(record) {
   const levels = Math.floor(record.working.length / 256);
   const ramps = Field(form, 'N');
   if (!problems.length && ramps !== '' && levels >= 1 && Number(ramps) > levels) {
-    problems.push(['N', `Ramps over the first levels: a number from 1 to ${levels}, the levels of ${record.name}`]);
+    problems.push(['N',
+      `Ramps over the first levels: a number from 1 to ${levels}, the levels of ${record.name}`]);
   }
   return Mark(form, problems) && asMade.length === 0;
 }
@@ -876,7 +893,8 @@ async function Edit(record) {
       // A run that ended by itself with nothing left unsaved holds what it saved;
       // one let go keeps the working colormap last taken.
       if (!left && result.status === 0) record.working = saved;
-      $('#editor-saved').append(DownloadLink(record.name, BlobUrl(saved), `Download ${record.name} as saved`));
+      $('#editor-saved').append(
+        DownloadLink(record.name, BlobUrl(saved), `Download ${record.name} as saved`));
     }
     if (left) record.working = left;
   }
@@ -905,7 +923,8 @@ async function OpenTableFile(file) {
   }
   try {
     const source = page.source;
-    OpenEditor(await Record(SafeName(file.name), new Uint8Array(await file.arrayBuffer()), false, source));
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    OpenEditor(await Record(SafeName(file.name), bytes, false, source));
   } catch (err) {
     Say(`${file.name} could not be read: ${err.message}`, true);
   }
@@ -972,7 +991,8 @@ async function Start() {
   try {
     await CarryOver();
   } catch (err) {
-    Say(`The edits kept by the page's first version could not be carried over: ${err.message}`, true);
+    Say(`The edits kept by the page's first version could not be carried over: ${err.message}`,
+      true);
   }
   await ShowKept();
   try {

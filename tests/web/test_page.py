@@ -191,8 +191,9 @@ class Page(unittest.TestCase):
          'Levels: a number from 1 to 64'),
         ('lumbrel', {'FR': '5'}, ['-FR5', '32', 'sample.pal'], 'FR',
          'Fade colour: all three terms, each from 0 to 255, or none'),
-        ('lumbrel', {'FR': '5', 'FG': '5', 'FB': '256'}, ['-FR5', '-FG5', '-FB256', '32', 'sample.pal'],
-         'FR', 'Fade colour: all three terms, each from 0 to 255, or none'),
+        ('lumbrel', {'FR': '5', 'FG': '5', 'FB': '256'},
+         ['-FR5', '-FG5', '-FB256', '32', 'sample.pal'], 'FR',
+         'Fade colour: all three terms, each from 0 to 255, or none'),
         ('lumbrel', {'CR': '300'}, ['-CR300', '32', 'sample.pal'], 'CR',
          'Custom tint: all three terms, each a whole number, or none'),
         ('lumbrel', {'L': '200', 'H': '100'}, ['-L200', '-H100', '32', 'sample.pal'], 'L',
@@ -234,7 +235,8 @@ class Page(unittest.TestCase):
                 runs = self.runs()
                 self.set_fields(tool, fields)
                 self.settled(runs)
-                self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '.problem, #log .bad'), [])
+                self.assertEqual(
+                    self.browser.find_elements(By.CSS_SELECTOR, '.problem, #log .bad'), [])
                 self.link(f'a.download[data-name="{self.MADE_BY[tool]}"]')
                 self.set_fields(tool, {name: '32' if name == 'levels' else '' for name in fields})
 
@@ -256,7 +258,8 @@ class Page(unittest.TestCase):
             shown = self.until('return document.querySelector(arguments[0])',
                                f'a.download[data-name="tranmap-{opacity}.png"]')
             one = tables[opacity * 65536:(opacity + 1) * 65536]
-            picture = native('lumpic', ['sample.pal', 'one.lmp', 'one.png'], {**pal, 'one.lmp': one})
+            picture = native('lumpic', ['sample.pal', 'one.lmp', 'one.png'],
+                             {**pal, 'one.lmp': one})
             self.assertEqual(self.downloaded(shown), picture['one.png'])
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#log .bad'), [])
         # The editor is offered shade levels, not a blend table.
@@ -274,10 +277,12 @@ class Page(unittest.TestCase):
         for y in range(height):
             for k in range(planes):
                 bits = [(pixels[y * width + x] >> k) & 1 if x < width else 0 for x in range(16)]
-                pair = [sum(bit << (7 - i) for i, bit in enumerate(bits[at:at + 8])) for at in (0, 8)]
+                pair = [sum(bit << (7 - i) for i, bit in enumerate(bits[at:at + 8]))
+                        for at in (0, 8)]
                 body += bytes([255, pair[0]]) if pair[0] == pair[1] else bytes([1] + pair)
         cmap = bytes(c for i in range(8) for c in (i * 36, 255 - i * 30, (i * 90) % 256))
-        chunk = lambda name, data: name + struct.pack('>I', len(data)) + data + b'\0' * (len(data) & 1)
+        def chunk(name, data):
+            return name + struct.pack('>I', len(data)) + data + b'\0' * (len(data) & 1)
         header = struct.pack('>HHhhBBBBHBBhh', width, height, 0, 0, planes, 0, 1, 0, 0, 1, 1, width,
                              height)
         form = b'ILBM' + chunk(b'BMHD', header) + chunk(b'CMAP', cmap) + chunk(b'BODY', body)
@@ -393,10 +398,12 @@ class Page(unittest.TestCase):
                  'Fade colour: all three terms, each from 0 to 255, or none')]:
             with self.subTest(fields=fields):
                 args = ['-%s%s' % item for item in fields.items() if item[1]]
-                self.assertNotEqual(run_native(NATIVE, 'tintor', args + ['sample.pal', 'map.lmp', font],
-                                               files, 'down esc\n')['status'], 0)
+                refused = run_native(NATIVE, 'tintor', args + ['sample.pal', 'map.lmp', font],
+                                     files, 'down esc\n')
+                self.assertNotEqual(refused['status'], 0)
                 self.set_fields('editor', fields)
-                self.browser.execute_script('document.querySelector("#editor-state").textContent = ""')
+                self.browser.execute_script(
+                    'document.querySelector("#editor-state").textContent = ""')
                 self.link('figure[data-name="colormap.lmp"] button.edit').click()
                 self.until('return document.querySelector("#editor-state.bad")?.textContent')
                 self.assertEqual(self.browser.execute_script(
@@ -454,8 +461,8 @@ class Page(unittest.TestCase):
             with self.subTest(name):
                 offered = self.offered(name)
                 self.assertIn(f'colormap.lmp of {name}: unsaved edits', offered.text)
-                self.assertEqual(self.downloaded(offered.find_element(By.CSS_SELECTOR, 'a.download')),
-                                 edited[name])
+                link = offered.find_element(By.CSS_SELECTOR, 'a.download')
+                self.assertEqual(self.downloaded(link), edited[name])
 
     def test_edits_kept_under_a_name_alone_are_carried_over(self):
         palette = sample('sample.pal')
@@ -467,9 +474,11 @@ class Page(unittest.TestCase):
             'const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));'
             'indexedDB.deleteDatabase("colormap-kit").onsuccess = () => {'
             '  const open = indexedDB.open("colormap-kit", 1);'
-            '  open.onupgradeneeded = () => open.result.createObjectStore("edits", {keyPath: "name"});'
+            '  open.onupgradeneeded = () =>'
+            '    open.result.createObjectStore("edits", {keyPath: "name"});'
             '  open.onsuccess = () => {'
-            '    const put = open.result.transaction("edits", "readwrite").objectStore("edits").put({'
+            '    const edits = open.result.transaction("edits", "readwrite").objectStore("edits");'
+            '    const put = edits.put({'
             '      name: "colormap.lmp", base: bytes(base), working: bytes(working), saved: null,'
             '      time: Date.now(), paletteName: "sample.pal", palette: bytes(pal)});'
             '    put.onsuccess = () => { open.result.close(); done(); }; }; };',
