@@ -471,6 +471,8 @@ async function MakeAll(generation) {
 
   const chromo = await Run('chromo', [page.source.name, 'palette.pal'], SourceFiles(), HEADLESS);
   const palette = chromo && chromo.status === 0 ? chromo.files['palette.pal'] : null;
+  // A file the kit does not read says why beside its name as well.
+  $('#source-reason').textContent = chromo && !palette ? Reason('chromo', chromo) : '';
   ShowPalette(palette);
   ShowPicture(palette && page.source.bytes, palette);
   if (!palette || stale()) return Finish(generation);

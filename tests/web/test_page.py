@@ -172,6 +172,7 @@ class Page(unittest.TestCase):
         # output before it); the whole text behind "details".
         bad = [line.text for line in self.browser.find_elements(By.CSS_SELECTOR, '#log .bad')]
         self.assertEqual(bad, [run['stderr'].strip()])
+        self.assertEqual(self.link('#source-reason').text, run['stderr'].strip())
         details = self.link('#log details')
         self.assertEqual(details.find_element(By.CSS_SELECTOR, 'summary').text, 'details')
         self.assertIn((run['stdout'] + run['stderr']).strip(),
