@@ -93,4 +93,4 @@ mkdir -p build/web
 cp web/index.html web/page.js web/page.css build/web/
 cp build/web-obj/page/kit.js build/web-obj/page/kit.wasm build/web/
 echo "The page is in build/web/: serve it, for example with"
-echo "  python3 -m http.server -d build/web 8000"
+echo "  python3 -m http.server -d build/web 8000 --bind 127.0.0.1"

@@ -12,11 +12,17 @@ const MADE = ['colormap.lmp', 'altmap.lmp', 'tranmap.lmp', 'colormap.png',
 // The font the kit carries inside it for the editor.
 const FONT = '/kit/font.fnt';
 const SNAPSHOT_MS = 1000;
+// The most levels the editor's screen shows, and the size of one blend table.
+const EDITOR_LEVELS = 128;
+const BLEND_TABLE = 65536;
+// The command that serves the built page, as the README gives it.
+const SERVE = 'python3 -m http.server -d build/web 8000 --bind 127.0.0.1';
 
 const page = {
-  source: null,       // {name, bytes}: the picture or palette
+  source: null,       // {name, bytes, digest}: the picture or palette
   editing: null,      // the record of the table the editor holds
   generation: 0,      // bumped by every change, so stale runs stop early
+  takes: 0,           // bumped by every file taken, so only the last counts
 };
 
 // ---- runs, one at a time -------------------------------------------------
@@ -49,6 +55,33 @@ function Say(text, bad) {
   Log().append(line);
 }
 
+function Lines(text) {
+  return (text || '').split('\n').map((line) => line.trim()).filter((line) => line !== '');
+}
+
+// The one line of a failed run that says why: the kit's "tool: file: reason"
+// line on standard error where there is one (after words written for the
+// old tools' sake on standard output), else the last line the tool wrote.
+function Reason(tool, result) {
+  const own = Lines(result.stderr).filter((line) => line.startsWith(`${tool}: `));
+  if (own.length) return own[own.length - 1];
+  if (/USAGE:/.test(result.stdout)) return `${tool} did not take its command line`;
+  return Lines(result.stdout).pop() || Lines(result.stderr).pop() ||
+    `${tool} ended with status ${result.status}`;
+}
+
+// A failure as its reason alone, everything the tool wrote behind a toggle.
+function SayFailure(reason, text) {
+  Say(reason, true);
+  const details = document.createElement('details');
+  const summary = document.createElement('summary');
+  summary.textContent = 'details';
+  const full = document.createElement('pre');
+  full.textContent = text;
+  details.append(summary, full);
+  Log().append(details);
+}
+
 // One tool run with its messages shown; resolves to the kit's result, or
 // null when the kit itself failed.
 async function Run(tool, args, files, options) {
@@ -64,9 +97,12 @@ async function Run(tool, args, files, options) {
     return null;
   }
   const text = `${result.stdout || ''}${result.stderr || ''}`.trim();
-  if (text) Say(text, result.status !== 0);
-  if (result.status === null) Say(`${tool} was stopped`);
-  else if (result.status !== 0) Say(`${tool} ended with status ${result.status}`, true);
+  if (result.status === 0 || result.status === null) {
+    if (text) Say(text);
+    if (result.status === null) Say(`${tool} was stopped`);
+  } else {
+    SayFailure(Reason(tool, result), `${text}\n(${tool} ended with status ${result.status})`);
+  }
   return result;
 }
 
@@ -86,15 +122,37 @@ function SourceName(name) {
   return MADE.includes(safe) ? `source-${safe}` : safe;
 }
 
+// A digest of a file's bytes, which tells files of one name apart: SHA-256
+// where the browser offers it (a secure context: https, 127.0.0.1 or
+// localhost), else two 32-bit FNV-1a hashes of other seeds and the length.
+async function Digest(bytes) {
+  if (window.crypto && crypto.subtle) {
+    const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    return `sha256:${Array.from(hash, (b) => b.toString(16).padStart(2, '0')).join('')}`;
+  }
+  let a = 0x811c9dc5;
+  let b = 0x01000193;
+  for (const byte of bytes) {
+    a = Math.imul(a ^ byte, 0x01000193);
+    b = Math.imul(b ^ byte, 0x5bd1e995) ^ (b >>> 15);
+  }
+  const hex = (h) => (h >>> 0).toString(16).padStart(8, '0');
+  return `fnv:${hex(a)}${hex(b)}:${bytes.length}`;
+}
+
 async function TakeSource(file) {
+  const take = ++page.takes;
   let bytes;
+  let digest;
   try {
     bytes = new Uint8Array(await file.arrayBuffer());
+    digest = await Digest(bytes);
   } catch (err) {
     Say(`${file.name} could not be read: ${err.message}`, true);
     return;
   }
-  page.source = { name: SourceName(file.name), bytes };
+  if (take !== page.takes) return;
+  page.source = { name: SourceName(file.name), bytes, digest };
   $('#source-name').textContent = `${file.name}, ${bytes.length} bytes`;
   Generate();
 }
@@ -103,15 +161,239 @@ function SourceFiles() {
   return { [page.source.name]: page.source.bytes };
 }
 
-// ---- generating ------------------------------------------------------------
+// The pixels of an LBM picture ("PBM " or "ILBM", uncompressed or ByteRun1)
+// as {width, height, pixels}, or null for anything else: the page shows the
+// picture itself, which the browser cannot.
+function LbmPixels(bytes) {
+  const text = (at) => String.fromCharCode(...bytes.subarray(at, at + 4));
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  if (bytes.length < 12 || text(0) !== 'FORM' || !['PBM ', 'ILBM'].includes(text(8))) return null;
+  let header = null;
+  let body = null;
+  for (let at = 12; at + 8 <= bytes.length;) {
+    const size = view.getUint32(at + 4);
+    const data = bytes.subarray(at + 8, at + 8 + size);
+    if (text(at) === 'BMHD' && size >= 20) {
+      header = { width: view.getUint16(at + 8), height: view.getUint16(at + 10),
+        planes: data[8], mask: data[9] === 1 ? 1 : 0, packed: data[10] === 1 };
+    }
+    if (text(at) === 'BODY') body = data;
+    at += 8 + size + (size & 1);
+  }
+  if (!header || !body || header.width * header.height > 1 << 24) return null;
+  const { width, height, planes } = header;
+  const chunky = text(8) === 'PBM ';
+  if (!chunky && (planes < 1 || planes > 8)) return null;
+  const rowBytes = chunky ? width + (width & 1) : ((width + 15) >> 4) * 2;
+  const planesRead = chunky ? 1 : planes + header.mask;
+  const row = new Uint8Array(rowBytes * planesRead);
+  const pixels = new Uint8Array(width * height);
+  let at = 0;
+  for (let y = 0; y < height; y++) {
+    for (let filled = 0; filled < row.length;) {
+      if (!header.packed) {
+        row.set(body.subarray(at, at + row.length), 0);
+        at += row.length;
+        filled = row.length;
+      } else {
+        const n = (body[at++] << 24) >> 24;
+        if (n >= 0) {
+          row.set(body.subarray(at, at + n + 1).subarray(0, row.length - filled), filled);
+          at += n + 1;
+          filled += n + 1;
+        } else if (n !== -128) {
+          row.fill(body[at++], filled, Math.min(row.length, filled + 1 - n));
+          filled += 1 - n;
+        }
+      }
+      if (at > body.length) return null;
+    }
+    for (let x = 0; x < width; x++) {
+      let index = 0;
+      if (chunky) index = row[x];
+      else {
+        for (let k = 0; k < planes; k++) {
+          index |= ((row[k * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1) << k;
+        }
+      }
+      pixels[y * width + x] = index;
+    }
+  }
+  return { width, height, pixels };
+}
+
+const IsPng = (bytes) => bytes.length > 8 && bytes[0] === 0x89 && bytes[1] === 0x50 &&
+  bytes[2] === 0x4e && bytes[3] === 0x47;
+
+// The picture dropped, as it is: a PNG as the browser shows it, an LBM in
+// the palette chromo took out of it. A palette file shows none.
+function ShowPicture(bytes, palette) {
+  const figure = $('#picture');
+  const image = figure.querySelector('img');
+  const canvas = figure.querySelector('canvas');
+  figure.hidden = true;
+  image.hidden = true;
+  canvas.hidden = true;
+  if (!bytes) return;
+  if (IsPng(bytes)) {
+    image.onload = () => { figure.hidden = false; };
+    image.src = ShownUrl(bytes, 'image/png');
+    image.hidden = false;
+    return;
+  }
+  const lbm = LbmPixels(bytes);
+  if (!lbm) return;
+  canvas.width = lbm.width;
+  canvas.height = lbm.height;
+  const context = canvas.getContext('2d');
+  const shown = context.createImageData(lbm.width, lbm.height);
+  for (let i = 0; i < lbm.pixels.length; i++) {
+    const index = lbm.pixels[i];
+    for (let c = 0; c < 3; c++) shown.data[4 * i + c] = palette[3 * index + c];
+    shown.data[4 * i + 3] = 255;
+  }
+  context.putImageData(shown, 0, 0);
+  canvas.hidden = false;
+  figure.hidden = false;
+}
+
+// ---- the boxes -------------------------------------------------------------
 
 function Items(text) {
   return (text || '').split(/[\s,]+/).filter((item) => item !== '');
 }
 
+// A box's text; a number box holding what is no number gives "?", which no
+// check takes.
 function Field(form, name) {
-  return form.elements[name].value.trim();
+  const field = form.elements[name];
+  return field.validity && field.validity.badInput ? '?' : field.value.trim();
 }
+
+const Whole = (text, low, high) =>
+  /^\d+$/.test(text) && Number(text) >= low && Number(text) <= high;
+const Signed = (text) => /^[+-]?\d+$/.test(text) && Math.abs(Number(text)) < 2 ** 31;
+
+// The runs of a list ("224-255, 0") as [first, last] pairs, or null when an
+// item is not a number up to `most` or a range of two, low end first.
+function Runs(text, most) {
+  const runs = [];
+  for (const item of Items(text)) {
+    const match = /^(\d+)(?:-(\d+))?$/.exec(item);
+    if (!match) return null;
+    const first = Number(match[1]);
+    const last = Number(match[2] === undefined ? match[1] : match[2]);
+    if (last > most || first > last) return null;
+    runs.push([first, last]);
+  }
+  return runs;
+}
+
+// What each box must hold, in the words said beside it; each check adds
+// [box name, words] to the problems for what the tool would refuse.
+function EntryRange(form, problems) {
+  const low = Field(form, 'L');
+  const high = Field(form, 'H');
+  if (low !== '' && !Whole(low, 0, 255)) {
+    problems.push(['L', 'Lowest entry: a number from 0 to 255']);
+  }
+  if (high !== '' && !Whole(high, 0, 255)) {
+    problems.push(['H', 'Highest entry: a number from 0 to 255']);
+  }
+  if (Whole(low, 0, 255) && Whole(high, 0, 255) && Number(low) > Number(high)) {
+    problems.push(['L', 'Lowest entry: not above the highest']);
+  }
+}
+
+function Terms(form, names, good, words, problems) {
+  const given = names.filter((name) => Field(form, name) !== '');
+  if (given.length && (given.length < 3 || !names.every((name) => good(Field(form, name))))) {
+    problems.push([names[0], words]);
+  }
+}
+
+function EntryList(form, name, words, problems) {
+  if (!Runs(Field(form, name), 255)) {
+    problems.push([name,
+      `${words}: numbers from 0 to 255 or ranges such as 224-255, low end first`]);
+  }
+}
+
+function MatchProblems(form, problems) {
+  Terms(form, ['FR', 'FG', 'FB'], (t) => Whole(t, 0, 255),
+    'Fade colour: all three terms, each from 0 to 255, or none', problems);
+  EntryList(form, 'K', 'Keep entries', problems);
+  EntryList(form, 'E', 'Never choose', problems);
+}
+
+function LumbrelProblems(form) {
+  const problems = [];
+  if (!Whole(Field(form, 'levels'), 1, 64)) {
+    problems.push(['levels', 'Levels: a number from 1 to 64']);
+  }
+  EntryRange(form, problems);
+  Terms(form, ['CR', 'CG', 'CB'], Signed,
+    'Custom tint: all three terms, each a whole number, or none', problems);
+  MatchProblems(form, problems);
+  return problems;
+}
+
+// The most blend tables mixel makes in one file: one for every opacity.
+const MOST_TABLES = 101;
+
+function MixelProblems(form) {
+  const problems = [];
+  if (!form.elements.on.checked) return problems;
+  const runs = Runs(Field(form, 'O'), 100);
+  if (!runs) {
+    problems.push(['O', 'Opacities: numbers from 0 to 100 or ranges such as 25-75, low end first']);
+  } else if (Opacities(runs).length > MOST_TABLES) {
+    problems.push(['O', `Opacities: at most ${MOST_TABLES} tables, one for every opacity`]);
+  }
+  EntryRange(form, problems);
+  EntryList(form, 'E', 'Never choose', problems);
+  EntryList(form, 'K', 'Keep out', problems);
+  return problems;
+}
+
+// The editor's boxes; with "as made" its ramps and match are lumbrel's.
+function EditorProblems(form) {
+  const problems = [];
+  const ramps = Field(form, 'N');
+  if (ramps !== '' && !Whole(ramps, 1, EDITOR_LEVELS)) {
+    problems.push(['N', `Ramps over the first levels: a number from 1 to ${EDITOR_LEVELS}`]);
+  }
+  if (!form.elements.made.checked) MatchProblems(form, problems);
+  return problems;
+}
+
+const PROBLEMS = { 'lumbrel-form': LumbrelProblems, 'mixel-form': MixelProblems,
+  'editor-form': EditorProblems };
+
+// Says each problem beside its box and clears those mended; true when the
+// form has none.
+function Mark(form, problems) {
+  for (const note of form.querySelectorAll('.problem')) note.remove();
+  for (const field of form.querySelectorAll('[aria-invalid]')) {
+    field.removeAttribute('aria-invalid');
+  }
+  for (const [name, words] of problems) {
+    const field = form.elements[name];
+    field.setAttribute('aria-invalid', 'true');
+    const note = document.createElement('span');
+    note.className = 'problem';
+    note.dataset.for = name;
+    note.textContent = words;
+    field.closest('label, .group').after(note);
+  }
+  return problems.length === 0;
+}
+
+function Check(form) {
+  return Mark(form, PROBLEMS[form.id](form));
+}
+
+// ---- generating ------------------------------------------------------------
 
 // Flags of the given letters whose fields are filled: -L5, -CR300.
 function Numbers(form, letters) {
@@ -119,8 +401,7 @@ function Numbers(form, letters) {
 }
 
 // The flags of a form's ramps, fade colour, -Q and kept and excluded
-// entries, which lumbrel and tintor read alike; the fade's terms as filled
-// in, so a colour given in part gets the tool's own refusal.
+// entries, which lumbrel and tintor read alike.
 function RampArgs(form) {
   return form.elements.ramps.value ? [form.elements.ramps.value] : [];
 }
@@ -155,10 +436,22 @@ function MixelArgs() {
   return args;
 }
 
+// The opacities of mixel's tables in the order it writes them; none given
+// is its default, 66 %.
+function Opacities(runs) {
+  const opacities = [];
+  for (const [first, last] of runs.length ? runs : [[66, 66]]) {
+    for (let p = first; p <= last; p++) opacities.push(p);
+  }
+  return opacities;
+}
+
 // Every table is made again from the source and the controls; a change
 // made while a run goes on lets that run finish and starts afresh.
 let generateTimer = 0;
 function Generate() {
+  Check($('#lumbrel-form'));
+  Check($('#mixel-form'));
   if (!page.source) return;
   const generation = ++page.generation;
   clearTimeout(generateTimer);
@@ -178,20 +471,31 @@ async function MakeAll(generation) {
 
   const chromo = await Run('chromo', [page.source.name, 'palette.pal'], SourceFiles(), HEADLESS);
   const palette = chromo && chromo.status === 0 ? chromo.files['palette.pal'] : null;
+  // A file the kit does not read says why beside its name as well.
+  $('#source-reason').textContent = chromo && !palette ? Reason('chromo', chromo) : '';
   ShowPalette(palette);
+  ShowPicture(palette && page.source.bytes, palette);
   if (!palette || stale()) return Finish(generation);
 
-  const lumbrel = await Run('lumbrel', LumbrelArgs(), SourceFiles(), HEADLESS);
-  if (lumbrel && lumbrel.status === 0) {
-    for (const name of ['colormap.lmp', 'altmap.lmp']) {
-      if (lumbrel.files[name]) await ShowTable(name, lumbrel.files[name]);
+  if (!Check($('#lumbrel-form'))) {
+    Say('lumbrel waits for the boxes marked in its section.');
+  } else {
+    const lumbrel = await Run('lumbrel', LumbrelArgs(), SourceFiles(), HEADLESS);
+    if (lumbrel && lumbrel.status === 0) {
+      for (const name of ['colormap.lmp', 'altmap.lmp']) {
+        if (lumbrel.files[name]) await ShowTable(name, lumbrel.files[name]);
+      }
     }
   }
   if (stale()) return Finish(generation);
-  if ($('#mixel-form').elements.on.checked) {
+  const mixelForm = $('#mixel-form');
+  if (mixelForm.elements.on.checked && !Check(mixelForm)) {
+    Say('mixel waits for the boxes marked in its section.');
+  } else if (mixelForm.elements.on.checked) {
     const mixel = await Run('mixel', MixelArgs(), SourceFiles(), HEADLESS);
     if (mixel && mixel.status === 0 && mixel.files['tranmap.lmp']) {
-      await ShowTable('tranmap.lmp', mixel.files['tranmap.lmp']);
+      const opacities = Opacities(Runs(Field(mixelForm, 'O'), 100));
+      await ShowBlend(mixel.files['tranmap.lmp'], opacities, stale);
     }
   }
   return Finish(generation);
@@ -225,44 +529,97 @@ function DownloadLink(name, url, text) {
   return link;
 }
 
-// A table file shown as lumpic's picture, with its downloads.
-async function ShowTable(name, bytes) {
-  const png = name.replace(/\.lmp$/, '.png');
+// A table figure: its caption with the file's download, and a frame for
+// its picture.
+function TableFigure(name, bytes) {
   const figure = document.createElement('figure');
   figure.dataset.name = name;
   const caption = document.createElement('figcaption');
   caption.append(`${name}, ${bytes.length} bytes `, DownloadLink(name, ShownUrl(bytes)));
-  const edit = document.createElement('button');
-  edit.type = 'button';
-  edit.textContent = 'Edit';
-  edit.className = 'edit';
-  edit.addEventListener('click', () => OpenEditor(NewRecord(name, bytes)));
-  caption.append(' ', edit);
-  figure.append(caption);
-  $('#tables').append(figure);
-
-  const lumpic = await Run('lumpic', [page.source.name, name, png],
-    { ...SourceFiles(), [name]: bytes }, HEADLESS);
-  if (!lumpic || lumpic.status !== 0 || !lumpic.files[png]) return;
-  const picture = lumpic.files[png];
-  const image = document.createElement('img');
-  image.alt = `${name} as a picture: one row a table, one column a colour`;
-  image.src = ShownUrl(picture, 'image/png');
-  // A file of a few tables (altmap.lmp) gets taller rows, to be seen at all.
-  const rows = Math.floor(bytes.length / 256);
-  if (rows < 16) image.style.height = `${rows * 16}px`;
-  caption.append(' ', DownloadLink(png, ShownUrl(picture)));
   const frame = document.createElement('div');
   frame.className = 'picture';
+  figure.append(caption, frame);
+  $('#tables').append(figure);
+  return { figure, caption, frame };
+}
+
+// lumpic's picture of a table file, or null when it failed.
+async function Picture(name, bytes) {
+  const png = name.replace(/\.lmp$/, '.png');
+  const lumpic = await Run('lumpic', [page.source.name, name, png],
+    { ...SourceFiles(), [name]: bytes }, HEADLESS);
+  return lumpic && lumpic.status === 0 && lumpic.files[png] ? lumpic.files[png] : null;
+}
+
+function PictureImage(alt, picture) {
+  const image = document.createElement('img');
+  image.alt = alt;
+  image.src = ShownUrl(picture, 'image/png');
+  return image;
+}
+
+// A file of shade levels or tint tables shown as lumpic's picture, with its
+// downloads, and Edit where the editor opens it (a whole level, at most the
+// levels its screen shows).
+async function ShowTable(name, bytes) {
+  const { caption, frame } = TableFigure(name, bytes);
+  const levels = Math.floor(bytes.length / 256);
+  if (levels >= 1 && levels <= EDITOR_LEVELS) {
+    const edit = document.createElement('button');
+    edit.type = 'button';
+    edit.textContent = 'Edit';
+    edit.className = 'edit';
+    edit.addEventListener('click', () => EditMade(name, bytes));
+    caption.append(' ', edit);
+  }
+  const picture = await Picture(name, bytes);
+  if (!picture) return;
+  const image = PictureImage(`${name} as a picture: one row a table, one column a colour`, picture);
+  // A file of a few tables (altmap.lmp) gets taller rows, to be seen at all.
+  if (levels < 16) image.style.height = `${levels * 16}px`;
+  caption.append(' ', DownloadLink(name.replace(/\.lmp$/, '.png'), ShownUrl(picture)));
   frame.append(image);
-  figure.append(frame);
+}
+
+// A file of blend tables, one opacity's 256 x 256 picture at a time: a
+// chooser over the opacities made, each picture made when first chosen.
+async function ShowBlend(bytes, opacities, stale) {
+  const name = 'tranmap.lmp';
+  const { figure, caption, frame } = TableFigure(name, bytes);
+  const chooser = document.createElement('select');
+  chooser.className = 'opacity';
+  chooser.setAttribute('aria-label', 'the opacity shown');
+  opacities.forEach((p, i) => chooser.append(new Option(`${p} %`, String(i))));
+  const shown = document.createElement('span');
+  caption.append(' ', chooser, ' ', shown);
+  const pictures = new Map();
+  // One table of several is its own file, named by its opacity.
+  const one = (i) => (opacities.length > 1 ? `tranmap-${opacities[i]}.lmp` : name);
+  const show = async (i) => {
+    if (!pictures.has(i)) {
+      pictures.set(i, await Picture(one(i), bytes.slice(i * BLEND_TABLE, (i + 1) * BLEND_TABLE)));
+    }
+    const picture = pictures.get(i);
+    if (!figure.isConnected || chooser.value !== String(i)) return;
+    frame.textContent = '';
+    shown.textContent = '';
+    if (!picture) return;
+    const png = one(i).replace(/\.lmp$/, '.png');
+    frame.append(PictureImage(`The blend table at ${opacities[i]} %: one row a background ` +
+      'colour, one column a foreground colour', picture));
+    shown.append(DownloadLink(png, ShownUrl(picture)));
+  };
+  chooser.addEventListener('change', () => {
+    if (!stale()) Enqueue(() => show(Number(chooser.value)));
+  });
+  await show(0);
 }
 
 function ShowPalette(bytes) {
   const canvas = $('#palette');
   const download = $('#palette-download');
   download.textContent = '';
-  canvas.hidden = !bytes;
+  $('#palette-shown').hidden = !bytes;
   if (!bytes) return;
   const context = canvas.getContext('2d');
   for (let i = 0; i < 256; i++) {
@@ -274,20 +631,28 @@ function ShowPalette(bytes) {
 
 // ---- kept edits --------------------------------------------------------------
 
-// A record per table name: the palette it is edited with, the file as opened
-// or last saved (base), the working colormap and the bytes last saved.
+// A record per table and the source it was made from or is edited with: its
+// key the table's name, the source's name and digest and the digest of the
+// table as first opened; the source (the editor's palette), the file as
+// opened or last saved (base), the working colormap and the bytes last saved.
+// The page's first version kept a record per table name alone, in the store
+// "edits"; those records are carried into "tables" when the page opens.
 const store = { db: null };
 
 function OpenStore() {
   return new Promise((resolve) => {
     let request;
     try {
-      request = indexedDB.open('colormap-kit', 1);
+      request = indexedDB.open('colormap-kit', 2);
     } catch (err) {
       resolve(null);
       return;
     }
-    request.onupgradeneeded = () => request.result.createObjectStore('edits', { keyPath: 'name' });
+    request.onupgradeneeded = () => {
+      if (!request.result.objectStoreNames.contains('tables')) {
+        request.result.createObjectStore('tables', { keyPath: 'key' });
+      }
+    };
     request.onsuccess = () => {
       // Another tab that upgrades or deletes the store is let go.
       request.result.onversionchange = () => { request.result.close(); store.db = null; };
@@ -297,18 +662,52 @@ function OpenStore() {
   });
 }
 
-function StoreCall(mode, call) {
+function StoreCall(mode, call, name) {
   return new Promise((resolve, reject) => {
     if (!store.db) { reject(new Error('this browser keeps no edits here')); return; }
-    const request = call(store.db.transaction('edits', mode).objectStore('edits'));
+    const named = name || 'tables';
+    const request = call(store.db.transaction(named, mode).objectStore(named));
     request.onsuccess = () => resolve(request.result);
     request.onerror = () => reject(request.error);
   });
 }
 
-const Keep = (record) => StoreCall('readwrite', (edits) => edits.put(record));
-const Forget = (name) => StoreCall('readwrite', (edits) => edits.delete(name));
-const AllKept = () => StoreCall('readonly', (edits) => edits.getAll());
+const Keep = (record) => StoreCall('readwrite', (tables) => tables.put(record));
+const Forget = (key) => StoreCall('readwrite', (tables) => tables.delete(key));
+const Kept = (key) => StoreCall('readonly', (tables) => tables.get(key));
+const AllKept = () => StoreCall('readonly', (tables) => tables.getAll());
+
+async function Record(name, bytes, made, source) {
+  const origin = await Digest(bytes);
+  return {
+    key: JSON.stringify([name, source.name, source.digest, origin]),
+    name, made, base: bytes, working: bytes, saved: null, time: Date.now(),
+    paletteName: source.name, palette: source.bytes,
+  };
+}
+
+// The records of a name alone, each under its table and source, then gone
+// from the old store in the same transaction; a tab closed before the end
+// leaves them there for the next visit.
+async function CarryOver() {
+  if (!store.db || !store.db.objectStoreNames.contains('edits')) return;
+  const old = await StoreCall('readonly', (edits) => edits.getAll(), 'edits');
+  if (!old.length) return;
+  const carried = [];
+  for (const record of old) {
+    const source = { name: record.paletteName, bytes: record.palette,
+      digest: await Digest(record.palette || new Uint8Array(0)) };
+    carried.push({ ...await Record(record.name, record.base, MADE.includes(record.name), source),
+      working: record.working, saved: record.saved, time: record.time });
+  }
+  await new Promise((resolve, reject) => {
+    const move = store.db.transaction(['tables', 'edits'], 'readwrite');
+    for (const record of carried) move.objectStore('tables').put(record);
+    move.objectStore('edits').clear();
+    move.oncomplete = resolve;
+    move.onerror = () => reject(move.error);
+  });
+}
 
 function Same(a, b) {
   if (!a || !b || a.length !== b.length) return false;
@@ -316,19 +715,14 @@ function Same(a, b) {
   return true;
 }
 
-function NewRecord(name, bytes) {
-  return {
-    name, base: bytes, working: bytes, saved: null, time: Date.now(),
-    paletteName: page.source ? page.source.name : null,
-    palette: page.source ? page.source.bytes : null,
-  };
-}
-
 const Unsaved = (record) => !Same(record.working, record.base);
+
+// "colormap.lmp of Plasma.gpl" for a table the page made, "map.lmp with
+// Plasma.gpl" for a file opened with that palette.
+const Title = (record) => `${record.name} ${record.made ? 'of' : 'with'} ${record.paletteName}`;
 
 async function ShowKept() {
   const list = $('#kept');
-  list.textContent = '';
   let records = [];
   try {
     records = await AllKept();
@@ -336,14 +730,17 @@ async function ShowKept() {
     list.textContent = `Edits cannot be kept: ${err.message}`;
     return;
   }
+  list.textContent = '';
+  records.sort((a, b) => b.time - a.time);
   for (const record of records) {
-    if (page.editing && page.editing.name === record.name) continue;
+    if (page.editing && page.editing.key === record.key) continue;
     const item = document.createElement('p');
     item.className = 'kept';
     item.dataset.name = record.name;
+    item.dataset.source = record.paletteName;
     const when = new Date(record.time).toLocaleString();
     const unsaved = Unsaved(record);
-    item.append(`${record.name}: ${unsaved ? 'unsaved edits' : 'saved'} from ${when} `);
+    item.append(`${Title(record)}: ${unsaved ? 'unsaved edits' : 'saved'} from ${when} `);
     const open = document.createElement('button');
     open.type = 'button';
     open.className = 'take';
@@ -358,7 +755,7 @@ async function ShowKept() {
     forget.type = 'button';
     forget.className = 'forget';
     forget.textContent = 'Forget';
-    forget.addEventListener('click', async () => { await Forget(record.name); ShowKept(); });
+    forget.addEventListener('click', async () => { await Forget(record.key); ShowKept(); });
     item.append(' ', forget);
     list.append(item);
   }
@@ -379,8 +776,9 @@ function TakeSnapshot() {
   record.working = new Uint8Array(shot.bytes);
   record.time = Date.now();
   Keep(record).then(() => {
+    const when = new Date(record.time).toLocaleTimeString();
     $('#editor-state').textContent =
-      `Editing ${record.name}: edits kept in this browser at ${new Date(record.time).toLocaleTimeString()}.`;
+      `Editing ${Title(record)}: edits kept in this browser at ${when}.`;
     document.body.dataset.kept = String(record.time);
   }, () => {});
 }
@@ -410,22 +808,61 @@ function ShowMade() {
   for (const name of ['ramps', 'FR', 'FG', 'FB', 'Q', 'K', 'E']) {
     form.elements[name].disabled = form.elements.made.checked;
   }
+  Check(form);
 }
 
 function SetForms(disabled) {
   for (const set of document.querySelectorAll('#source input, #lumbrel fieldset, #mixel fieldset')) {
     set.disabled = disabled;
   }
-  for (const button of document.querySelectorAll('button.edit, button.take, #table-file')) {
+  const choices = 'button.edit, button.take, select.opacity, #table-file';
+  for (const button of document.querySelectorAll(choices)) {
     button.disabled = disabled;
   }
   $('#editor-stop').disabled = !disabled;
+}
+
+// The boxes the editor's run takes, checked; a -N beyond the table's levels
+// is said as the others are.
+function EditorReady(record) {
+  const form = $('#editor-form');
+  const lumbrel = $('#lumbrel-form');
+  Check(lumbrel);
+  const asMade = [];
+  if (form.elements.made.checked) MatchProblems(lumbrel, asMade);
+  const problems = EditorProblems(form);
+  const levels = Math.floor(record.working.length / 256);
+  const ramps = Field(form, 'N');
+  if (!problems.length && ramps !== '' && levels >= 1 && Number(ramps) > levels) {
+    problems.push(['N',
+      `Ramps over the first levels: a number from 1 to ${levels}, the levels of ${record.name}`]);
+  }
+  return Mark(form, problems) && asMade.length === 0;
+}
+
+// Edit beside a table the page made: its kept edits, when it has some,
+// else the table as made.
+async function EditMade(name, bytes) {
+  if (page.editing || !page.source) return;
+  const fresh = await Record(name, bytes, true, page.source);
+  let kept = null;
+  try {
+    kept = await Kept(fresh.key);
+  } catch (err) {
+    // no store: the table as made
+  }
+  OpenEditor(kept || fresh);
 }
 
 function OpenEditor(record) {
   if (page.editing) return;
   if (!record.palette) {
     Say('Choose a picture or palette first: the editor shows the table in its colours.', true);
+    return;
+  }
+  if (!EditorReady(record)) {
+    $('#editor-state').textContent = 'Mend the boxes marked first: the editor takes them.';
+    $('#editor-state').classList.add('bad');
     return;
   }
   page.editing = record;
@@ -436,7 +873,8 @@ function OpenEditor(record) {
 async function Edit(record) {
   const name = record.name === record.paletteName ? `table-${record.name}` : record.name;
   const files = { [record.paletteName]: record.palette, [name]: record.working };
-  $('#editor-state').textContent = `Editing ${record.name}: S saves, Esc ends.`;
+  $('#editor-state').textContent = `Editing ${Title(record)}: S saves, Esc ends.`;
+  $('#editor-state').classList.remove('bad');
   $('#editor-saved').textContent = '';
   const screen = $('#screen');
   screen.scrollIntoView({ block: 'nearest' });
@@ -457,24 +895,38 @@ async function Edit(record) {
       // A run that ended by itself with nothing left unsaved holds what it saved;
       // one let go keeps the working colormap last taken.
       if (!left && result.status === 0) record.working = saved;
-      $('#editor-saved').append(DownloadLink(record.name, BlobUrl(saved), `Download ${record.name} as saved`));
+      $('#editor-saved').append(
+        DownloadLink(record.name, BlobUrl(saved), `Download ${record.name} as saved`));
     }
     if (left) record.working = left;
   }
-  record.time = Date.now();
-  $('#editor-state').textContent = 'The editor has ended.';
-  try {
-    if (Unsaved(record) || record.saved) await Keep(record);
-    else await Forget(record.name);
-  } catch (err) {
-    Say(`The edits could not be kept in this browser: ${err.message}`, true);
+  // A refusal is said where the person looks, above the canvas, too.
+  const refused = Boolean(result) && result.status !== 0 && result.status !== null;
+  $('#editor-state').textContent = refused ? `The editor ended: ${Reason('tintor', result)}`
+    : 'The editor has ended.';
+  $('#editor-state').classList.toggle('bad', refused);
+  // A run that changed and saved nothing leaves every record as it was,
+  // its own included.
+  if (Unsaved(record) || record.saved) {
+    record.time = Date.now();
+    try {
+      await Keep(record);
+    } catch (err) {
+      Say(`The edits could not be kept in this browser: ${err.message}`, true);
+    }
   }
   await ShowKept();
 }
 
 async function OpenTableFile(file) {
+  if (!page.source) {
+    Say('Choose a picture or palette first: the editor shows the table in its colours.', true);
+    return;
+  }
   try {
-    OpenEditor(NewRecord(SafeName(file.name), new Uint8Array(await file.arrayBuffer())));
+    const source = page.source;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    OpenEditor(await Record(SafeName(file.name), bytes, false, source));
   } catch (err) {
     Say(`${file.name} could not be read: ${err.message}`, true);
   }
@@ -502,8 +954,10 @@ function Wire() {
     form.addEventListener('change', Generate);
     form.addEventListener('submit', (event) => event.preventDefault());
   }
-  $('#editor-form').addEventListener('submit', (event) => event.preventDefault());
-  $('#editor-form').elements.made.addEventListener('change', ShowMade);
+  const editor = $('#editor-form');
+  editor.addEventListener('submit', (event) => event.preventDefault());
+  editor.addEventListener('input', () => Check(editor));
+  editor.elements.made.addEventListener('change', ShowMade);
   ShowMade();  // a reload may bring the box back ticked
   const table = $('#table-file');
   table.addEventListener('change', () => { if (table.files[0]) OpenTableFile(table.files[0]); });
@@ -511,10 +965,37 @@ function Wire() {
   $('#screen').addEventListener('click', (event) => event.currentTarget.focus());
 }
 
+// Opened from the disk, the page cannot load the kit (a browser fetches
+// nothing for a file:// page): it says how to serve it instead.
+function SayServe() {
+  if (window.kit) window.kit.ready.catch(() => {});
+  const state = $('#kit-state');
+  state.className = 'bad';
+  state.textContent = 'This page must be served, not opened as a file. In the kit\'s folder run ';
+  const command = document.createElement('code');
+  command.textContent = SERVE;
+  state.append(command, ' and open ');
+  const link = document.createElement('a');
+  link.href = 'http://127.0.0.1:8000/';
+  link.textContent = 'http://127.0.0.1:8000/';
+  state.append(link, '.');
+}
+
 async function Start() {
   Wire();
   SetForms(true);
+  if (location.protocol === 'file:') {
+    SayServe();
+    Busy(-1);
+    return;
+  }
   store.db = await OpenStore();
+  try {
+    await CarryOver();
+  } catch (err) {
+    Say(`The edits kept by the page's first version could not be carried over: ${err.message}`,
+      true);
+  }
   await ShowKept();
   try {
     await window.kit.ready;
@@ -531,7 +1012,8 @@ async function Start() {
 
 Busy(1);
 if (!window.kit) {
-  $('#kit-state').textContent = 'The kit\'s script did not load.';
+  if (location.protocol === 'file:') SayServe();
+  else $('#kit-state').textContent = 'The kit\'s script did not load.';
 } else {
   Start();
 }

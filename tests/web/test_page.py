@@ -1,13 +1,18 @@
-"""The page for people in headless Chromium: its controls, its downloads
-against the native tools' files, a bad input's reason, and the editor's
-edits kept over a reload."""
+"""The page for people in headless Chromium: its controls and their checks,
+its downloads against the native tools' files, a bad input's reason, the
+picture dropped, blend tables one opacity at a time, and the editor's edits
+kept over a reload for each table and source."""
 
 import base64
+import hashlib
+import io
 import os
+import struct
 import tempfile
 import time
 import unittest
 
+from PIL import Image
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -68,6 +73,15 @@ class Page(unittest.TestCase):
             '  let s = ""; for (const c of new Uint8Array(b)) s += String.fromCharCode(c);'
             '  done(btoa(s)); });', link)
         return base64.b64decode(data)
+
+    def digest(self, link):
+        """The SHA-256 of what the link downloads, taken in the page."""
+        return self.browser.execute_async_script(
+            'const done = arguments[1];'
+            'fetch(arguments[0].href).then((r) => r.arrayBuffer())'
+            '  .then((b) => crypto.subtle.digest("SHA-256", b)).then((h) => done('
+            '    Array.from(new Uint8Array(h), (x) => x.toString(16).padStart(2, "0")).join("")));',
+            link)
 
     def link(self, selector):
         return self.browser.find_element(By.CSS_SELECTOR, selector)
@@ -154,13 +168,158 @@ class Page(unittest.TestCase):
         text = b'hello there\n'
         self.drop('notes.txt', text)
         run = run_native(NATIVE, 'chromo', ['notes.txt', 'palette.pal'], {'notes.txt': text})
-        said = run['stdout'] + run['stderr']
+        # The reason alone (standard error's line, not the words on standard
+        # output before it); the whole text behind "details".
         bad = [line.text for line in self.browser.find_elements(By.CSS_SELECTOR, '#log .bad')]
-        self.assertEqual(bad[0], said.strip())
+        self.assertEqual(bad, [run['stderr'].strip()])
+        self.assertEqual(self.link('#source-reason').text, run['stderr'].strip())
+        details = self.link('#log details')
+        self.assertEqual(details.find_element(By.CSS_SELECTOR, 'summary').text, 'details')
+        self.assertIn((run['stdout'] + run['stderr']).strip(),
+                      self.browser.execute_script('return arguments[0].textContent', details))
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#picture:not([hidden])'), [])
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#tables figure'), [])
         # The page goes on: a good file after it makes its tables.
         self.choose(os.path.join(SAMPLES, 'sample.pal'))
         self.link('a.download[data-name="colormap.lmp"]')
+
+
+    # Boxes the tool would refuse (the native tool refuses the same command
+    # line): the words beside the box, and the tool not run.
+    REFUSED = [
+        ('lumbrel', {'levels': ''}, ['sample.pal'], 'levels', 'Levels: a number from 1 to 64'),
+        ('lumbrel', {'levels': '65'}, ['65', 'sample.pal'], 'levels',
+         'Levels: a number from 1 to 64'),
+        ('lumbrel', {'FR': '5'}, ['-FR5', '32', 'sample.pal'], 'FR',
+         'Fade colour: all three terms, each from 0 to 255, or none'),
+        ('lumbrel', {'FR': '5', 'FG': '5', 'FB': '256'},
+         ['-FR5', '-FG5', '-FB256', '32', 'sample.pal'], 'FR',
+         'Fade colour: all three terms, each from 0 to 255, or none'),
+        ('lumbrel', {'CR': '300'}, ['-CR300', '32', 'sample.pal'], 'CR',
+         'Custom tint: all three terms, each a whole number, or none'),
+        ('lumbrel', {'L': '200', 'H': '100'}, ['-L200', '-H100', '32', 'sample.pal'], 'L',
+         'Lowest entry: not above the highest'),
+        ('lumbrel', {'K': '224-256'}, ['-K224-256', '32', 'sample.pal'], 'K',
+         'Keep entries: numbers from 0 to 255 or ranges such as 224-255, low end first'),
+        ('lumbrel', {'E': '9-3'}, ['-E9-3', '32', 'sample.pal'], 'E',
+         'Never choose: numbers from 0 to 255 or ranges such as 224-255, low end first'),
+        ('mixel', {'O': '50 0-101'}, ['-O50', '-O0-101', 'sample.pal', 'tranmap.lmp'], 'O',
+         'Opacities: numbers from 0 to 100 or ranges such as 25-75, low end first'),
+        ('mixel', {'O': '0-100 7'}, ['-O0-100', '-O7', 'sample.pal', 'tranmap.lmp'], 'O',
+         'Opacities: at most 101 tables, one for every opacity'),
+        ('mixel', {'H': '256'}, ['-H256', 'sample.pal', 'tranmap.lmp'], 'H',
+         'Highest entry: a number from 0 to 255'),
+    ]
+    # Boxes at the ends of what the tools take: no words, the tables made.
+    TAKEN = [('lumbrel', {'levels': '64', 'FR': '0', 'FG': '0', 'FB': '255', 'K': '0-3, 255'}),
+             ('lumbrel', {'levels': '1', 'L': '7', 'H': '7', 'CR': '-5', 'CG': '0', 'CB': '99999'}),
+             ('mixel', {'O': '0-100', 'L': '5', 'H': '5'})]
+    MADE_BY = {'lumbrel': 'colormap.lmp', 'mixel': 'tranmap.lmp'}
+
+    def test_boxes_are_checked_before_a_run(self):
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        pal = {'sample.pal': sample('sample.pal')}
+        for tool, fields, args, box, words in self.REFUSED:
+            with self.subTest(fields=fields):
+                self.assertNotEqual(run_native(NATIVE, tool, args, pal)['status'], 0)
+                runs = self.runs()
+                self.set_fields(tool, fields)
+                self.settled(runs)
+                self.assertEqual(self.link(f'#{tool}-form .problem[data-for="{box}"]').text, words)
+                commands = [line.text for line in
+                            self.browser.find_elements(By.CSS_SELECTOR, '#log .command')]
+                self.assertEqual([c for c in commands if c.startswith(tool + ' ')], [])
+                self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#log .bad'), [])
+                self.set_fields(tool, {name: '32' if name == 'levels' else '' for name in fields})
+        for tool, fields in self.TAKEN:
+            with self.subTest(fields=fields):
+                runs = self.runs()
+                self.set_fields(tool, fields)
+                self.settled(runs)
+                self.assertEqual(
+                    self.browser.find_elements(By.CSS_SELECTOR, '.problem, #log .bad'), [])
+                self.link(f'a.download[data-name="{self.MADE_BY[tool]}"]')
+                self.set_fields(tool, {name: '32' if name == 'levels' else '' for name in fields})
+
+    def test_blend_tables_are_shown_one_opacity_at_a_time(self):
+        self.set_fields('mixel', {'O': '0-99'})
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        pal = {'sample.pal': sample('sample.pal')}
+        tables = native('mixel', ['-O0-99', 'sample.pal', 'tranmap.lmp'], pal)['tranmap.lmp']
+        self.assertEqual(self.digest(self.link('a.download[data-name="tranmap.lmp"]')),
+                         hashlib.sha256(tables).hexdigest())
+        chooser = self.link('figure[data-name="tranmap.lmp"] select.opacity')
+        self.assertEqual([option.text for option in chooser.find_elements(By.TAG_NAME, 'option')],
+                         ['%d %%' % p for p in range(100)])
+        for opacity in [0, 37]:
+            if opacity:
+                self.browser.execute_script(
+                    'arguments[0].value = arguments[1];'
+                    'arguments[0].dispatchEvent(new Event("change"));', chooser, str(opacity))
+            shown = self.until('return document.querySelector(arguments[0])',
+                               f'a.download[data-name="tranmap-{opacity}.png"]')
+            one = tables[opacity * 65536:(opacity + 1) * 65536]
+            picture = native('lumpic', ['sample.pal', 'one.lmp', 'one.png'],
+                             {**pal, 'one.lmp': one})
+            self.assertEqual(self.downloaded(shown), picture['one.png'])
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#log .bad'), [])
+        # The editor is offered shade levels, not a blend table.
+        self.assertEqual(self.browser.find_elements(
+            By.CSS_SELECTOR, 'figure[data-name="tranmap.lmp"] button.edit'), [])
+        self.link('figure[data-name="colormap.lmp"] button.edit')
+
+    @staticmethod
+    def small_ilbm():
+        """A 10 x 3 ILBM of 3 planes packed with ByteRun1 (a plane row of two
+        equal bytes as a repeat, else as two literal bytes), and its pixels."""
+        width, height, planes = 10, 3, 3
+        pixels = [(x * (y + 1)) % 8 for y in range(height) for x in range(width)]
+        body = b''
+        for y in range(height):
+            for k in range(planes):
+                bits = [(pixels[y * width + x] >> k) & 1 if x < width else 0 for x in range(16)]
+                pair = [sum(bit << (7 - i) for i, bit in enumerate(bits[at:at + 8]))
+                        for at in (0, 8)]
+                body += bytes([255, pair[0]]) if pair[0] == pair[1] else bytes([1] + pair)
+        cmap = bytes(c for i in range(8) for c in (i * 36, 255 - i * 30, (i * 90) % 256))
+        def chunk(name, data):
+            return name + struct.pack('>I', len(data)) + data + b'\0' * (len(data) & 1)
+        header = struct.pack('>HHhhBBBBHBBhh', width, height, 0, 0, planes, 0, 1, 0, 0, 1, 1, width,
+                             height)
+        form = b'ILBM' + chunk(b'BMHD', header) + chunk(b'CMAP', cmap) + chunk(b'BODY', body)
+        return b'FORM' + struct.pack('>I', len(form)) + form, pixels
+
+    def test_dropped_picture_is_shown(self):
+        data = sample('sample.lbm')
+        body = data.index(b'BODY')
+        rows = data[body + 8:body + 8 + struct.unpack('>I', data[body + 4:body + 8])[0]]
+        ilbm, ilbm_pixels = self.small_ilbm()
+        for name, data, pixels in [('sample.lbm', data, rows), ('small.lbm', ilbm, ilbm_pixels)]:
+            with self.subTest(name):
+                self.drop(name, data)
+                pal = native('chromo', [name, 'palette.pal'], {name: data})['palette.pal']
+                shown = self.browser.execute_script(
+                    'const c = document.querySelector("#picture:not([hidden]) canvas");'
+                    'const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;'
+                    'let s = ""; for (const v of d) s += String.fromCharCode(v); return btoa(s);')
+                self.assertEqual(base64.b64decode(shown),
+                                 bytes(v for i in pixels for v in (*pal[3 * i:3 * i + 3], 255)))
+        # A PNG as the browser shows it.
+        png = io.BytesIO()
+        picture = Image.new('P', (5, 3))
+        picture.putpalette(sample('sample.pal'))
+        picture.save(png, 'PNG')
+        self.drop('small.png', png.getvalue())
+        self.assertEqual(self.until('return document.querySelector("#picture:not([hidden]) img")'
+                                    '?.naturalWidth'), 5)
+        # A palette is no picture: only its swatches.
+        self.drop('sample.pal', sample('sample.pal'))
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#picture:not([hidden])'), [])
+
+    def test_page_opened_from_the_disk_says_to_serve_it(self):
+        self.browser.get('file://' + os.path.join(os.path.realpath(WEB), 'index.html'))
+        said = self.until('return document.querySelector("#kit-state.bad")').text
+        self.assertIn('python3 -m http.server -d build/web 8000 --bind 127.0.0.1', said)
 
     PAINT = [view(3), level(5), palette(77)]
 
@@ -225,6 +384,118 @@ class Page(unittest.TestCase):
                                 {'sample.pal': sample('sample.pal'), 'map.lmp': made},
                                 self.recompute_script() + 'down esc\n')
                 self.assertEqual(self.downloaded(saved), edited['map.lmp'])
+
+    def test_editor_boxes_are_checked_before_it_opens(self):
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        made = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
+        files = {'sample.pal': sample('sample.pal'), 'map.lmp': made}
+        font = os.path.join(NATIVE, 'font.fnt')
+        # -N within the editor's 128 levels but beyond the map's 64, and a
+        # fade colour of two terms: tintor refuses both.
+        for fields, box, words in [
+                ({'N': '70'}, 'N', 'Ramps over the first levels: a number from 1 to 64, '
+                 'the levels of colormap.lmp'),
+                ({'N': '', 'FR': '9', 'FG': '9'}, 'FR',
+                 'Fade colour: all three terms, each from 0 to 255, or none')]:
+            with self.subTest(fields=fields):
+                args = ['-%s%s' % item for item in fields.items() if item[1]]
+                refused = run_native(NATIVE, 'tintor', args + ['sample.pal', 'map.lmp', font],
+                                     files, 'down esc\n')
+                self.assertNotEqual(refused['status'], 0)
+                self.set_fields('editor', fields)
+                self.browser.execute_script(
+                    'document.querySelector("#editor-state").textContent = ""')
+                self.link('figure[data-name="colormap.lmp"] button.edit').click()
+                self.until('return document.querySelector("#editor-state.bad")?.textContent')
+                self.assertEqual(self.browser.execute_script(
+                    'return document.querySelector(arguments[0]).textContent',
+                    f'#editor-form .problem[data-for="{box}"]'), words)
+                self.assertEqual(self.browser.execute_script('return kit.snapshot()'), None)
+        # Mended, the editor opens.
+        self.set_fields('editor', {'FR': '', 'FG': ''})
+        self.link('figure[data-name="colormap.lmp"] button.edit').click()
+        self.editor_up()
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '.problem'), [])
+
+    def edit_and_end(self, figure, paint):
+        """Edit on a table's figure, the paint clicks (or none) and Esc."""
+        self.link(f'figure[data-name="{figure}"] button.edit').click()
+        self.editor_up()
+        for point in paint:
+            self.click_screen(*point)
+        if paint:
+            self.press(' ')
+            self.until('return document.body.dataset.kept')
+        self.press(Keys.ESCAPE)
+        self.until('return document.body.dataset.busy === "0" && '
+                   'document.querySelector("#editor-state").textContent === "The editor has ended."')
+
+    def offered(self, source):
+        return self.link(f'#kept .kept[data-name="colormap.lmp"][data-source="{source}"]')
+
+    def test_each_source_keeps_its_own_edits(self):
+        gpl = os.path.join(tempfile.mkdtemp(dir=self.downloads.name), 'Plasma.gpl')
+        with open(gpl, 'w') as f:
+            f.write('GIMP Palette\nName: Plasma\n#\n' + ''.join(
+                '%d %d %d\n' % (i, (i * 7) % 256, 255 - i) for i in range(256)))
+        sources = [(os.path.join(SAMPLES, 'sample.pal'), 'sample.pal'), (gpl, 'Plasma.gpl')]
+        edited = {}
+        for path, name in sources:
+            self.choose(path)
+            made = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
+            with open(path, 'rb') as f:
+                edited[name] = native('tintor', [name, 'map.lmp', os.path.join(NATIVE, 'font.fnt')],
+                                      {name: f.read(), 'map.lmp': made},
+                                      ''.join(click(point) for point in self.PAINT) + key('space') +
+                                      'down esc\n')['map.lmp.save']
+            # The second palette's map opened and left as it was first: the
+            # first palette's edits stay.
+            if name == 'Plasma.gpl':
+                self.edit_and_end('colormap.lmp', [])
+                self.assertIn('colormap.lmp of sample.pal: unsaved edits',
+                              self.offered('sample.pal').text)
+            self.edit_and_end('colormap.lmp', self.PAINT)
+        self.assertNotEqual(edited['sample.pal'], edited['Plasma.gpl'])
+        self.browser.refresh()
+        self.until('return document.body.dataset.busy === "0"')
+        for _, name in sources:
+            with self.subTest(name):
+                offered = self.offered(name)
+                self.assertIn(f'colormap.lmp of {name}: unsaved edits', offered.text)
+                link = offered.find_element(By.CSS_SELECTOR, 'a.download')
+                self.assertEqual(self.downloaded(link), edited[name])
+
+    def test_edits_kept_under_a_name_alone_are_carried_over(self):
+        palette = sample('sample.pal')
+        made = native('lumbrel', ['8', 'sample.pal'], {'sample.pal': palette})['colormap.lmp']
+        working = bytes([7]) + made[1:]
+        # The store as the page's first version left it: a record per name.
+        self.browser.execute_async_script(
+            'const [pal, base, working, done] = arguments;'
+            'const bytes = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));'
+            'indexedDB.deleteDatabase("colormap-kit").onsuccess = () => {'
+            '  const open = indexedDB.open("colormap-kit", 1);'
+            '  open.onupgradeneeded = () =>'
+            '    open.result.createObjectStore("edits", {keyPath: "name"});'
+            '  open.onsuccess = () => {'
+            '    const edits = open.result.transaction("edits", "readwrite").objectStore("edits");'
+            '    const put = edits.put({'
+            '      name: "colormap.lmp", base: bytes(base), working: bytes(working), saved: null,'
+            '      time: Date.now(), paletteName: "sample.pal", palette: bytes(pal)});'
+            '    put.onsuccess = () => { open.result.close(); done(); }; }; };',
+            *(base64.b64encode(data).decode() for data in (palette, made, working)))
+        for _ in range(2):  # carried over, and there on the next visit too
+            self.browser.refresh()
+            self.until('return document.body.dataset.busy === "0"')
+            offered = self.offered('sample.pal')
+            self.assertIn('colormap.lmp of sample.pal: unsaved edits', offered.text)
+            self.assertEqual(self.downloaded(offered.find_element(By.CSS_SELECTOR, 'a.download')),
+                             working)
+        # Opened in the editor, it is edited with the palette it was kept with.
+        offered.find_element(By.CSS_SELECTOR, 'button.take').click()
+        self.editor_up()
+        self.assertEqual(self.browser.execute_script(
+            'return Array.from(kit.snapshot().bytes.slice(0, 4))'), list(working[:4]))
 
     def test_edits_are_kept_over_a_reload(self):
         self.choose(os.path.join(SAMPLES, 'sample.pal'))
