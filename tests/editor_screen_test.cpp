@@ -108,9 +108,12 @@ TEST_F(EditorState, CopiesTakenWhileCommandsChangeTheColormapAreEachOneWholeColo
   std::vector<uint8_t> copy(start.size());
   std::set<uint8_t> seen;
   int torn = 0;
-  // At least 500 copies, and on until 30 commands have run, however soon
-  // the thread starts.
-  for (int n = 0; n < 500 || commandsRun.load() < 30; n++) {
+  // At least 500 copies, and on until 30 commands have run and the copies
+  // have met three states, however the threads are scheduled: on a loaded
+  // machine 500 copies can all fall between two commands.
+  for (int n = 0;
+       n < 500 || commandsRun.load() < 30 || (seen.size() <= 2 && commandsRun.load() < 100000);
+       n++) {
     CopySettledColormap(copy.data());
     const auto levelsEnd = copy.begin() + levelBytes;
     torn += std::count(copy.begin(), levelsEnd, copy[0]) != static_cast<std::ptrdiff_t>(levelBytes) ||
