@@ -28,13 +28,15 @@ void kit_web_set_label(const char* title);
 void kit_web_draw(const uint8_t* rgba, int backWidth, int backHeight, int across, int down, int x,
                   int y, int width, int height);
 void kit_web_tone(int hertz);
-void kit_web_release();
+void kit_web_refresh_loop(int (*refresh)());
 }
 
 constexpr char kScreen[] = "#screen";
 // The PC's timer ticks 18.2 times a second: an idle program looks again
 // that often.
 constexpr int kTimerTickMs = 55;
+// The longest a headless run keeps the browser from its turn.
+constexpr double kTurnMs = 10;
 
 static bool graphicsOn = false;
 static bool redrawNeeded = false;
@@ -99,7 +101,7 @@ static void Present() {
                screen.area.y, screen.area.width, screen.area.height);
 }
 
-static EM_BOOL PresentOnRefresh(double, void*) {
+static int PresentOnRefresh() {
   if (graphicsOn) Present();
   return graphicsOn;
 }
@@ -209,7 +211,7 @@ static void PageModeChanged(int mode) {
   kit_web_show(graphics);
   if (graphics) {
     redrawNeeded = true;
-    emscripten_request_animation_frame_loop(PresentOnRefresh, nullptr);
+    kit_web_refresh_loop(PresentOnRefresh);
   }
 }
 
@@ -237,24 +239,13 @@ static void PageTone(int hertz) {
   if (soundOn) kit_web_tone(hertz);
 }
 
-void LetPageRunGo() {
-  emscripten_html5_remove_all_event_listeners();
-  graphicsOn = false;
-  kit_web_release();
-}
-
-static void PageExit(int status) {
-  LetPageRunGo();
-  std::exit(status);
-}
-
 static void PageTitleChanged() { kit_web_set_label(WindowTitle().c_str()); }
 
 static const BackendHooks pageHooks = {
     .modeChanged = PageModeChanged,
     .waitForInterrupt = PageWaitForInterrupt,
     .waitForKey = PageWaitForKey,
-    .exit = PageExit,
+    .exit = [](int status) { std::exit(status); },
     .mousePresent = [] { return true; },
     // The browser keeps the pointer where the user has it.
     .mousePositionSet = [](int, int) {},
@@ -264,6 +255,13 @@ static const BackendHooks pageHooks = {
     .requestsHeld = [] { kit_web_wake(); },
     .titleChanged = PageTitleChanged,
 };
+
+void GivePageItsTurn() {
+  static double turnEnded = emscripten_get_now();
+  if (emscripten_get_now() - turnEnded < kTurnMs) return;
+  kit_web_sleep(0, false);
+  turnEnded = emscripten_get_now();
+}
 
 void AskPageRunToEnd() {
   NoteWindowClose(true);
