@@ -97,7 +97,7 @@
   // (current) until it settles, and then nothing of its instance is held.
   function startRun(tool, args, given, options, resolve, reject) {
     var stdout = [], stderr = [];
-    var going = {module: null, started: false, ended: false, letGo: 0};
+    var going = {module: null, started: false, stopAsked: false, ended: false, letGo: 0};
     current = going;
 
     // Frees the lock and lets go of the instance; gives the instance.
@@ -125,16 +125,16 @@
       addLine(stderr, 'The run stopped: ' + what);
       finish(134);
     };
-    // Asked as the window's close first; a run that does not end by itself
-    // within a second is let go where it waits. A run whose program has not
-    // started yet never starts.
-    going.stop = function () {
-      if (!going.started) {
-        finish(null);
-        return;
-      }
+    // Asked as the window's close, as soon as the program is there to be
+    // told; a run that does not end by itself within a second of it is let
+    // go where it waits.
+    function askToEnd() {
       going.module._KitAskToEnd();
       if (!going.letGo) going.letGo = setTimeout(function () { finish(null); }, 1000);
+    }
+    going.stop = function () {
+      going.stopAsked = true;
+      if (going.started) askToEnd();
     };
 
     function launch() {
@@ -144,9 +144,7 @@
         arguments: args,
         instantiateWasm: function (imports, receive) {
           WebAssembly.instantiate(compiled, imports).then(function (made) {
-            if (going.ended) return;
-            going.started = true;
-            receive(made);  // the program runs in it up to its first wait
+            if (!going.ended) receive(made);  // the program runs up to its first wait
           }).catch(going.fail);
           return {};
         },
@@ -167,6 +165,10 @@
           }
           if (options.headless) module.ENV.COLORMAP_KIT_HEADLESS = '1';
         }],
+        onRuntimeInitialized: function () {
+          going.started = true;
+          if (going.stopAsked) askToEnd();
+        },
         onExit: finish,
         onAbort: going.fail,
         print: function () {},
@@ -188,9 +190,8 @@
   // Runs a tool with the arguments on the files (names to Uint8Array),
   // headless with options.script as its input script, or as options.headless
   // asks, else on the canvas; resolves to {status, stdout, stdoutBytes,
-  // stderr, files} when the run ends (status null for a run stopped before
-  // its program started or let go where it waited). A call the kit cannot
-  // run is refused at once.
+  // stderr, files} when the run ends (status null for a run let go where it
+  // waited). A call the kit cannot run is refused at once.
   function run(tool, args, files, options) {
     options = options || {};
     files = files || {};
@@ -228,10 +229,13 @@
     if (current) current.stop();
   }
 
-  // A fault of the program inside a browser callback (an input handler, a
-  // frame) reaches the page as an error: it ends the run.
+  // A failure of the program, or of its side in this script, inside a
+  // browser callback (an input handler, a frame, the end of a wait) reaches
+  // the page as an error: it ends the run.
   window.addEventListener('error', function (event) {
-    if (current && event.error instanceof WebAssembly.RuntimeError) current.fail(event.error);
+    if (current && (event.error instanceof WebAssembly.RuntimeError || event.filename === scriptUrl)) {
+      current.fail(event.error || event.message);
+    }
   });
 
   var kit = {tools: TOOLS.slice(), run: run, snapshot: snapshot, stop: stop};
