@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,6 +38,12 @@ constexpr char kScreen[] = "#screen";
 constexpr int kTimerTickMs = 55;
 // The longest a headless run keeps the browser from its turn.
 constexpr double kTurnMs = 10;
+// Reading the clock costs as much as several idle ticks of a headless run,
+// so it is read once in a stride of ticks: the stride doubles, up to
+// kMaxTickStride, while the readings come less than kLookMs apart, and
+// falls back to one tick when they do not (ticks that take long).
+constexpr int kMaxTickStride = 256;
+constexpr double kLookMs = 1;
 
 static bool graphicsOn = false;
 static bool redrawNeeded = false;
@@ -257,10 +264,16 @@ static const BackendHooks pageHooks = {
 };
 
 void GivePageItsTurn() {
-  static double turnEnded = emscripten_get_now();
-  if (emscripten_get_now() - turnEnded < kTurnMs) return;
+  static double turnEnded = emscripten_get_now(), lastLook = turnEnded;
+  static int stride = 1, ticksLeft = 1;
+  if (--ticksLeft > 0) return;
+  double now = emscripten_get_now();
+  stride = now - lastLook < kLookMs ? std::min(2 * stride, kMaxTickStride) : 1;
+  ticksLeft = stride;
+  lastLook = now;
+  if (now - turnEnded < kTurnMs) return;
   kit_web_sleep(0, false);
-  turnEnded = emscripten_get_now();
+  turnEnded = lastLook = emscripten_get_now();
 }
 
 void AskPageRunToEnd() {
