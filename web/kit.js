@@ -138,13 +138,14 @@
     };
 
     function launch() {
-      if (going.ended) return;
       var Module = {
         thisProgram: tool,
         arguments: args,
         instantiateWasm: function (imports, receive) {
           WebAssembly.instantiate(compiled, imports).then(function (made) {
-            if (!going.ended) receive(made);  // the program runs up to its first wait
+            // The program runs up to its first wait (unless the run failed
+            // meanwhile).
+            if (!going.ended) receive(made);
           }).catch(going.fail);
           return {};
         },

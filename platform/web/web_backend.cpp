@@ -2,7 +2,8 @@
 // its waits returns to the browser (Asyncify unwinds and later rewinds the
 // program's stack), which meanwhile runs the keyboard and mouse handlers as
 // interrupt-time calls and, once per display refresh, draws the frame when
-// it changed.
+// it changed. A headless run in the page, whose waits take no real time,
+// gives the browser its turn from its clock's ticks.
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
