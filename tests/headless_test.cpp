@@ -112,4 +112,19 @@ TEST(HeadlessBackend, WaitsAdvanceVirtualTime) {
   EXPECT_EQ(VirtualMilliseconds() - start, 25u);
 }
 
+// The host sharing the thread gets its turn at every tick, whichever wait
+// makes it.
+int ticksSeen = 0;
+
+TEST(HeadlessBackend, TheTickHandlerRunsAtEveryTick) {
+  SetHeadlessTickHandler([] { ticksSeen++; });
+  uint64_t start = VirtualMilliseconds();
+  for (int i = 0; i < 25; i++) WaitForInterrupt();
+  WaitMilliseconds(40);
+  SetHeadlessTickHandler(nullptr);
+  WaitForInterrupt();
+  EXPECT_EQ(VirtualMilliseconds() - start, 66u);
+  EXPECT_EQ(ticksSeen, 65);
+}
+
 }  // namespace

@@ -12,7 +12,7 @@
   var scriptUrl = (document.currentScript && document.currentScript.src) || location.href;
   var wasmUrl = new URL('kit.wasm', scriptUrl).href;
   var compiled = null;
-  var current = null;  // the run going on: {module, finish, stop}
+  var current = null;  // the run going on, from kit.run's call to its end
 
   function compile() {
     var response = fetch(wasmUrl, {credentials: 'same-origin'}).then(function (r) {
@@ -66,99 +66,159 @@
     return out;
   }
 
+  // Why the run's folder cannot hold a file of the name, one of those
+  // given; null when it can.
+  function nameRefusal(name, given) {
+    var why = null;
+    var parts = name.split('/');
+    if (name.indexOf('\0') >= 0) {
+      why = 'it holds a NUL character';
+    } else if (parts.indexOf('') >= 0) {
+      why = 'it has an empty part (it is empty, or a "/" is at its start, at its end or doubled)';
+    } else if (parts.indexOf('.') >= 0 || parts.indexOf('..') >= 0) {
+      why = 'it has a part "." or ".."';
+    } else {
+      for (var i = 1; i < parts.length && !why; i++) {
+        var folder = parts.slice(0, i).join('/');
+        if (Object.prototype.hasOwnProperty.call(given, folder)) {
+          why = '"' + folder + '" is a file given too, not a folder';
+        }
+      }
+    }
+    return why && 'the run\'s folder cannot hold a file named ' + JSON.stringify(name) + ': ' + why;
+  }
+
+  function addLine(bytes, text) {
+    var line = new TextEncoder().encode(text + '\n');
+    for (var i = 0; i < line.length; i++) bytes.push(line[i]);
+  }
+
+  // The run from kit.run's call to its end: it holds the one-run lock
+  // (current) until it settles, and then nothing of its instance is held.
+  function startRun(tool, args, given, options, resolve, reject) {
+    var stdout = [], stderr = [];
+    var going = {module: null, started: false, stopAsked: false, ended: false, letGo: 0};
+    current = going;
+
+    // Frees the lock and lets go of the instance; gives the instance.
+    function end() {
+      going.ended = true;
+      if (current === going) current = null;
+      clearTimeout(going.letGo);
+      var module = going.module;
+      going.module = null;
+      if (module && module.kitRelease) module.kitRelease();
+      return module;
+    }
+    function finish(status) {
+      if (going.ended) return;
+      var module = end();
+      var out = {};
+      try { out = changedFiles(module.FS, given); } catch (e) { /* no files made */ }
+      // stdout as text, and as the bytes written for a tool that writes
+      // a file to "-".
+      resolve({status: status, stdout: decode(stdout), stdoutBytes: new Uint8Array(stdout),
+               stderr: decode(stderr), files: out});
+    }
+    going.fail = function (what) {
+      if (going.ended) return;
+      addLine(stderr, 'The run stopped: ' + what);
+      finish(134);
+    };
+    // Asked as the window's close, as soon as the program is there to be
+    // told; a run that does not end by itself within a second of it is let
+    // go where it waits.
+    function askToEnd() {
+      going.module._KitAskToEnd();
+      if (!going.letGo) going.letGo = setTimeout(function () { finish(null); }, 1000);
+    }
+    going.stop = function () {
+      going.stopAsked = true;
+      if (going.started) askToEnd();
+    };
+
+    function launch() {
+      var Module = {
+        thisProgram: tool,
+        arguments: args,
+        instantiateWasm: function (imports, receive) {
+          WebAssembly.instantiate(compiled, imports).then(function (made) {
+            // The program runs up to its first wait (unless the run failed
+            // meanwhile).
+            if (!going.ended) receive(made);
+          }).catch(going.fail);
+          return {};
+        },
+        preRun: [function (module) {
+          var FS = module.FS;
+          FS.mkdir(WORK);
+          Object.keys(given).forEach(function (name) {
+            makeFolders(FS, name);
+            FS.writeFile(WORK + '/' + name, given[name]);
+          });
+          FS.chdir(WORK);
+          FS.init(function () { return null; },
+                  function (b) { if (b !== null) stdout.push(b); },
+                  function (b) { if (b !== null) stderr.push(b); });
+          if (typeof options.script === 'string') {
+            FS.writeFile(SCRIPT, options.script);
+            module.ENV.COLORMAP_KIT_SCRIPT = SCRIPT;
+          }
+          if (options.headless) module.ENV.COLORMAP_KIT_HEADLESS = '1';
+        }],
+        onRuntimeInitialized: function () {
+          going.started = true;
+          if (going.stopAsked) askToEnd();
+        },
+        onExit: finish,
+        onAbort: going.fail,
+        print: function () {},
+        printErr: function () {},
+      };
+      going.module = Module;
+      try {
+        KitModule(Module).catch(going.fail);
+      } catch (error) {
+        going.fail(error);
+      }
+    }
+    kit.ready.then(launch, function (error) {
+      end();
+      reject(error);
+    });
+  }
+
   // Runs a tool with the arguments on the files (names to Uint8Array),
   // headless with options.script as its input script, or as options.headless
   // asks, else on the canvas; resolves to {status, stdout, stdoutBytes,
-  // stderr, files} when the run ends (status null for a run stopped from
-  // outside).
+  // stderr, files} when the run ends (status null for a run let go where it
+  // waited). A call the kit cannot run is refused at once.
   function run(tool, args, files, options) {
     options = options || {};
     files = files || {};
+    args = (args || []).map(String);
     if (TOOLS.indexOf(tool) < 0) {
       return Promise.reject(new Error('no tool named ' + tool + ' (one of ' + TOOLS.join(', ') + ')'));
     }
+    if (args.some(function (arg) { return arg.indexOf('\0') >= 0; })) {
+      return Promise.reject(new Error('an argument cannot hold a NUL character'));
+    }
+    var refusal = Object.keys(files).map(function (name) { return nameRefusal(name, files); })
+      .filter(Boolean)[0];
+    if (refusal) return Promise.reject(new Error(refusal));
     if (current) return Promise.reject(new Error('a run is going on'));
-    var given = {};
-    Object.keys(files).forEach(function (name) { given[name] = new Uint8Array(files[name]); });
-    return kit.ready.then(function () {
-      return new Promise(function (resolve) {
-        var stdout = [], stderr = [];
-        var instance = null;
-        var ended = false;
-        function finish(status) {
-          if (ended) return;
-          ended = true;
-          current = null;
-          var out = {};
-          try { out = changedFiles(instance.FS, given); } catch (e) { /* no files made */ }
-          // stdout as text, and as the bytes written for a tool that writes
-          // a file to "-".
-          resolve({status: status, stdout: decode(stdout), stdoutBytes: new Uint8Array(stdout),
-                   stderr: decode(stderr), files: out});
-        }
-        var Module = {
-          thisProgram: tool,
-          arguments: (args || []).map(String),
-          instantiateWasm: function (imports, receive) {
-            WebAssembly.instantiate(compiled, imports).then(function (made) { receive(made); });
-            return {};
-          },
-          preRun: [function (module) {
-            instance = module;
-            var FS = module.FS;
-            FS.mkdir(WORK);
-            Object.keys(given).forEach(function (name) {
-              makeFolders(FS, name);
-              FS.writeFile(WORK + '/' + name, given[name]);
-            });
-            FS.chdir(WORK);
-            FS.init(function () { return null; },
-                    function (b) { if (b !== null) stdout.push(b); },
-                    function (b) { if (b !== null) stderr.push(b); });
-            if (typeof options.script === 'string') {
-              FS.writeFile(SCRIPT, options.script);
-              module.ENV.COLORMAP_KIT_SCRIPT = SCRIPT;
-            }
-            if (options.headless) module.ENV.COLORMAP_KIT_HEADLESS = '1';
-          }],
-          onExit: finish,
-          onAbort: function (what) {
-            var line = 'The run stopped: ' + what + '\n';
-            for (var i = 0; i < line.length; i++) stderr.push(line.charCodeAt(i) & 0xFF);
-            finish(134);
-          },
-          print: function () {},
-          printErr: function () {},
-        };
-        current = {
-          module: Module,
-          finish: finish,
-          stop: function () {
-            // Asked as the window's close first; a run that does not end
-            // by itself is left where it waits and let go.
-            if (instance && instance._KitAskToEnd) instance._KitAskToEnd();
-            setTimeout(function () {
-              if (ended) return;
-              if (instance && instance.kitPage) instance.kitPage.stopped = true;
-              if (instance && instance._KitLetGo) instance._KitLetGo();
-              finish(null);
-            }, 1000);
-          },
-        };
-        KitModule(Module).catch(function (error) {
-          var line = String(error) + '\n';
-          for (var i = 0; i < line.length; i++) stderr.push(line.charCodeAt(i) & 0xFF);
-          finish(134);
-        });
-      });
+    return new Promise(function (resolve, reject) {
+      var given = {};
+      Object.keys(files).forEach(function (name) { given[name] = new Uint8Array(files[name]); });
+      startRun(tool, args, given, options, resolve, reject);
     });
   }
 
   // The colormap of the editor running on the canvas, unsaved edits in:
   // {name, bytes}, or null.
   function snapshot() {
-    var module = current && current.module;
-    if (!module || !module._KitColormapSnapshot) return null;
+    var module = current && current.started && current.module;
+    if (!module) return null;
     var at = module._KitColormapSnapshot();
     if (!at) return null;
     var size = module._KitColormapSnapshotBytes();
@@ -169,6 +229,15 @@
   function stop() {
     if (current) current.stop();
   }
+
+  // A failure of the program, or of its side in this script, inside a
+  // browser callback (an input handler, a frame, the end of a wait) reaches
+  // the page as an error: it ends the run.
+  window.addEventListener('error', function (event) {
+    if (current && (event.error instanceof WebAssembly.RuntimeError || event.filename === scriptUrl)) {
+      current.fail(event.error || event.message);
+    }
+  });
 
   var kit = {tools: TOOLS.slice(), run: run, snapshot: snapshot, stop: stop};
   kit.ready = compile().then(function () { return kit; });

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "No tool is named %s\n", argv[0]);
     return 2;
   }
+  SetHeadlessTickHandler(GivePageItsTurn);
   if (const char* script = std::getenv("COLORMAP_KIT_SCRIPT")) {
     RunScriptedHeadless(tool->program, argc, argv, script, std::getenv("COLORMAP_KIT_TONES"));
   }
@@ -80,5 +81,3 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* KitColormapName() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void KitAskToEnd() { AskPageRunToEnd(); }
-
-extern "C" EMSCRIPTEN_KEEPALIVE void KitLetGo() { LetPageRunGo(); }

@@ -15,6 +15,7 @@
 #include "platform/headless/terminal_key.h"
 
 static ExitHandler exitHandler = nullptr;
+static TickHandler tickHandler = nullptr;
 static bool graphicsOn = false;
 static bool haveShownFrame = false;
 static ShownFrame shownFrame;
@@ -32,6 +33,13 @@ bool LastShownFrame(ShownFrame* frame) {
 void ForgetShownFrame() { haveShownFrame = false; }
 
 uint64_t VirtualMilliseconds() { return virtualMilliseconds; }
+
+void SetHeadlessTickHandler(TickHandler handler) { tickHandler = handler; }
+
+static void Tick() {
+  virtualMilliseconds++;
+  if (tickHandler) tickHandler();
+}
 
 static void HeadlessModeChanged(int mode) {
   if (graphicsOn && mode != kGraphicsMode) {
@@ -52,7 +60,7 @@ std::vector<ToneEvent> TakeToneLog() { return std::move(toneLog); }
 static void HeadlessRequestsHeld() {}
 
 static void HeadlessWaitForInterrupt() {
-  virtualMilliseconds++;
+  Tick();
   ServeHeldInterrupts();
   if (!RunDueScriptStep(virtualMilliseconds) && ScriptRanOut()) {
     std::fflush(stdout);
@@ -66,7 +74,8 @@ static void HeadlessWaitForInterrupt() {
 static void HeadlessWaitMilliseconds(int milliseconds) {
   for (int i = 0; i < milliseconds; i++) {
     ServeHeldInterrupts();
-    RunDueScriptStep(++virtualMilliseconds);
+    Tick();
+    RunDueScriptStep(virtualMilliseconds);
   }
 }
 

@@ -37,6 +37,12 @@ void ForgetShownFrame();
 // a wait of N milliseconds is N ticks.
 uint64_t VirtualMilliseconds();
 
+// Called at every tick of virtual time, for a host whose thread the run
+// shares (the page's, with the browser); none by default. It changes
+// nothing the run sees.
+using TickHandler = void (*)();
+void SetHeadlessTickHandler(TickHandler handler);
+
 // Scripted input, for tests, in the format of script.h. With a script
 // loaded a mouse driver answers; without one none does. One step runs per
 // tick, at the program's next wait for an interrupt (or tick of a timed

@@ -2,12 +2,14 @@
 // its waits returns to the browser (Asyncify unwinds and later rewinds the
 // program's stack), which meanwhile runs the keyboard and mouse handlers as
 // interrupt-time calls and, once per display refresh, draws the frame when
-// it changed.
+// it changed. A headless run in the page, whose waits take no real time,
+// gives the browser its turn from its clock's ticks.
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,13 +30,21 @@ void kit_web_set_label(const char* title);
 void kit_web_draw(const uint8_t* rgba, int backWidth, int backHeight, int across, int down, int x,
                   int y, int width, int height);
 void kit_web_tone(int hertz);
-void kit_web_release();
+void kit_web_refresh_loop(int (*refresh)());
 }
 
 constexpr char kScreen[] = "#screen";
 // The PC's timer ticks 18.2 times a second: an idle program looks again
 // that often.
 constexpr int kTimerTickMs = 55;
+// The longest a headless run keeps the browser from its turn.
+constexpr double kTurnMs = 10;
+// Reading the clock costs as much as several idle ticks of a headless run,
+// so it is read once in a stride of ticks: the stride doubles, up to
+// kMaxTickStride, while the readings come less than kLookMs apart, and
+// falls back to one tick when they do not (ticks that take long).
+constexpr int kMaxTickStride = 256;
+constexpr double kLookMs = 1;
 
 static bool graphicsOn = false;
 static bool redrawNeeded = false;
@@ -99,7 +109,7 @@ static void Present() {
                screen.area.y, screen.area.width, screen.area.height);
 }
 
-static EM_BOOL PresentOnRefresh(double, void*) {
+static int PresentOnRefresh() {
   if (graphicsOn) Present();
   return graphicsOn;
 }
@@ -209,7 +219,7 @@ static void PageModeChanged(int mode) {
   kit_web_show(graphics);
   if (graphics) {
     redrawNeeded = true;
-    emscripten_request_animation_frame_loop(PresentOnRefresh, nullptr);
+    kit_web_refresh_loop(PresentOnRefresh);
   }
 }
 
@@ -237,24 +247,13 @@ static void PageTone(int hertz) {
   if (soundOn) kit_web_tone(hertz);
 }
 
-void LetPageRunGo() {
-  emscripten_html5_remove_all_event_listeners();
-  graphicsOn = false;
-  kit_web_release();
-}
-
-static void PageExit(int status) {
-  LetPageRunGo();
-  std::exit(status);
-}
-
 static void PageTitleChanged() { kit_web_set_label(WindowTitle().c_str()); }
 
 static const BackendHooks pageHooks = {
     .modeChanged = PageModeChanged,
     .waitForInterrupt = PageWaitForInterrupt,
     .waitForKey = PageWaitForKey,
-    .exit = PageExit,
+    .exit = [](int status) { std::exit(status); },
     .mousePresent = [] { return true; },
     // The browser keeps the pointer where the user has it.
     .mousePositionSet = [](int, int) {},
@@ -264,6 +263,19 @@ static const BackendHooks pageHooks = {
     .requestsHeld = [] { kit_web_wake(); },
     .titleChanged = PageTitleChanged,
 };
+
+void GivePageItsTurn() {
+  static double turnEnded = emscripten_get_now(), lastLook = turnEnded;
+  static int stride = 1, ticksLeft = 1;
+  if (--ticksLeft > 0) return;
+  double now = emscripten_get_now();
+  stride = now - lastLook < kLookMs ? std::min(2 * stride, kMaxTickStride) : 1;
+  ticksLeft = stride;
+  lastLook = now;
+  if (now - turnEnded < kTurnMs) return;
+  kit_web_sleep(0, false);
+  turnEnded = lastLook = emscripten_get_now();
+}
 
 void AskPageRunToEnd() {
   NoteWindowClose(true);

@@ -12,10 +12,10 @@ bool PageHasScreen();
 // Runs the program on the page and ends the run with its status.
 [[noreturn]] void RunOnPage(ToolProgram program, int argc, char** argv, ToolSound sound);
 
+// Hands the browser its turn when the run has kept it waiting a while; for
+// a headless run, whose waits take no real time, at each tick of its clock.
+void GivePageItsTurn();
+
 // The run is asked to end from outside: noted as the window's close (the
 // program decides what that ends) and its wait woken.
 void AskPageRunToEnd();
-
-// The run is let go where it waits (it never comes back): the page's
-// listeners removed, the drawing stopped, the sound let go.
-void LetPageRunGo();

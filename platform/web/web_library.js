@@ -1,34 +1,57 @@
 // The page's side of the web backend: the program's waits handed back to
 // the browser (Asyncify), the frame drawn on the canvas, and the speaker's
 // square wave through Web Audio. A run's instance keeps its state in
-// Module.kitPage, so runs one after another share nothing.
+// Module.kitPage, so runs one after another share nothing, and gives the
+// page Module.kitRelease, which lets go of everything of the run the
+// browser holds (listeners, timers, the frame loop, the audio device), so
+// that nothing outside the instance refers to it once the run is over.
 mergeInto(LibraryManager.library, {
-  $KitPage__deps: ['$Asyncify'],
+  $KitPage__deps: ['$Asyncify', '$JSEvents'],
+  $KitPage__postset: "Module['kitRelease'] = KitPage.release;",
   $KitPage: {
     state: function () {
       if (!Module.kitPage) {
-        Module.kitPage = {wake: null, stopped: false, canvas: null, context: null,
-                          frame: null, enlarged: null, audio: null, oscillator: null,
-                          gain: null, soundClock: 0};
+        Module.kitPage = {wake: null, timer: 0, turns: null, stopped: false, canvas: null,
+                          context: null, menuBlocker: null, frameRequest: 0, frame: null,
+                          enlarged: null, audio: null, oscillator: null, gain: null,
+                          soundClock: 0};
       }
       return Module.kitPage;
     },
     canvas: function () { return document.getElementById('screen'); },
+    // The run is over (or let go where it waits): no wait comes back.
+    release: function () {
+      JSEvents.removeAllEventListeners();
+      var page = Module.kitPage;
+      if (!page) return;
+      page.stopped = true;
+      page.wake = null;
+      clearTimeout(page.timer);
+      if (page.turns) page.turns.port1.close();
+      page.turns = null;
+      cancelAnimationFrame(page.frameRequest);
+      page.frameRequest = 0;
+      if (page.menuBlocker) page.canvas.removeEventListener('contextmenu', page.menuBlocker);
+      page.menuBlocker = null;
+      if (page.audio) page.audio.close();
+      page.audio = null;
+    },
   },
 
   // Returns after the time, or at the next kit_web_wake when wakeable; the
-  // browser runs meanwhile. A run that was stopped from outside never
-  // comes back.
+  // browser runs meanwhile. A wait of no time returns as soon as the
+  // browser has had its turn, through a message (a timer set from a timer
+  // would be held back some milliseconds). A run that was stopped from
+  // outside never comes back.
   kit_web_sleep__deps: ['$KitPage'],
   kit_web_sleep: function (milliseconds, wakeable) {
     return Asyncify.handleSleep(function (wakeUp) {
       var page = KitPage.state();
       var done = false;
-      var timer = 0;
       function resume() {
         if (done || page.stopped) return;
         done = true;
-        clearTimeout(timer);
+        clearTimeout(page.timer);
         page.wake = null;
         try {
           wakeUp();
@@ -36,8 +59,14 @@ mergeInto(LibraryManager.library, {
           if (!(e && e.name === 'ExitStatus')) throw e;  // the program ended
         }
       }
-      timer = setTimeout(resume, milliseconds);
-      if (wakeable) page.wake = resume;
+      if (milliseconds > 0) {
+        page.timer = setTimeout(resume, milliseconds);
+        if (wakeable) page.wake = resume;
+      } else {
+        if (!page.turns) page.turns = new MessageChannel();
+        page.turns.port1.onmessage = resume;
+        page.turns.port2.postMessage(0);
+      }
     });
   },
 
@@ -79,9 +108,9 @@ mergeInto(LibraryManager.library, {
       if (!canvas.style.width) canvas.style.width = box.width + 'px';
       if (!canvas.style.height) canvas.style.height = box.height + 'px';
       if (canvas.tabIndex < 0) canvas.tabIndex = 0;
-      if (!page.menuBlocked) {
-        canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-        page.menuBlocked = true;
+      if (!page.menuBlocker) {
+        page.menuBlocker = function (e) { e.preventDefault(); };
+        canvas.addEventListener('contextmenu', page.menuBlocker);
       }
       canvas.focus();
     } else {
@@ -173,11 +202,18 @@ mergeInto(LibraryManager.library, {
     page.soundClock = at + 6e-6;
   },
 
-  // The run is over: silence, and the audio device let go.
-  kit_web_release__deps: ['$KitPage'],
-  kit_web_release: function () {
+  // From now on the callback (int (*)()) once per display refresh, until
+  // it returns 0 or the run is over; one loop at a time.
+  kit_web_refresh_loop__deps: ['$KitPage'],
+  kit_web_refresh_loop: function (refresh) {
     var page = KitPage.state();
-    if (page.audio) page.audio.close();
-    page.audio = null;
+    if (page.frameRequest) return;
+    function tick() {
+      page.frameRequest = 0;
+      if (!page.stopped && {{{ makeDynCall('i', 'refresh') }}}()) {
+        page.frameRequest = requestAnimationFrame(tick);
+      }
+    }
+    page.frameRequest = requestAnimationFrame(tick);
   },
 });

@@ -49,6 +49,42 @@ return [canvas.width, canvas.height, wrong, first];
 """ % (AREA_X, ACROSS, DOWN)
 
 
+# Every WebAssembly memory the page makes, held weakly.
+TRACK_MEMORIES = """
+window.kitTestMemories = [];
+const instantiate = WebAssembly.instantiate;
+WebAssembly.instantiate = (...args) => instantiate(...args).then(made => {
+  for (const value of Object.values((made.instance || made).exports)) {
+    if (value instanceof WebAssembly.Memory) kitTestMemories.push(new WeakRef(value));
+  }
+  return made;
+});
+"""
+
+# Runs tintor on the canvas COUNT times, each ended by kit.stop() once its
+# colormap is loaded; gives the statuses.
+EDITOR_RUNS = """
+const [count, files, args, done] = arguments;
+const given = {};
+for (const [name, text] of Object.entries(files)) {
+  given[name] = Uint8Array.from(atob(text), c => c.charCodeAt(0));
+}
+(async () => {
+  const statuses = [];
+  for (let i = 0; i < count; i++) {
+    let over = false;
+    const run = kit.run('tintor', args, given).finally(() => { over = true; });
+    await new Promise(go => (function look() {
+      kit.snapshot() || over ? go() : setTimeout(look, 5);
+    })());
+    kit.stop();
+    statuses.push((await run).status);
+  }
+  return statuses;
+})().then(done, error => done(String(error)));
+"""
+
+
 class EditorOnTheCanvas(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -160,6 +196,54 @@ class EditorOnTheCanvas(unittest.TestCase):
         self.assertSameEnd(self.page.finish(), native)
         self.assertIsNone(self.driver.execute_script("return kit.snapshot()"))
 
+
+    def live_memories(self):
+        """How many of the page's WebAssembly memories outlive a full collection."""
+        self.driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
+        return self.driver.execute_script(
+            "return kitTestMemories.filter(memory => memory.deref()).length")
+
+    def editor_runs(self, count):
+        files = {name: base64.b64encode(data).decode() for name, data in self.files.items()}
+        return self.driver.execute_async_script(EDITOR_RUNS, count, files, self.args)
+
+    # Each run lets go of its instance as it ends: none of their memories
+    # outlives them, and the tab goes on past the memories a browser can
+    # reserve at once (some 120).
+    def test_hundreds_of_runs_in_one_tab(self):
+        self.driver.execute_script(TRACK_MEMORIES)
+        statuses = self.editor_runs(10)
+        after_ten = self.live_memories()
+        statuses += self.editor_runs(290)
+        self.assertEqual(statuses, [0] * 300)
+        self.assertEqual((after_ten, self.live_memories()), (0, 0))
+
+    # A stop ends lumbrel on the canvas as a closed window does: its key
+    # wait answered, the tables written, status 0.
+    def test_stop_ends_lumbrel_as_a_closed_window(self):
+        files = {"sample.pal": self.palette}
+        native = run_native(NATIVE, "lumbrel", ["16", "sample.pal"], files, "close\n")
+        self.page.start("lumbrel", ["16", "sample.pal"], files)
+        self.driver.execute_script("setTimeout(() => kit.stop(), 200)")
+        self.assertSameEnd(self.page.finish(), native)
+
+
+    # A failure on the page's side of a canvas run (here drawing its first
+    # frame, in a display refresh, finds no canvas to draw it on) ends the
+    # run with the reason, and the next one runs.
+    def test_a_failure_on_the_canvas_ends_the_run(self):
+        self.driver.execute_script(
+            "const real = HTMLCanvasElement.prototype.getContext;"
+            "HTMLCanvasElement.prototype.getContext = function (...args) {"
+            "  if (this.width !== 320) return real.apply(this, args);"
+            "  HTMLCanvasElement.prototype.getContext = real;"
+            "  return null;"
+            "};")
+        self.page.start("tintor", self.args, self.files)
+        failed = self.page.finish()
+        self.assertEqual(failed["status"], 134)
+        self.assertTrue(failed["stderr"].startswith("The run stopped: TypeError"), failed["stderr"])
+        self.assertEqual(self.editor_runs(1), [0])
 
 if __name__ == "__main__":
     unittest.main()

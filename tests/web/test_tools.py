@@ -2,6 +2,7 @@
 build gives for the same arguments and files: the same status, messages
 and files, byte for byte."""
 
+import base64
 import os
 import unittest
 
@@ -151,8 +152,77 @@ class ToolsInThePage(unittest.TestCase):
             self.assertSameRun("tintor", ["sample.pal", "map.lmp", "font.fnt"], files, EDITING)
 
     def test_bad_calls_are_refused(self):
+        pal = {"sample.pal": self.palette}
         with self.assertRaisesRegex(RuntimeError, "no tool named lumbrell"):
             self.page.run("lumbrell", [], {})
+        with self.assertRaisesRegex(RuntimeError, "an argument cannot hold a NUL"):
+            self.page.run("lumbrel", ["8\0", "sample.pal"], pal)
+        # Names the run's folder cannot hold, each refused with its reason.
+        empty, dots = "an empty part", 'a part "." or ".."'
+        cases = [("", empty), ("/", empty), ("/sample.pal", empty), ("pal/", empty),
+                 ("a//sample.pal", empty), (".", dots), ("..", dots), ("a/../sample.pal", dots),
+                 ("./sample.pal", dots), ("sample\0.pal", "a NUL character")]
+        for name, reason in cases:
+            with self.subTest(name=name):
+                with self.assertRaisesRegex(RuntimeError, "cannot hold a file named .*: .*" + reason):
+                    self.page.run("chromo", ["sample.pal", "out.pal"], {name: self.palette})
+        with self.assertRaisesRegex(RuntimeError, '"a" is a file given too'):
+            self.page.run("chromo", ["a", "out.pal"], {"a": self.picture, "a/b": self.picture})
+        # None of them holds the kit.
+        self.assertSameRun("lumbrel", ["8", "sample.pal"], pal)
+
+    def test_failures_inside_a_run_end_it(self):
+        # An instance that cannot be made (no memory left for it) and one that
+        # breaks as it starts: the run ends with the reason and leaves the
+        # kit free for the next.
+        cases = [("Promise.reject(new RangeError('Cannot allocate Wasm memory for new instance'))",
+                  "RangeError: Cannot allocate Wasm memory"),
+                 ("Promise.resolve({exports: {}})", "TypeError")]
+        pal = {"sample.pal": self.palette}
+        for made, reason in cases:
+            with self.subTest(reason=reason):
+                self.page.driver.execute_script(
+                    "const real = WebAssembly.instantiate;"
+                    "WebAssembly.instantiate = () => { WebAssembly.instantiate = real; return %s; };"
+                    % made)
+                failed = self.page.run("lumbrel", ["8", "sample.pal"], pal, {"headless": True})
+                self.assertEqual((failed["status"], failed["files"]), (134, {}))
+                self.assertTrue(failed["stderr"].startswith("The run stopped: " + reason),
+                                failed["stderr"])
+                self.assertSameRun("lumbrel", ["8", "sample.pal"], pal)
+
+    def test_one_run_at_a_time(self):
+        # Two runs asked for in one go: the second is refused, the first runs.
+        outcome = self.page.driver.execute_async_script("""
+            const [palette, done] = arguments;
+            const files = {'sample.pal': Uint8Array.from(atob(palette), c => c.charCodeAt(0))};
+            const settled = run => run.then(r => [r.status, r.stdout, r.stderr, Object.keys(r.files)],
+                                            e => String(e));
+            const asked = [0, 1].map(() => kit.run('lumbrel', ['8', 'sample.pal'], files, {headless: true}));
+            Promise.all(asked.map(settled)).then(done);
+            """, base64.b64encode(self.palette).decode())
+        native = run_native(NATIVE, "lumbrel", ["8", "sample.pal"], {"sample.pal": self.palette})
+        self.assertEqual(outcome[0], [native["status"], native["stdout"], native["stderr"],
+                                      sorted(native["files"])])
+        self.assertEqual(outcome[1], "Error: a run is going on")
+
+    def test_stop_ends_a_scripted_run_as_a_closed_window(self):
+        # The script waits for days of virtual time, a minute of real time,
+        # before it runs out: the page goes on meanwhile, and a stop asked
+        # from it, before the program starts or while it waits, ends the run
+        # as closing the window does.
+        files = {"sample.pal": self.palette, "map.lmp": self.colormap, "font.fnt": self.font}
+        args = ["sample.pal", "map.lmp", "font.fnt"]
+        native = run_native(NATIVE, "tintor", args, files, "close\n")
+        script = "wait 100000000\n" * 5 + "move 0 0\n"
+        for when in ["kit.stop()", "setTimeout(() => kit.stop(), 200)"]:
+            with self.subTest(when=when):
+                self.page.start("tintor", args, files, {"script": script})
+                self.page.driver.execute_script(when)
+                page = self.page.finish()
+                self.assertEqual((page["status"], page["stdout"], page["stderr"], page["files"]),
+                                 (native["status"], native["stdout"], native["stderr"],
+                                  native["files"]))
 
 
 if __name__ == "__main__":
