@@ -8,6 +8,10 @@
   var TOOLS = ['chromo', 'lumbrel', 'lumpic', 'mixel', 'tintor'];
   var WORK = '/work';           // the run's working folder: its files in and out
   var SCRIPT = '/kit/script';   // the script of a headless run
+  // kit.picture's program, its file image and the record it writes there.
+  var PICTURE = 'picture';
+  var IMAGE = '/kit/image';
+  var RECORD = 'picture.record';
 
   var scriptUrl = (document.currentScript && document.currentScript.src) || location.href;
   var wasmUrl = new URL('kit.wasm', scriptUrl).href;
@@ -95,7 +99,8 @@
 
   // The run from kit.run's call to its end: it holds the one-run lock
   // (current) until it settles, and then nothing of its instance is held.
-  function startRun(tool, args, given, options, resolve, reject) {
+  // setUp(module) readies what else the run takes, its folder made.
+  function startRun(tool, args, given, setUp, resolve, reject) {
     var stdout = [], stderr = [];
     var going = {module: null, started: false, stopAsked: false, ended: false, letGo: 0};
     current = going;
@@ -160,11 +165,7 @@
           FS.init(function () { return null; },
                   function (b) { if (b !== null) stdout.push(b); },
                   function (b) { if (b !== null) stderr.push(b); });
-          if (typeof options.script === 'string') {
-            FS.writeFile(SCRIPT, options.script);
-            module.ENV.COLORMAP_KIT_SCRIPT = SCRIPT;
-          }
-          if (options.headless) module.ENV.COLORMAP_KIT_HEADLESS = '1';
+          setUp(module);
         }],
         onRuntimeInitialized: function () {
           going.started = true;
@@ -210,7 +211,49 @@
     return new Promise(function (resolve, reject) {
       var given = {};
       Object.keys(files).forEach(function (name) { given[name] = new Uint8Array(files[name]); });
-      startRun(tool, args, given, options, resolve, reject);
+      startRun(tool, args, given, function (module) {
+        if (typeof options.script === 'string') {
+          module.FS.writeFile(SCRIPT, options.script);
+          module.ENV.COLORMAP_KIT_SCRIPT = SCRIPT;
+        }
+        if (options.headless) module.ENV.COLORMAP_KIT_HEADLESS = '1';
+      }, resolve, reject);
+    });
+  }
+
+  // Why the reader refused a file: its "name: reason" line where it gives
+  // one, else the last line it wrote.
+  function readerReason(result) {
+    var lines = result.stderr.split('\n').map(function (line) { return line.trim(); })
+      .filter(Boolean);
+    var own = lines.filter(function (line) { return line.indexOf(PICTURE + ': ') === 0; });
+    if (own.length) return own[own.length - 1].slice(PICTURE.length + 2);
+    return lines.pop() || 'the reader ended with status ' + result.status;
+  }
+
+  // A file image (a Uint8Array) read by the kit's reader of pictures and
+  // palettes, as the tools read their input, the name used only in its
+  // messages: resolves to {width, height, palette, pixels}, the palette's
+  // 768 bytes and the width x height pixels, rows from the top (none, and
+  // a size of 0 x 0, for a palette alone); a file it refuses rejects with
+  // its reason. A run as kit.run's, under the same lock.
+  function picture(name, bytes) {
+    name = String(name);
+    if (name.indexOf('\0') >= 0) {
+      return Promise.reject(new Error('a name cannot hold a NUL character'));
+    }
+    if (current) return Promise.reject(new Error('a run is going on'));
+    var image = new Uint8Array(bytes);
+    return new Promise(function (resolve, reject) {
+      startRun(PICTURE, [name, IMAGE, RECORD], {}, function (module) {
+        module.FS.writeFile(IMAGE, image);
+      }, resolve, reject);
+    }).then(function (result) {
+      var record = result.files[RECORD];
+      if (result.status !== 0 || !record) throw new Error(readerReason(result));
+      var size = new DataView(record.buffer, record.byteOffset, 8);
+      return {width: size.getUint32(0, true), height: size.getUint32(4, true),
+              palette: record.slice(8, 776), pixels: record.slice(776)};
     });
   }
 
@@ -239,7 +282,7 @@
     }
   });
 
-  var kit = {tools: TOOLS.slice(), run: run, snapshot: snapshot, stop: stop};
+  var kit = {tools: TOOLS.slice(), run: run, picture: picture, snapshot: snapshot, stop: stop};
   kit.ready = compile().then(function () { return kit; });
   window.kit = kit;
 })();

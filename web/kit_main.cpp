@@ -1,12 +1,16 @@
 // The page's one program: every tool of the kit, chosen by the name it runs
 // under (argv[0]), on the stand-in PC as the native tools choose theirs: a
 // scripted run headless, the batch tools without a screen headless, the
-// others on the page's canvas when the page has one.
+// others on the page's canvas when the page has one; and, under a name of
+// its own, the page's reader of a picture or palette (kit.picture).
 #include <emscripten.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "blender/mixel.h"
@@ -14,6 +18,10 @@
 #include "editor/editor_state.h"
 #include "editor/tintor.h"
 #include "extractor/chromo.h"
+#include "formats/byte_order.h"
+#include "formats/fatal_error.h"
+#include "formats/file_io.h"
+#include "formats/picture_read.h"
 #include "generator/generator.h"
 #include "platform/headless/headless.h"
 #include "platform/web/web_backend.h"
@@ -39,9 +47,34 @@ constexpr PageTool kTools[] = {
 bool editorOnPage = false;
 std::vector<uint8_t> snapshot;
 
+// kit.picture's program, a name kit.run does not offer.
+constexpr char kPictureReader[] = "picture";
+
+// The file image at argv[2] decoded by the kit's reader of pictures and
+// palettes, argv[1] its name in the reader's messages (all on standard
+// error), and written to argv[3]: its width and height (32 bits each,
+// little-endian), its 768 bytes of palette and its pixels, rows from the
+// top (none for a palette alone).
+int ReadPictureForPage(int argc, char** argv) {
+  if (argc != 4) return 2;
+  SendMessagesToStandardError(true);
+  std::ifstream file(argv[2], std::ios::binary);
+  const std::vector<uint8_t> image{std::istreambuf_iterator<char>(file), {}};
+  const PictureOrPalette read = DecodePictureOrPalette(argv[1], image.data(), image.size());
+  const uint32_t size[2] = {LongFromLittle(static_cast<uint32_t>(read.width)),
+                            LongFromLittle(static_cast<uint32_t>(read.height))};
+  const int handle = OpenForWrite(argv[3]);
+  WriteExact(handle, size, sizeof size);
+  WriteExact(handle, read.palette.data(), static_cast<int32_t>(read.palette.size()));
+  WriteExact(handle, read.pixels.data(), static_cast<int32_t>(read.pixels.size()));
+  close(handle);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::strcmp(argv[0], kPictureReader) == 0) return ReadPictureForPage(argc, argv);
   const PageTool* tool = nullptr;
   for (const PageTool& each : kTools) {
     if (std::strcmp(each.name, argv[0]) == 0) tool = &each;

@@ -161,100 +161,35 @@ function SourceFiles() {
   return { [page.source.name]: page.source.bytes };
 }
 
-// The pixels of an LBM picture ("PBM " or "ILBM", uncompressed or ByteRun1)
-// as {width, height, pixels}, or null for anything else: the page shows the
-// picture itself, which the browser cannot.
-function LbmPixels(bytes) {
-  const text = (at) => String.fromCharCode(...bytes.subarray(at, at + 4));
-  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  if (bytes.length < 12 || text(0) !== 'FORM' || !['PBM ', 'ILBM'].includes(text(8))) return null;
-  let header = null;
-  let body = null;
-  for (let at = 12; at + 8 <= bytes.length;) {
-    const size = view.getUint32(at + 4);
-    const data = bytes.subarray(at + 8, at + 8 + size);
-    if (text(at) === 'BMHD' && size >= 20) {
-      header = { width: view.getUint16(at + 8), height: view.getUint16(at + 10),
-        planes: data[8], mask: data[9] === 1 ? 1 : 0, packed: data[10] === 1 };
-    }
-    if (text(at) === 'BODY') body = data;
-    at += 8 + size + (size & 1);
+// The source as the kit reads it, {width, height, palette, pixels}, read
+// once; null when the reader refuses it (chromo's run has said why).
+async function SourcePicture() {
+  const source = page.source;
+  if (!source.picture) {
+    source.picture = await window.kit.picture(source.name, source.bytes).catch(() => null);
   }
-  if (!header || !body || header.width * header.height > 1 << 24) return null;
-  const { width, height, planes } = header;
-  const chunky = text(8) === 'PBM ';
-  if (!chunky && (planes < 1 || planes > 8)) return null;
-  const rowBytes = chunky ? width + (width & 1) : ((width + 15) >> 4) * 2;
-  const planesRead = chunky ? 1 : planes + header.mask;
-  const row = new Uint8Array(rowBytes * planesRead);
-  const pixels = new Uint8Array(width * height);
-  let at = 0;
-  for (let y = 0; y < height; y++) {
-    for (let filled = 0; filled < row.length;) {
-      if (!header.packed) {
-        row.set(body.subarray(at, at + row.length), 0);
-        at += row.length;
-        filled = row.length;
-      } else {
-        const n = (body[at++] << 24) >> 24;
-        if (n >= 0) {
-          row.set(body.subarray(at, at + n + 1).subarray(0, row.length - filled), filled);
-          at += n + 1;
-          filled += n + 1;
-        } else if (n !== -128) {
-          row.fill(body[at++], filled, Math.min(row.length, filled + 1 - n));
-          filled += 1 - n;
-        }
-      }
-      if (at > body.length) return null;
-    }
-    for (let x = 0; x < width; x++) {
-      let index = 0;
-      if (chunky) index = row[x];
-      else {
-        for (let k = 0; k < planes; k++) {
-          index |= ((row[k * rowBytes + (x >> 3)] >> (7 - (x & 7))) & 1) << k;
-        }
-      }
-      pixels[y * width + x] = index;
-    }
-  }
-  return { width, height, pixels };
+  return source.picture;
 }
 
-const IsPng = (bytes) => bytes.length > 8 && bytes[0] === 0x89 && bytes[1] === 0x50 &&
-  bytes[2] === 0x4e && bytes[3] === 0x47;
-
-// The picture dropped, as it is: a PNG as the browser shows it, an LBM in
-// the palette chromo took out of it. A palette file shows none.
-function ShowPicture(bytes, palette) {
+// The picture dropped as the kit reads it, each pixel in its palette's
+// colour, whatever the file says of colour spaces or transparency, so the
+// tables made from it are seen against what they were made from. A
+// palette shows none.
+function ShowPicture(picture) {
   const figure = $('#picture');
-  const image = figure.querySelector('img');
+  figure.hidden = !picture || picture.pixels.length === 0;
+  if (figure.hidden) return;
   const canvas = figure.querySelector('canvas');
-  figure.hidden = true;
-  image.hidden = true;
-  canvas.hidden = true;
-  if (!bytes) return;
-  if (IsPng(bytes)) {
-    image.onload = () => { figure.hidden = false; };
-    image.src = ShownUrl(bytes, 'image/png');
-    image.hidden = false;
-    return;
-  }
-  const lbm = LbmPixels(bytes);
-  if (!lbm) return;
-  canvas.width = lbm.width;
-  canvas.height = lbm.height;
+  canvas.width = picture.width;
+  canvas.height = picture.height;
   const context = canvas.getContext('2d');
-  const shown = context.createImageData(lbm.width, lbm.height);
-  for (let i = 0; i < lbm.pixels.length; i++) {
-    const index = lbm.pixels[i];
-    for (let c = 0; c < 3; c++) shown.data[4 * i + c] = palette[3 * index + c];
+  const shown = context.createImageData(picture.width, picture.height);
+  for (let i = 0; i < picture.pixels.length; i++) {
+    const index = picture.pixels[i];
+    for (let c = 0; c < 3; c++) shown.data[4 * i + c] = picture.palette[3 * index + c];
     shown.data[4 * i + 3] = 255;
   }
   context.putImageData(shown, 0, 0);
-  canvas.hidden = false;
-  figure.hidden = false;
 }
 
 // ---- the boxes -------------------------------------------------------------
@@ -474,7 +409,7 @@ async function MakeAll(generation) {
   // A file the kit does not read says why beside its name as well.
   $('#source-reason').textContent = chromo && !palette ? Reason('chromo', chromo) : '';
   ShowPalette(palette);
-  ShowPicture(palette && page.source.bytes, palette);
+  ShowPicture(palette && await SourcePicture());
   if (!palette || stale()) return Finish(generation);
 
   if (!Check($('#lumbrel-form'))) {
