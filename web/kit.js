@@ -97,9 +97,10 @@
     for (var i = 0; i < line.length; i++) bytes.push(line[i]);
   }
 
-  // The run from kit.run's call to its end: it holds the one-run lock
-  // (current) until it settles, and then nothing of its instance is held.
-  // setUp(module) readies what else the run takes, its folder made.
+  // The run from kit.run's (or kit.picture's) call to its end: it holds the
+  // one-run lock (current) until it settles, and then nothing of its
+  // instance is held. setUp(module) readies what else the run takes, its
+  // folder made.
   function startRun(tool, args, given, setUp, resolve, reject) {
     var stdout = [], stderr = [];
     var going = {module: null, started: false, stopAsked: false, ended: false, letGo: 0};
@@ -183,7 +184,10 @@
         going.fail(error);
       }
     }
-    kit.ready.then(launch, function (error) {
+    // Launched in a task of its own: the browser gives back the memory of
+    // ended runs only between tasks, so runs each asked for as the one
+    // before settles, through promises alone, would run out of memories.
+    kit.ready.then(function () { setTimeout(launch, 0); }, function (error) {
       end();
       reject(error);
     });

@@ -162,7 +162,8 @@ function SourceFiles() {
 }
 
 // The source as the kit reads it, {width, height, palette, pixels}, read
-// once; null when the reader refuses it (chromo's run has said why).
+// once; null when it cannot be read (chromo's run says why the kit refuses
+// a file).
 async function SourcePicture() {
   const source = page.source;
   if (!source.picture) {
