@@ -6,6 +6,7 @@ and kit.run called from Python with files as bytes.
         result = page.run("lumbrel", ["-I", "8", "pic.lbm"], {"pic.lbm": data})
         result["status"], result["stdout"], result["files"]["colormap.lmp"]
         result["stdoutBytes"]  # stdout as bytes
+        page.picture("pic.lbm", data)  # kit.picture: width, height, palette, pixels
 """
 
 import base64
@@ -82,6 +83,27 @@ window.kitTestRunOf = (tool, args, files, options) => {
             stderr: result.stderr, files: out};
   }, error => ({error: String(error)}));
 };
+window.kitTestPictureOf = (name, text) => {
+  const bytes = Uint8Array.from(atob(text), c => c.charCodeAt(0));
+  return kit.ready.then(() => kit.picture(name, bytes)).then(picture => {
+    const encode = bytes => btoa(Array.from(bytes, b => String.fromCharCode(b)).join(''));
+    return {width: picture.width, height: picture.height, palette: encode(picture.palette),
+            pixels: encode(picture.pixels)};
+  }, error => ({error: String(error)}));
+};
+"""
+
+# Installed by track_memories(): every WebAssembly memory the page makes
+# from then on, held weakly.
+_TRACK_MEMORIES = """
+window.kitTestMemories = [];
+const instantiate = WebAssembly.instantiate;
+WebAssembly.instantiate = (...args) => instantiate(...args).then(made => {
+  for (const value of Object.values((made.instance || made).exports)) {
+    if (value instanceof WebAssembly.Memory) kitTestMemories.push(new WeakRef(value));
+  }
+  return made;
+});
 """
 
 
@@ -135,6 +157,28 @@ class KitPage:
             "const done = arguments[4];"
             "kitTestRunOf(arguments[0], arguments[1], arguments[2], arguments[3]).then(done);",
             tool, list(args), _encoded(files), options or {}))
+
+    def picture(self, name, data):
+        """kit.picture(name, data): {width, height, palette, pixels}, the last
+        two as bytes; a refusal raises RuntimeError with its reason."""
+        result = self.driver.execute_async_script(
+            "const done = arguments[2]; kitTestPictureOf(arguments[0], arguments[1]).then(done);",
+            name, base64.b64encode(data).decode())
+        if "error" in result:
+            raise RuntimeError(result["error"])
+        for part in ("palette", "pixels"):
+            result[part] = base64.b64decode(result[part])
+        return result
+
+    def track_memories(self):
+        """From now on notes every WebAssembly memory the page makes."""
+        self.driver.execute_script(_TRACK_MEMORIES)
+
+    def live_memories(self):
+        """How many of the memories noted outlive a full collection."""
+        self.driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
+        return self.driver.execute_script(
+            "return kitTestMemories.filter(memory => memory.deref()).length")
 
     def start(self, tool, args, files=None, options=None):
         """Starts kit.run without waiting for it; finish() gives its result."""

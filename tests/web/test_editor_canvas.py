@@ -49,18 +49,6 @@ return [canvas.width, canvas.height, wrong, first];
 """ % (AREA_X, ACROSS, DOWN)
 
 
-# Every WebAssembly memory the page makes, held weakly.
-TRACK_MEMORIES = """
-window.kitTestMemories = [];
-const instantiate = WebAssembly.instantiate;
-WebAssembly.instantiate = (...args) => instantiate(...args).then(made => {
-  for (const value of Object.values((made.instance || made).exports)) {
-    if (value instanceof WebAssembly.Memory) kitTestMemories.push(new WeakRef(value));
-  }
-  return made;
-});
-"""
-
 # Runs tintor on the canvas COUNT times, each ended by kit.stop() once its
 # colormap is loaded; gives the statuses.
 EDITOR_RUNS = """
@@ -197,12 +185,6 @@ class EditorOnTheCanvas(unittest.TestCase):
         self.assertIsNone(self.driver.execute_script("return kit.snapshot()"))
 
 
-    def live_memories(self):
-        """How many of the page's WebAssembly memories outlive a full collection."""
-        self.driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
-        return self.driver.execute_script(
-            "return kitTestMemories.filter(memory => memory.deref()).length")
-
     def editor_runs(self, count):
         files = {name: base64.b64encode(data).decode() for name, data in self.files.items()}
         return self.driver.execute_async_script(EDITOR_RUNS, count, files, self.args)
@@ -211,12 +193,12 @@ class EditorOnTheCanvas(unittest.TestCase):
     # outlives them, and the tab goes on past the memories a browser can
     # reserve at once (some 120).
     def test_hundreds_of_runs_in_one_tab(self):
-        self.driver.execute_script(TRACK_MEMORIES)
+        self.page.track_memories()
         statuses = self.editor_runs(10)
-        after_ten = self.live_memories()
+        after_ten = self.page.live_memories()
         statuses += self.editor_runs(290)
         self.assertEqual(statuses, [0] * 300)
-        self.assertEqual((after_ten, self.live_memories()), (0, 0))
+        self.assertEqual((after_ten, self.page.live_memories()), (0, 0))
 
     # A stop ends lumbrel on the canvas as a closed window does: its key
     # wait answered, the tables written, status 0.

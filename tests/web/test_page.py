@@ -19,7 +19,8 @@ from selenium.webdriver.common.keys import Keys
 
 from kit_web import PageServer, start_browser
 from native import run_native
-from test_tools import NATIVE, SAMPLES, WEB, click, key, level, palette, sample, view
+from test_tools import (NATIVE, SAMPLES, WEB, click, fixture, key, lbm_rows, level, palette,
+                        sample, view)
 
 
 def native(tool, args, files, script=None):
@@ -290,11 +291,15 @@ class Page(unittest.TestCase):
         return b'FORM' + struct.pack('>I', len(form)) + form, pixels
 
     def test_dropped_picture_is_shown(self):
-        data = sample('sample.lbm')
-        body = data.index(b'BODY')
-        rows = data[body + 8:body + 8 + struct.unpack('>I', data[body + 4:body + 8])[0]]
+        # Each pixel in the colour of chromo's palette: an LBM of either
+        # kind, and an indexed PNG as the kit reads it, its transparent
+        # colour as opaque as the others.
         ilbm, ilbm_pixels = self.small_ilbm()
-        for name, data, pixels in [('sample.lbm', data, rows), ('small.lbm', ilbm, ilbm_pixels)]:
+        png = fixture('indexed_8_short_plte_trns.png')
+        cases = [('sample.lbm', sample('sample.lbm'), lbm_rows(sample('sample.lbm'))),
+                 ('small.lbm', ilbm, ilbm_pixels),
+                 ('small.png', png, Image.open(io.BytesIO(png)).getdata())]
+        for name, data, pixels in cases:
             with self.subTest(name):
                 self.drop(name, data)
                 pal = native('chromo', [name, 'palette.pal'], {name: data})['palette.pal']
@@ -304,14 +309,7 @@ class Page(unittest.TestCase):
                     'let s = ""; for (const v of d) s += String.fromCharCode(v); return btoa(s);')
                 self.assertEqual(base64.b64decode(shown),
                                  bytes(v for i in pixels for v in (*pal[3 * i:3 * i + 3], 255)))
-        # A PNG as the browser shows it.
-        png = io.BytesIO()
-        picture = Image.new('P', (5, 3))
-        picture.putpalette(sample('sample.pal'))
-        picture.save(png, 'PNG')
-        self.drop('small.png', png.getvalue())
-        self.assertEqual(self.until('return document.querySelector("#picture:not([hidden]) img")'
-                                    '?.naturalWidth'), 5)
+                self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#log .bad'), [])
         # A palette is no picture: only its swatches.
         self.drop('sample.pal', sample('sample.pal'))
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#picture:not([hidden])'), [])

@@ -3,8 +3,11 @@ build gives for the same arguments and files: the same status, messages
 and files, byte for byte."""
 
 import base64
+import io
 import os
 import unittest
+
+from PIL import Image
 
 from kit_web import KitPage
 from native import run_native
@@ -17,6 +20,17 @@ SAMPLES = os.environ["KIT_SAMPLE_DIR"]
 def sample(name):
     with open(os.path.join(SAMPLES, name), "rb") as f:
         return f.read()
+
+
+def fixture(name):
+    with open(os.path.join(os.path.dirname(__file__), "..", "fixtures", "png", name), "rb") as f:
+        return f.read()
+
+
+def lbm_rows(data):
+    """The pixels of an uncompressed "PBM " of even width: its BODY."""
+    body = data.index(b"BODY")
+    return data[body + 8:body + 8 + int.from_bytes(data[body + 4:body + 8], "big")]
 
 
 # tintor's screen: a colour of the view, a level and a palette cell.
@@ -205,6 +219,67 @@ class ToolsInThePage(unittest.TestCase):
         self.assertEqual(outcome[0], [native["status"], native["stdout"], native["stderr"],
                                       sorted(native["files"])])
         self.assertEqual(outcome[1], "Error: a run is going on")
+
+    def test_picture_reads_as_the_tools_read(self):
+        # Pictures and a palette alone: chromo's palette, and the pixels
+        # another reader finds.
+        pixels = {name: bytes(Image.open(io.BytesIO(fixture(name))).getdata())
+                  for name in ["indexed_4_interlaced.png", "indexed_8_short_plte_trns.png"]}
+        cases = [("sample.lbm", self.picture, 320, 200, lbm_rows(self.picture)),
+                 ("sample.pal", self.palette, 0, 0, b"")]
+        cases += [(name, fixture(name), *Image.open(io.BytesIO(fixture(name))).size, pixels[name])
+                  for name in pixels]
+        for name, data, width, height, pixels in cases:
+            with self.subTest(name):
+                palette = run_native(NATIVE, "chromo", [name, "out.pal"], {name: data})
+                read = self.page.picture(name, data)
+                self.assertEqual((read["width"], read["height"]), (width, height))
+                self.assertTrue(read["palette"] == palette["files"]["out.pal"], "palettes differ")
+                self.assertTrue(read["pixels"] == pixels, "pixels differ")
+
+    def test_picture_refuses_with_the_readers_reason(self):
+        # chromo's reason for the file, without its "chromo: " (the reader
+        # names no tool); a file image that is empty is no picture of any kind.
+        cut = self.picture[:self.picture.index(b"BODY") + 20]
+        for name, data in [("notes.txt", b"hello there\n"), ("cut.lbm", cut),
+                           ("rgb.png", fixture("rgb.png")), ("none.gpl", b"GIMP Palette\n")]:
+            with self.subTest(name):
+                run = run_native(NATIVE, "chromo", [name, "out.pal"], {name: data})
+                lines = [line for line in (run["stdout"] + run["stderr"]).splitlines() if line]
+                own = [line[len("chromo: "):] for line in lines if line.startswith("chromo: ")]
+                with self.assertRaises(RuntimeError) as refused:
+                    self.page.picture(name, data)
+                self.assertEqual(str(refused.exception), "Error: " + (own or lines)[-1])
+        with self.assertRaisesRegex(RuntimeError, "^Error: empty: not a picture or palette"):
+            self.page.picture("empty", b"")
+        with self.assertRaisesRegex(RuntimeError, "a name cannot hold a NUL"):
+            self.page.picture("a\0b", self.palette)
+
+    def test_picture_lets_go_of_its_instance(self):
+        # Past the memories a browser can reserve at once (some 120), read
+        # and refused alike; under the one-run lock of kit.run.
+        self.page.track_memories()
+        outcome = self.page.driver.execute_async_script("""
+            const [picture, done] = arguments;
+            const bytes = Uint8Array.from(atob(picture), c => c.charCodeAt(0));
+            (async () => {
+              const sizes = new Set();
+              for (let i = 0; i < 150; i++) {
+                const read = kit.picture('sample.lbm', i % 2 ? bytes : bytes.subarray(0, 40));
+                sizes.add(await read.then(p => p.width + 'x' + p.height, e => e.message));
+              }
+              const run = kit.run('lumbrel', [], {}, {headless: true});
+              const locked = await kit.picture('sample.lbm', bytes).catch(e => e.message);
+              await run;
+              const locking = kit.picture('sample.lbm', bytes);
+              const refused = await kit.run('lumbrel', [], {}).catch(e => e.message);
+              await locking;
+              return [Array.from(sizes).sort(), locked, refused];
+            })().then(done, e => done(String(e)));
+            """, base64.b64encode(self.picture).decode())
+        self.assertEqual(outcome, [["320x200", "File sample.lbm is truncated!"],
+                                   "a run is going on", "a run is going on"])
+        self.assertEqual(self.page.live_memories(), 0)
 
     def test_stop_ends_a_scripted_run_as_a_closed_window(self):
         # The script waits for days of virtual time, a minute of real time,
