@@ -26,7 +26,7 @@ struct OpenFile {
 };
 
 void ReportFileFailure(const char* fileName, const char* reason) {
-  std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, fileName, reason);
+  std::fprintf(ReportStream(), "%s: %s: %s\n", program_invocation_short_name, fileName, reason);
 }
 
 // The name an open handle was opened by, for messages.

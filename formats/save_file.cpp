@@ -234,7 +234,7 @@ static bool Replace(const char* fileName, const uint8_t* bytes, int32_t length, 
   // The new file is in place: a directory that cannot be synced only means
   // the rename may not yet be on disk.
   if (flushToDisk && !SyncDirectory(target)) {
-    std::fprintf(stderr, "%s: warning: the directory of %s could not be synced: %s\n",
+    std::fprintf(ReportStream(), "%s: warning: the directory of %s could not be synced: %s\n",
                  program_invocation_short_name, fileName, std::strerror(errno));
   }
   return true;
