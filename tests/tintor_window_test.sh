@@ -46,8 +46,12 @@ wait_for() {
 xdo() { timeout 30 xdotool "$@" || give_up "xdotool $* failed (status $?)"; }
 
 # Without auto-repeat (-r): a key held longer than meant under load is still
-# one press.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r 3>"$work/display" 2>"$work/xvfb.log" &
+# one press. Without a reset when the last client leaves (-noreset): a run
+# that starts just after an xdotool call or a window manager ends finds
+# the display, not a server starting anew that refuses it (the tool would
+# then run headless).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r -noreset 3>"$work/display" \
+  2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 300); do
   [ -s "$work/display" ] && break
@@ -136,8 +140,11 @@ shown() {
 # Whether the editor's window is shown; an editor that has ended ends the
 # test with what it printed.
 editor_shown() {
-  kill -0 "$editor" 2>/dev/null ||
-    give_up "the editor in $1 ended before its window was shown: $(cat "$1.err")"
+  if ! kill -0 "$editor" 2>/dev/null; then
+    wait_for_editor
+    give_up "the editor in $1 ended (status $status) before its window was shown:
+$(cat "$1.out" "$1.err")"
+  fi
   shown '^tintor'
 }
 # Whether the pointer has left the corner it was put in before the editor
@@ -159,6 +166,7 @@ window_run() {
   window=$found
   xdo windowfocus --sync "$window"
   wait_for "pointer moved by the editor in $1" 30 pointer_moved
+  sleep 1  # its first frames drawn: the busiest second of a run
   while read -r verb a b; do
     pause=0.3
     case $verb in
@@ -208,18 +216,21 @@ headless_run "$work/lost-headless" "$paint"
 # Under a window manager, which passes on the click that focuses a window:
 # the paint's palette cell is clicked with another window in front.
 if command -v openbox >/dev/null && command -v xmessage >/dev/null && command -v xprop >/dev/null; then
-  openbox >/dev/null 2>&1 &
+  openbox >"$work/openbox.log" 2>&1 &
   manager=$!
   # Whether the window manager is up and can activate a window, as the
-  # cover step asks it to.
+  # cover step asks it to; one that has ended ends the test.
   activates() {
+    kill -0 "$manager" 2>/dev/null || give_up "openbox ended: $(cat "$work/openbox.log")"
     [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] &&
       [[ $(xprop -root _NET_SUPPORTED 2>/dev/null) == *_NET_ACTIVE_WINDOW* ]]
   }
   wait_for "window manager activating windows (openbox)" 30 activates
   window_run "$work/behind" "$behind"
   wait_for_editor
+  # The next run starts on a display without them.
   kill "$front" "$manager" 2>/dev/null || true
+  wait "$front" "$manager" 2>/dev/null || true
   [ "$status" -eq 0 ] || { echo "behind: exit status $status"; fail=1; }
   grep -qx "tintor: unsaved edits written to map.lmp.save" "$work/behind.err" ||
     { echo "behind printed:"; cat "$work/behind.err"; fail=1; }
