@@ -8,12 +8,20 @@
 
 static void (*fatalCleanup)() = nullptr;
 static bool messagesToErrors = false;
+static FILE* messageSink = nullptr;
 static int fatalStatus = 1;
 static FatalEnd fatalEnd = {[] {}, [](int status) { std::exit(status); }};
 
 void SendMessagesToStandardError(bool toErrors) { messagesToErrors = toErrors; }
 
-FILE* MessageStream() { return messagesToErrors ? stderr : stdout; }
+FILE* MessageStream() {
+  if (messageSink) return messageSink;
+  return messagesToErrors ? stderr : stdout;
+}
+
+FILE* ReportStream() { return messageSink ? messageSink : stderr; }
+
+void SetMessageSink(FILE* sink) { messageSink = sink; }
 
 void SetFatalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
 

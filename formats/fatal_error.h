@@ -26,3 +26,10 @@ void SetFatalCleanup(void (*cleanup)());
 // standard error while standard output carries the file a tool writes.
 void SendMessagesToStandardError(bool toErrors);
 FILE* MessageStream();
+// Where the lines that go beside a tool's work go (a file passed over, a
+// short palette, a warning): standard error.
+FILE* ReportStream();
+// Sends MessageStream's and ReportStream's lines to sink instead (nullptr:
+// back to their own streams), for a caller that runs the readers in-process
+// and keeps its log for itself, as a fuzz target does.
+void SetMessageSink(FILE* sink);

@@ -26,10 +26,10 @@ struct OpenFile {
 };
 
 void ReportFileFailure(const char* fileName, const char* reason) {
-  std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, fileName, reason);
+  std::fprintf(ReportStream(), "%s: %s: %s\n", program_invocation_short_name, fileName, reason);
 }
 
-void ReportEmptyFile(const char* name) { std::fprintf(stderr, "%s is empty\n", name); }
+void ReportEmptyFile(const char* name) { std::fprintf(ReportStream(), "%s is empty\n", name); }
 
 // An empty input: "<name> is empty", alone or before "Malloc failure".
 [[noreturn]] static void RefuseEmptyInput(const char* name, EmptyInput empty) {

@@ -6,8 +6,8 @@
 
 #include "formats/open_file.h"
 
-// One line on standard error, "tool: file: reason", beside a message of
-// FatalError that names neither.
+// One line on ReportStream (standard error), "tool: file: reason", beside a
+// message of FatalError that names neither.
 void ReportFileFailure(const char* fileName, const char* reason);
 // Whether the two names lead to one file (same device and inode); "-" is
 // standard input, so an output "-" is never asked about.

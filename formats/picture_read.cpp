@@ -119,10 +119,10 @@ PictureOrPalette ReadPictureOrPalette(const char* fileName, EmptyInput empty) {
 void ReportShortPalette(const char* fileName, int colorCount) {
   if (colorCount >= 256) return;
   if (colorCount == 255) {
-    std::fprintf(stderr, "%s has 255 colours: entry 255 is never chosen\n", fileName);
+    std::fprintf(ReportStream(), "%s has 255 colours: entry 255 is never chosen\n", fileName);
     return;
   }
-  std::fprintf(stderr, "%s has %d colour%s: entries %d to 255 are never chosen\n", fileName,
+  std::fprintf(ReportStream(), "%s has %d colour%s: entries %d to 255 are never chosen\n", fileName,
                colorCount, colorCount == 1 ? "" : "s", colorCount);
 }
 

@@ -368,7 +368,7 @@ static const NewFile* PutInPlace(std::vector<NewFile>* files, bool flushToDisk, 
     } else if (flushToDisk && !SyncDirectory(file.target)) {
       // The new file is in place: a directory that cannot be synced only
       // means the rename may not yet be on disk.
-      std::fprintf(stderr, "%s: warning: the directory of %s could not be synced: %s\n",
+      std::fprintf(ReportStream(), "%s: warning: the directory of %s could not be synced: %s\n",
                    program_invocation_short_name, file.fileName, std::strerror(errno));
     }
   }
@@ -560,7 +560,7 @@ static std::string Outcome(const std::vector<NewFile>& files) {
   const char* reason = ReasonOf(failure);
   if (failure.step == FailedStep::kWrite) ReportFileFailure(fileName, reason);
   if (files.size() > 1) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Outcome(files).c_str());
+    std::fprintf(ReportStream(), "%s: %s\n", program_invocation_short_name, Outcome(files).c_str());
   }
   if (failure.step == FailedStep::kOpen) FatalError("Error opening %s: %s", fileName, reason);
   FatalError("File write failure");
@@ -588,7 +588,7 @@ static void Save(const std::vector<FileBytes>& saved, bool keepBackups) {
     }
     DiscardAll(files);
     if (files.size() > 1) {
-      std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, Outcome(files).c_str());
+      std::fprintf(ReportStream(), "%s: %s\n", program_invocation_short_name, Outcome(files).c_str());
     }
     FatalError("Cannot replace %s: %s", file.name, reason.c_str());
   }

@@ -4,6 +4,7 @@
 #include "formats/byte_order.h"
 #include "formats/fatal_error.h"
 #include "formats/file_io.h"
+#include "formats/picture_read.h"
 #include "formats/save_file.h"
 #include "lib/vga.h"
 
@@ -95,6 +96,31 @@ TEST_F(FatalErrorTest, InTextModeLeavesTheModeAlone) {
   EXPECT_EQ(outcome.output, "quiet\n");
   EXPECT_TRUE(printedAtModeChange.empty());
   EXPECT_EQ(CurrentVideoMode(), kTextMode);
+}
+
+// A reader that refuses its input, with a message sink set: the reason for
+// standard error and FatalError's line both go to the sink, nothing to the
+// standard streams; with the sink taken away they go there again.
+TEST_F(FatalErrorTest, AMessageSinkTakesEveryLineOfARefusal) {
+  const uint8_t text[] = "neither picture nor palette";
+  auto refuse = [&text] { DecodePictureOrPalette("odd.txt", text, sizeof text - 1); };
+  FILE* sink = std::tmpfile();
+  ASSERT_NE(sink, nullptr);
+  SetMessageSink(sink);
+  Outcome silenced = RunCatchingExit(refuse, true);
+  SetMessageSink(nullptr);
+  EXPECT_TRUE(silenced.exited);
+  EXPECT_EQ(silenced.output, "");
+  EXPECT_EQ(silenced.errors, "");
+  std::rewind(sink);
+  std::string sunk;
+  for (int c; (c = std::fgetc(sink)) != EOF;) sunk += static_cast<char>(c);
+  std::fclose(sink);
+
+  Outcome plain = RunCatchingExit(refuse, true);
+  EXPECT_FALSE(plain.errors.empty());
+  EXPECT_FALSE(plain.output.empty());
+  EXPECT_EQ(sunk, plain.errors + plain.output);
 }
 
 // ------------------------------------------------------- Opening and saving

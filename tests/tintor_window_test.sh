@@ -9,8 +9,11 @@
 # click that focuses the window acts, and the paint is kept in
 # "<colormap>.save". Then a paint and a lost display: the paint is kept too.
 #   tintor_window_test.sh TINTOR LUMBREL FONT SAMPLE_DIR
-# Exits 77 (skipped) only when Xvfb cannot start.
-set -euo pipefail
+# Exits 77 (skipped) only when Xvfb cannot start. Each step waits, up to a
+# deadline, for what it needs (the window shown, the editor started, the
+# window manager able to activate a window); a step that fails or waits in
+# vain ends the test with a line saying which.
+set -Eeuo pipefail
 tintor=$1 lumbrel=$2 font=$3 samples=$4
 
 work=$(mktemp -d)
@@ -20,10 +23,37 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A command that fails ends the test (set -e) with a line naming it, once:
+# from the main shell, not again from a subshell inside it.
+trap 'code=$?; [ "$BASHPID" != $$ ] || echo "FAILED: line $LINENO: $BASH_COMMAND (status $code)"' ERR
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+give_up() {
+  echo "FAILED: $*"
+  exit 1
+}
+# Runs COMMAND... every tenth of a second until it succeeds; after SECONDS
+# the test ends, naming WHAT never came.
+wait_for() {
+  local what=$1 seconds=$2
+  local deadline=$((SECONDS + seconds))
+  shift 2
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || give_up "no $what after $seconds s"
+    sleep 0.1
+  done
+}
+# xdotool, ended and named when it fails or hangs.
+xdo() { timeout 30 xdotool "$@" || give_up "xdotool $* failed (status $?)"; }
+
+# Without auto-repeat (-r): a key held longer than meant under load is still
+# one press. Without a reset when the last client leaves (-noreset): a run
+# that starts just after an xdotool call or a window manager ends finds
+# the display, not a server starting anew that refuses it (the tool would
+# then run headless).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r -noreset 3>"$work/display" \
+  2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   [ -s "$work/display" ] && break
   kill -0 "$xvfb" 2>/dev/null || break
   sleep 0.1
@@ -101,39 +131,66 @@ headless_run() {
   (cd "$1" && COLORMAP_KIT_SCRIPT="$work/script" "$tintor" sample.pal map.lmp "$font" >/dev/null)
 }
 
+# Whether a window whose name matches PATTERN is shown; its id in found.
+found=
+shown() {
+  found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null) || return 1
+  found=${found%%$'\n'*}
+}
+# Whether the editor's window is shown; an editor that has ended ends the
+# test with what it printed.
+editor_shown() {
+  if ! kill -0 "$editor" 2>/dev/null; then
+    wait_for_editor
+    give_up "the editor in $1 ended (status $status) before its window was shown:
+$(cat "$1.out" "$1.err")"
+  fi
+  shown '^tintor'
+}
+# Whether the pointer has left the corner it was put in before the editor
+# started: the editor moves it at its start, after its window is shown.
+pointer_moved() { [[ $(xdotool getmouselocation 2>/dev/null) != "x:1279 y:1023 "* ]]; }
+
 # Starts the editor in a window in the directory given and takes the steps
 # there by xdotool; the sound it makes is written to the directory's name
 # with ".sound" added. The window: 960x720, the 320x200 screen scaled 3
-# across and 3.6 down.
+# across and 3.6 down. The editor looks at the keys and buttons held each
+# time round its loop, so a press is held for longer than a command of the
+# editor under load may keep it from looking.
 window_run() {
+  xdo mousemove 1279 1023
   (cd "$1" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$1.sound" "$tintor" sample.pal map.lmp "$font" \
     >"$1.out" 2>"$1.err") &
   editor=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^tintor' | head -n 1)
-  xdotool windowfocus --sync "$window"
-  sleep 1
+  wait_for "window of the editor in $1" 60 editor_shown "$1"
+  window=$found
+  xdo windowfocus --sync "$window"
+  wait_for "pointer moved by the editor in $1" 30 pointer_moved
+  sleep 1  # its first frames drawn: the busiest second of a run
   while read -r verb a b; do
+    pause=0.3
     case $verb in
-      move) xdotool mousemove --window "$window" $((3 * a + 1)) $((36 * b / 10 + 1)) ;;
-      press) xdotool mousedown 1 ;;
-      release) xdotool mouseup 1 ;;
-      down) xdotool keydown "$a" ;;
-      up) xdotool keyup "$a" ;;
-      toggle) xdotool key alt+Return ;;  # fullscreen and back: the window only
+      move) xdo mousemove --window "$window" $((3 * a + 1)) $((36 * b / 10 + 1)) ;;
+      press) xdo mousedown 1 && pause=0.6 ;;
+      release) xdo mouseup 1 ;;
+      down) xdo keydown "$a" && pause=0.6 ;;
+      up) xdo keyup "$a" ;;
+      toggle) xdo key alt+Return ;;  # fullscreen and back: the window only
       cover)  # another window over part of the editor's, and focused
-        xmessage -geometry 400x150+200+200 "in front" &
+        xmessage -geometry 400x150+200+200 "in front" 2>"$work/xmessage.err" &
         front=$!
-        xdotool windowactivate --sync "$(timeout 30 xdotool search --sync --onlyvisible --name '^xmessage$' | head -n 1)"
+        wait_for "xmessage window" 30 shown '^xmessage$'
+        xdo windowactivate --sync "$found"
         ;;
       *) continue ;;
     esac
-    sleep 0.3
+    sleep "$pause"
   done <<<"$2"
 }
 
 # Waits for the editor to end by itself; its exit status in status.
 wait_for_editor() {
-  timeout 30 tail --pid="$editor" -f /dev/null || { echo "the editor did not end"; exit 1; }
+  timeout 60 tail --pid="$editor" -f /dev/null || give_up "the editor did not end"
   status=0
   wait "$editor" || status=$?
 }
@@ -159,15 +216,21 @@ headless_run "$work/lost-headless" "$paint"
 # Under a window manager, which passes on the click that focuses a window:
 # the paint's palette cell is clicked with another window in front.
 if command -v openbox >/dev/null && command -v xmessage >/dev/null && command -v xprop >/dev/null; then
-  openbox >/dev/null 2>&1 &
+  openbox >"$work/openbox.log" 2>&1 &
   manager=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-  done
+  # Whether the window manager is up and can activate a window, as the
+  # cover step asks it to; one that has ended ends the test.
+  activates() {
+    kill -0 "$manager" 2>/dev/null || give_up "openbox ended: $(cat "$work/openbox.log")"
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]] &&
+      [[ $(xprop -root _NET_SUPPORTED 2>/dev/null) == *_NET_ACTIVE_WINDOW* ]]
+  }
+  wait_for "window manager activating windows (openbox)" 30 activates
   window_run "$work/behind" "$behind"
   wait_for_editor
+  # The next run starts on a display without them.
   kill "$front" "$manager" 2>/dev/null || true
+  wait "$front" "$manager" 2>/dev/null || true
   [ "$status" -eq 0 ] || { echo "behind: exit status $status"; fail=1; }
   grep -qx "tintor: unsaved edits written to map.lmp.save" "$work/behind.err" ||
     { echo "behind printed:"; cat "$work/behind.err"; fail=1; }

@@ -7,12 +7,14 @@
 # and the reason, then the headless run; COLORMAP_KIT_HEADLESS keeps the
 # module unloaded; lumpic, which shows nothing, never looks for it.
 #   window_module_test.sh CHROMO LUMBREL TINTOR LUMPIC SAMPLE_DIR
-set -euo pipefail
+set -Eeuo pipefail
 chromo=$1 lumbrel=$2 tintor=$3 lumpic=$4 samples=$5
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
+# Any other command that fails ends the test (set -e) with a line naming it.
+trap 'code=$?; [ "$BASHPID" != $$ ] || echo "FAILED: line $LINENO: $BASH_COMMAND (status $code)" >&2' ERR
 
 # The libraries each tool links: libpng and the C and C++ runtimes, besides
 # libm (lumbrel's and tintor's arithmetic, and libpng's) and libz (libpng's)

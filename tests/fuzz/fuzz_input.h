@@ -1,14 +1,12 @@
 // What the fuzz targets share: a fatal error ends the one input, not the
-// process, and its message goes nowhere; each input is read from a heap
-// copy of exactly its size, so AddressSanitizer reports a read even one byte
-// past the end (new[0] included).
+// process, and the readers' messages go nowhere; each input is read from a
+// heap copy of exactly its size, so AddressSanitizer reports a read even one
+// byte past the end (new[0] included).
 #pragma once
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -21,15 +19,14 @@ struct ProgramExit {
 
 [[noreturn]] inline void ThrowExit(int status) { throw ProgramExit{status}; }
 
-// For LLVMFuzzerInitialize: fatal errors thrown, standard output (where
-// FatalError prints) sent to /dev/null to keep the fuzzer's log its own.
+// For LLVMFuzzerInitialize: fatal errors thrown, and the readers' messages
+// (a refusal's reason on standard error, FatalError's line) sent to
+// /dev/null, so the log holds the fuzzer's lines and the sanitizers'
+// reports alone.
 inline void StartFuzzing() {
   SetFatalEnd({[] {}, ThrowExit});
-  int null = open("/dev/null", O_WRONLY);
-  if (null >= 0) {
-    dup2(null, STDOUT_FILENO);
-    close(null);
-  }
+  FILE* null = std::fopen("/dev/null", "w");
+  if (null) SetMessageSink(null);
 }
 
 inline std::unique_ptr<uint8_t[]> ExactCopy(const uint8_t* data, size_t size) {
