@@ -150,12 +150,16 @@ bool EmergencySave() {
   return kept;
 }
 
-// Saves, then ends as the signal would have ended the program.
+// Saves, then ends as the signal would have ended the program (it comes
+// again once the handler returns), giving back the errno of the code it
+// came into, as a handler must.
 static void EndOnSignal(int signal) {
+  const int error = errno;
   EndUnfinishedSaves();
   EmergencySave();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+  errno = error;
 }
 
 void MarkColormapSaved() {

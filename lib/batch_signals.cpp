@@ -2,6 +2,7 @@
 // save goes with the run, and a departed reader is a failed write.
 #include "lib/batch_signals.h"
 
+#include <cerrno>
 #include <csignal>
 
 #include "formats/save_file.h"
@@ -9,11 +10,14 @@
 static const int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Removes the temporary files, then ends as the signal would have ended the
-// program (the signal comes again once the handler returns).
+// program (the signal comes again once the handler returns). The errno of
+// the code it came into is given back, as a handler must.
 static void EndOnSignal(int signal) {
+  const int error = errno;
   EndUnfinishedSaves();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+  errno = error;
 }
 
 void HandleBatchSignals() {

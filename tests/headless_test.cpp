@@ -117,6 +117,7 @@ TEST(HeadlessBackend, WaitsAdvanceVirtualTime) {
 int ticksSeen = 0;
 
 TEST(HeadlessBackend, TheTickHandlerRunsAtEveryTick) {
+  ticksSeen = 0;
   SetHeadlessTickHandler([] { ticksSeen++; });
   uint64_t start = VirtualMilliseconds();
   for (int i = 0; i < 25; i++) WaitForInterrupt();
