@@ -31,25 +31,18 @@ namespace tintor {
 // A regular file, or a character device that reads as one (/dev/null,
 // /dev/zero). Anything else is refused at once: a FIFO would wait for a
 // writer for ever.
-static int OpenInput(const char* name) {
+static InputFile OpenInput(const char* name) {
   InputFile file = OpenInputFile(name, InputKinds::kRegularFilesAndDevices);
   if (file.handle < 0) {
     FatalError("Error opening %s: %s", name, RefusalReason(file));
   }
-  return file.handle;
-}
-
-static off_t OpenLength(int handle) {
-  struct stat status;
-  if (fstat(handle, &status) != 0) FatalError("File read failure");
-  return status.st_size;
+  return file;
 }
 
 // A regular file of no bytes; a device such as /dev/zero has no length to
 // tell, and is read as it reads.
-static bool IsEmptyFile(int handle) {
-  struct stat status;
-  return fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
+static bool IsEmptyFile(const InputFile& file) {
+  return S_ISREG(file.status.st_mode) && file.status.st_size == 0;
 }
 
 // The first length bytes of a file. Read through a block of AllocOrDie, so
@@ -65,8 +58,9 @@ static std::vector<uint8_t> ReadWhole(int handle, int32_t length) {
 // file (a raw palette, a device) its first 768 bytes.
 void LoadPalette() {
   const char* name = editor.paletteFileName.c_str();
-  int handle = OpenInput(name);
-  off_t length = OpenLength(handle);
+  const InputFile file = OpenInput(name);
+  const int handle = file.handle;
+  const off_t length = file.status.st_size;
   if (length > 0 && length <= INT32_MAX) {
     std::vector<uint8_t> image = ReadWhole(handle, static_cast<int32_t>(length));
     if (IsPictureOrPaletteOfAKind(image.data(), image.size()) ||
@@ -86,7 +80,7 @@ void LoadPalette() {
     // Too short: read again as the raw palette it must be, for its message.
     if (lseek(handle, 0, SEEK_SET) != 0) FatalError("File read failure");
   }
-  if (IsEmptyFile(handle)) {
+  if (IsEmptyFile(file)) {
     ReportEmptyFile(name);
     FatalError("File read failure");
   }
@@ -96,9 +90,10 @@ void LoadPalette() {
 
 void LoadColormap() {
   const char* name = editor.colormapFileName.c_str();
-  int handle = OpenInput(name);
-  off_t length = OpenLength(handle);
-  if (IsEmptyFile(handle)) FatalError("%s is empty", name);
+  const InputFile file = OpenInput(name);
+  const int handle = file.handle;
+  const off_t length = file.status.st_size;
+  if (IsEmptyFile(file)) FatalError("%s is empty", name);
   if (length < 256) {
     FatalError("Colormap %s holds no whole level: %lld bytes, a level is 256", name,
                static_cast<long long>(length));
@@ -118,9 +113,10 @@ void LoadColormap() {
 // file draws blank past its end.
 void LoadFont() {
   const char* name = editor.fontFileName.c_str();
-  int handle = OpenInput(name);
-  off_t length = OpenLength(handle);
-  if (IsEmptyFile(handle)) FatalError("%s is empty", name);
+  const InputFile file = OpenInput(name);
+  const int handle = file.handle;
+  const off_t length = file.status.st_size;
+  if (IsEmptyFile(file)) FatalError("%s is empty", name);
   editor.fontLength = static_cast<int32_t>(std::min<off_t>(length, kFontBytes));
   editor.font = ReadWhole(handle, editor.fontLength);
   close(handle);

@@ -127,15 +127,20 @@ void RefuseBeyondByteCount(const char* fileName, off_t length) {
   FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(length));
 }
 
-int32_t LoadOpenedFile(const char* fileName, const InputFile& input, uint8_t** buffer) {
+static int32_t LoadOpened(const char* fileName, const InputFile& input, uint8_t** buffer,
+                          EmptyInput empty) {
   OpenFile file{input.handle};
   RefuseBeyondByteCount(fileName, input.status.st_size);
   auto length = static_cast<int32_t>(input.status.st_size);
-  if (length == 0) RefuseEmptyInput(fileName, EmptyInput::kMallocFailure);
+  if (length == 0) RefuseEmptyInput(fileName, empty);
   OwnedBytes data(static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length))));
   ReadExact(file.handle, data.get(), length);
   *buffer = data.release();
   return length;
+}
+
+int32_t LoadOpenedFile(const char* fileName, const InputFile& input, uint8_t** buffer) {
+  return LoadOpened(fileName, input, buffer, EmptyInput::kMallocFailure);
 }
 
 int32_t LoadWholeFile(const char* fileName, uint8_t** buffer) {
@@ -169,12 +174,7 @@ static int32_t LoadStandardInput(uint8_t** buffer, EmptyInput empty) {
 
 int32_t LoadInputFile(const char* fileName, uint8_t** buffer, EmptyInput empty) {
   if (IsStandardStream(fileName)) return LoadStandardInput(buffer, empty);
-  const InputFile file = OpenRegularInput(fileName);
-  if (file.status.st_size == 0) {
-    close(file.handle);
-    RefuseEmptyInput(fileName, empty);
-  }
-  return LoadOpenedFile(fileName, file, buffer);
+  return LoadOpened(fileName, OpenRegularInput(fileName), buffer, empty);
 }
 
 void SaveOutputFile(const char* fileName, const void* buffer, int32_t length) {
