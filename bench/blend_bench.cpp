@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/sample_palette.h"
-#include "blender/blend_table.h"
+#include "mixel/blend_table.h"
 #include "tests/plain_blend.h"
 
 namespace mixel {

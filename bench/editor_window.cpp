@@ -14,9 +14,9 @@
 
 #include "bench/sample_palette.h"
 #include "bench/window_measures.h"
-#include "editor/editor_state.h"
-#include "editor/keyboard.h"
-#include "editor/tintor.h"
+#include "tintor/editor_state.h"
+#include "tintor/keyboard.h"
+#include "tintor/tintor.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/window_module.h"
 

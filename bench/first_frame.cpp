@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "generator/generator.h"
+#include "lumbrel/lumbrel.h"
 #include "platform/platform.h"
 #include "platform/window_module.h"
 

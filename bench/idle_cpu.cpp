@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "bench/window_measures.h"
-#include "editor/editor_state.h"
-#include "editor/keyboard.h"
-#include "editor/mouse.h"
+#include "tintor/editor_state.h"
+#include "tintor/keyboard.h"
+#include "tintor/mouse.h"
 #include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/window_module.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "formats/lbm_read.h"
-#include "formats/save_file.h"
+#include "files/save_file.h"
 #include "lib/vga.h"
 #include "tests/lbm_fixtures.h"
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "bench/sample_palette.h"
-#include "editor/cells.h"
-#include "editor/color_model.h"
-#include "editor/editor_state.h"
-#include "editor/interface_colors.h"
-#include "editor/screen_layout.h"
-#include "editor/sounds.h"
+#include "tintor/cells.h"
+#include "tintor/color_model.h"
+#include "tintor/editor_state.h"
+#include "tintor/interface_colors.h"
+#include "tintor/screen_layout.h"
+#include "tintor/sounds.h"
 #include "platform/headless/headless.h"
 #include "tests/plain_shades.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/sample_palette.h"
-#include "generator/generator.h"
+#include "lumbrel/lumbrel.h"
 #include "lib/entry_flags.h"
 #include "tests/plain_tables.h"
 

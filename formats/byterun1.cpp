@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "formats/byterun1.h"
-#include "formats/fatal_error.h"
+#include "base/fatal_error.h"
 
 void LbmTruncated(const LbmSource& source) {
   FatalError("File %s is truncated!\n", source.fileName);

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "formats/alloc.h"
-#include "formats/byte_order.h"
+#include "base/alloc.h"
+#include "base/byte_order.h"
 #include "formats/byterun1.h"
-#include "formats/fatal_error.h"
-#include "formats/file_io.h"
+#include "base/fatal_error.h"
+#include "files/file_io.h"
 #include "formats/iff.h"
 #include "formats/lbm_read.h"
-#include "formats/palette.h"
+#include "base/palette.h"
 
 // The data of a "BMHD" chunk, 20 bytes in the file.
 struct BitMapHeader {

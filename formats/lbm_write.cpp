@@ -3,13 +3,13 @@
 #include <climits>
 #include <cstring>
 
-#include "formats/alloc.h"
-#include "formats/byte_order.h"
-#include "formats/fatal_error.h"
+#include "base/alloc.h"
+#include "base/byte_order.h"
+#include "base/fatal_error.h"
 #include "formats/iff.h"
 #include "formats/lbm_write.h"
-#include "formats/palette.h"
-#include "formats/save_file.h"
+#include "base/palette.h"
+#include "files/save_file.h"
 
 namespace {
 

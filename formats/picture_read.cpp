@@ -9,11 +9,11 @@
 #include <cstring>
 #include <utility>
 
-#include "formats/alloc.h"
-#include "formats/fatal_error.h"
-#include "formats/file_io.h"
+#include "base/alloc.h"
+#include "base/fatal_error.h"
+#include "files/file_io.h"
 #include "formats/lbm_read.h"
-#include "formats/palette.h"
+#include "base/palette.h"
 #include "formats/png_read.h"
 #include "formats/text_palette.h"
 

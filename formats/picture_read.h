@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/file_io.h"
+#include "files/file_io.h"
 
 struct PictureOrPalette {
   std::vector<uint8_t> palette;  // 768 bytes

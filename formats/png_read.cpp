@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/fatal_error.h"
+#include "base/fatal_error.h"
 
 static constexpr uint32_t kMaxSide = 16384;
 // Deflate encodes at most 1032 bytes in one: image data larger than that many

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "formats/fatal_error.h"
-#include "formats/palette.h"
+#include "base/fatal_error.h"
+#include "base/palette.h"
 
 static constexpr int kMaxColors = 256;
 static constexpr const char* kNotAHexColor = "not a colour";

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "formats/save_file.h"
+#include "files/save_file.h"
 
 static const int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "formats/fatal_error.h"
+#include "base/fatal_error.h"
 #include "formats/picture_read.h"
 
 bool ReadNumber(const char** text, int most, int* value) {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "formats/fatal_error.h"
-#include "formats/numbers.h"
+#include "base/fatal_error.h"
+#include "base/numbers.h"
 
 bool ScanFadeTerm(const char* argument, size_t at, FadeTerms* fade) {
   static const char kTerms[] = "RGB";

@@ -1,7 +1,7 @@
 // A fatal end on the stand-in PC.
 #include "lib/fatal_end.h"
 
-#include "formats/fatal_error.h"
+#include "base/fatal_error.h"
 #include "lib/vga.h"
 #include "platform/platform.h"
 

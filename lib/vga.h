@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "formats/palette.h"
+#include "base/palette.h"
 
 void WriteVgaPalette(const uint8_t* palette);
 void ReadVgaPalette(uint8_t* palette);

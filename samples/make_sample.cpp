@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "formats/lbm_write.h"
-#include "formats/palette.h"
-#include "formats/save_file.h"
+#include "base/palette.h"
+#include "files/save_file.h"
 
 // The darkest and the lightest colour of each ramp; shades run between them.
 struct Ramp {

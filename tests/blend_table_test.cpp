@@ -1,6 +1,6 @@
 // Blend tables: the rule on a small palette worked by hand, and the fast
 // search against the plain rule on random palettes full of repeated colours.
-#include "blender/blend_table.h"
+#include "mixel/blend_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // chromo in-process on the headless backend: what the screen showed while
 // the palette file was written, for pictures in bytes and in bit planes.
-#include "extractor/chromo.h"
+#include "chromo/chromo.h"
 
 #include <gtest/gtest.h>
 

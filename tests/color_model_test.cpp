@@ -2,7 +2,7 @@
 // ramps of one colour, the four ramp choices, the levels of a colour in any
 // order, the nearest allowed entry, and a sweep of both recomputations
 // against the plain transcription.
-#include "editor/color_model.h"
+#include "tintor/color_model.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "editor/editor_state.h"
+#include "tintor/editor_state.h"
 #include "tests/plain_shades.h"
 #include "tests/plain_tables.h"
 

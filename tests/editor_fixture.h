@@ -12,13 +12,13 @@
 #include <ostream>
 #include <vector>
 
-#include "editor/editor_state.h"
-#include "editor/emergency_save.h"
-#include "editor/interface_colors.h"
-#include "editor/keyboard.h"
-#include "editor/mouse.h"
-#include "editor/screen_layout.h"
-#include "formats/fatal_error.h"
+#include "tintor/editor_state.h"
+#include "tintor/emergency_save.h"
+#include "tintor/interface_colors.h"
+#include "tintor/keyboard.h"
+#include "tintor/mouse.h"
+#include "tintor/screen_layout.h"
+#include "base/fatal_error.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"

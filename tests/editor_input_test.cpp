@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/editor_state.h"
-#include "editor/interface_colors.h"
-#include "editor/keyboard.h"
-#include "editor/mouse.h"
-#include "editor/sounds.h"
+#include "tintor/editor_state.h"
+#include "tintor/interface_colors.h"
+#include "tintor/keyboard.h"
+#include "tintor/mouse.h"
+#include "tintor/sounds.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "tests/editor_fixture.h"

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "editor/drawing.h"
-#include "editor/editor_state.h"
-#include "editor/interface_colors.h"
+#include "tintor/drawing.h"
+#include "tintor/editor_state.h"
+#include "tintor/interface_colors.h"
 #include "platform/platform.h"
 #include "tests/editor_fixture.h"
 #include "tests/test_font.h"

@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
 # The folders stand on floors: the files of a folder include only its own
 # headers and those of the floors below it, so no two folders include each
-# other. formats/ is the ground, platform/ stands on it, lib/ on both, and
-# the tools on all three, and the page's program (web/) on the tools; the
-# tests, benchmarks and samples may include anything. emscripten's headers
-# belong to the web backend (platform/web/) and the page's program alone.
-# Every include that breaks this is named, and fails the check.
+# other. base/ is the ground; files/ and match/ stand on it, formats/ on
+# base/ and files/, platform/ on those, lib/ on all of them, the tools on
+# lib/ and below, and the page's program (web/) on the tools; the tests,
+# benchmarks and samples may include anything. emscripten's headers belong
+# to the web backend (platform/web/) and the page's program alone. Every
+# include that breaks this is named, and fails the check.
 set -euo pipefail
 cd "${1:?usage: floors_test.sh SOURCE_DIR}"
 
+ground="base files match formats platform lib"
+tools="lumbrel tintor chromo lumpic mixel"
 declare -A below=(
-  [formats]=""
-  [platform]="formats"
-  [lib]="formats platform"
-  [generator]="formats platform lib"
-  [editor]="formats platform lib"
-  [extractor]="formats platform lib"
-  [converter]="formats platform lib"
-  [blender]="formats platform lib"
-  [web]="formats platform lib generator editor extractor converter blender"
+  [base]=""
+  [files]="base"
+  [match]="base"
+  [formats]="base files"
+  [platform]="base files formats"
+  [lib]="base files match formats platform"
+  [web]="$ground $tools"
 )
+for tool in $tools; do below[$tool]=$ground; done
 anything="tests bench samples"
 
 # The tree's C++ files, added or not, build trees left out.

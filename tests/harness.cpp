@@ -19,7 +19,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "formats/fatal_error.h"
+#include "base/fatal_error.h"
 #include "lib/fatal_end.h"
 #include "lib/vga.h"
 #include "platform/headless/headless.h"

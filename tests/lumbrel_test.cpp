@@ -14,7 +14,7 @@
 
 #include "formats/lbm_write.h"
 #include "formats/picture_read.h"
-#include "generator/generator.h"
+#include "lumbrel/lumbrel.h"
 #include "lib/entry_flags.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"

@@ -2,7 +2,7 @@
 // differing and of different lengths, and the pixels of its picture.
 #include <gtest/gtest.h>
 
-#include "converter/compare.h"
+#include "lumpic/compare.h"
 #include "formats/png_read.h"
 
 namespace lumpic {

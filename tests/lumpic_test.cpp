@@ -2,7 +2,7 @@
 // palette's duplicate colours settled by the existing file, an indexed
 // picture's own colour table, the bytes after the last whole table, and the
 // refusals of pictures and tables it cannot take.
-#include "converter/lumpic.h"
+#include "lumpic/lumpic.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // refusals, which leave the output as it was, and the usage text.
 #include <gtest/gtest.h>
 
-#include "blender/blend_table.h"
+#include "mixel/blend_table.h"
 #include "tests/harness.h"
 #include "tests/run_program.h"
 

@@ -1,14 +1,14 @@
 // mixel's command line in-process: the settings each command gives, the
 // refusals of flags it cannot take, the usage text, the opacities as the
 // run's line names them, and the entries a short palette leaves to choose.
-#include "blender/mixel.h"
+#include "mixel/mixel.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <sstream>
 
-#include "formats/fatal_error.h"
+#include "base/fatal_error.h"
 #include "tests/harness.h"
 
 namespace mixel {

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "generator/generator.h"
+#include "lumbrel/lumbrel.h"
 #include "tests/plain_tables.h"
 
 namespace lumbrel {

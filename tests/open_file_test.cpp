@@ -1,6 +1,6 @@
 // Opening an input without waiting: which kinds each reader takes, and the
 // handle it is given.
-#include "formats/open_file.h"
+#include "files/open_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

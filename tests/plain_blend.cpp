@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "formats/nearest_color.h"
+#include "match/nearest_color.h"
 
 namespace {
 

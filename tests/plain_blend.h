@@ -5,6 +5,6 @@
 
 #include <cstdint>
 
-#include "blender/blend_table.h"
+#include "mixel/blend_table.h"
 
 void PlainBlendTable(const mixel::BlendSettings& settings, int opacity, uint8_t* table);

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "formats/save_file.h"
+#include "files/save_file.h"
 #include "tests/harness.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include "editor/tintor.h"
+#include "tintor/tintor.h"
 #include "platform/headless/headless.h"
 #include "tests/editor_fixture.h"
 #include "tests/harness.h"

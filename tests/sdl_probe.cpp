@@ -17,10 +17,10 @@
 #include <string>
 #include <thread>
 
-#include "editor/editor_state.h"
-#include "editor/keyboard.h"
-#include "editor/mouse.h"
-#include "formats/fatal_error.h"
+#include "tintor/editor_state.h"
+#include "tintor/keyboard.h"
+#include "tintor/mouse.h"
+#include "base/fatal_error.h"
 #include "lib/fatal_end.h"
 #include "lib/vga.h"
 #include "platform/sdl/sdl_backend.h"

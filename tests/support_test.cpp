@@ -1,11 +1,11 @@
 // The support routines: fatal end, exact file transfers in pieces, memory,
 // whole-file load and save, byte order, the DAC and the video modes.
-#include "formats/alloc.h"
-#include "formats/byte_order.h"
-#include "formats/fatal_error.h"
-#include "formats/file_io.h"
+#include "base/alloc.h"
+#include "base/byte_order.h"
+#include "base/fatal_error.h"
+#include "files/file_io.h"
 #include "formats/picture_read.h"
-#include "formats/save_file.h"
+#include "files/save_file.h"
 #include "lib/vga.h"
 
 #include <fcntl.h>

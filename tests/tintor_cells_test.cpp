@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/cells.h"
-#include "editor/editor_state.h"
-#include "editor/keyboard.h"
-#include "editor/mouse.h"
-#include "editor/screen_layout.h"
+#include "tintor/cells.h"
+#include "tintor/editor_state.h"
+#include "tintor/keyboard.h"
+#include "tintor/mouse.h"
+#include "tintor/screen_layout.h"
 #include "platform/headless/headless.h"
 #include "tests/editor_fixture.h"
 #include "tests/plain_shades.h"

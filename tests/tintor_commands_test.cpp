@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/cells.h"
-#include "editor/editor_state.h"
-#include "editor/keyboard.h"
-#include "editor/main_loop.h"
+#include "tintor/cells.h"
+#include "tintor/editor_state.h"
+#include "tintor/keyboard.h"
+#include "tintor/main_loop.h"
 #include "platform/headless/headless.h"
 #include "tests/editor_fixture.h"
 #include "tests/harness.h"

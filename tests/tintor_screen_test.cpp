@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_state.h"
-#include "editor/screen_layout.h"
+#include "tintor/editor_state.h"
+#include "tintor/screen_layout.h"
 #include "platform/platform.h"
 #include "tests/editor_fixture.h"
 #include "tests/plain_shades.h"

@@ -1,6 +1,6 @@
 // tintor in-process: the command line, the start-up with its failures in
 // order, and the save with its backup.
-#include "editor/tintor.h"
+#include "tintor/tintor.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/colormap_files.h"
-#include "editor/editor_state.h"
-#include "editor/emergency_save.h"
-#include "editor/keyboard.h"
-#include "editor/mouse.h"
+#include "tintor/colormap_files.h"
+#include "tintor/editor_state.h"
+#include "tintor/emergency_save.h"
+#include "tintor/keyboard.h"
+#include "tintor/mouse.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 // Arguments, DOS file names and numbers, each routine over a table of cases.
-#include "formats/file_names.h"
-#include "formats/numbers.h"
+#include "files/file_names.h"
+#include "base/numbers.h"
 #include "lib/find_argument.h"
 
 #include <gtest/gtest.h>

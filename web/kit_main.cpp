@@ -13,16 +13,16 @@
 #include <iterator>
 #include <vector>
 
-#include "blender/mixel.h"
-#include "converter/lumpic.h"
-#include "editor/editor_state.h"
-#include "editor/tintor.h"
-#include "extractor/chromo.h"
-#include "formats/byte_order.h"
-#include "formats/fatal_error.h"
-#include "formats/file_io.h"
+#include "mixel/mixel.h"
+#include "lumpic/lumpic.h"
+#include "tintor/editor_state.h"
+#include "tintor/tintor.h"
+#include "chromo/chromo.h"
+#include "base/byte_order.h"
+#include "base/fatal_error.h"
+#include "files/file_io.h"
 #include "formats/picture_read.h"
-#include "generator/generator.h"
+#include "lumbrel/lumbrel.h"
 #include "platform/headless/headless.h"
 #include "platform/web/web_backend.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "formats/open_file.h"
+#include "files/open_file.h"
 #include "platform/backend.h"
 #include "platform/headless/script.h"
 #include "platform/headless/terminal_key.h"

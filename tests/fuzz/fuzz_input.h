@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "formats/fatal_error.h"
+#include "base/fatal_error.h"
 
 // Thrown in place of ending the process, caught around the reader.
 struct ProgramExit {

@@ -1,5 +1,0 @@
-// tintor's entry: the program runs on the stand-in PC.
-#include "editor/tintor.h"
-#include "platform/platform.h"
-
-int main(int argc, char** argv) { RunTool(tintor::TintorMain, argc, argv, ToolSound::kTones); }

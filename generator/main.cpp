@@ -1,9 +1,0 @@
-// lumbrel's entry: the program runs on the stand-in PC.
-#include "generator/generator.h"
-#include "lib/batch_signals.h"
-#include "platform/platform.h"
-
-int main(int argc, char** argv) {
-  HandleBatchSignals();
-  RunTool(lumbrel::LumbrelMain, argc, argv);
-}

@@ -1,0 +1,10 @@
+// lumpic's entry: it shows nothing, so it runs headless even beside a
+// display and never loads the window module.
+#include "lumpic/lumpic.h"
+#include "lib/batch_signals.h"
+#include "platform/headless/headless.h"
+
+int main(int argc, char** argv) {
+  HandleBatchSignals();
+  RunHeadless(lumpic::LumpicMain, argc, argv);
+}

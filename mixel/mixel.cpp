@@ -1,0 +1,178 @@
+// mixel's command line and run: flags each their own argument, the palette
+// read by the kit's one reader, every table built, the file written whole,
+// one line that says what it holds.
+#include "mixel/mixel.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "base/fatal_error.h"
+#include "files/file_io.h"
+#include "files/save_file.h"
+#include "formats/picture_read.h"
+#include "lib/command_line.h"
+#include "lib/entry_flags.h"
+#include "lib/fatal_end.h"
+
+namespace mixel {
+
+constexpr int kDefaultOpacity = 66;
+
+void PrintUsage() {
+  std::printf("MIXEL blend table maker\n\n");
+  std::printf("USAGE: mixel -<flags> <palette> [<output>]\n");
+  std::printf("Valid flags are:\n\n");
+  std::printf("       -Onum     - opacity of the foreground, 0 to 100 percent\n");
+  std::printf("       -Onum-num - one table per opacity, low to high\n");
+  std::printf("                   -O again adds tables; default = 66\n");
+  std::printf("       -A        - additive: the foreground's light is added\n");
+  std::printf("       -U        - subtractive: the foreground's light is taken away\n");
+  std::printf("       -Q        - match by perceived colour\n");
+  std::printf("       -Lnum     - lowcolor for colors to use when mapping\n");
+  std::printf("                   default = 0\n");
+  std::printf("       -Hnum     - highcolor for colors to use when mapping\n");
+  std::printf("                   default = 255\n");
+  std::printf("       -Enum     - entry never to use (a transparent one, say)\n");
+  std::printf("       -Enum-num - entries never to use; -E again adds more\n");
+  std::printf("       -Knum     - entry kept for itself (or num-num): never chosen, as -E\n\n");
+  std::printf("The output is tranmap.lmp unless named; \"-\" is standard output.\n\n");
+}
+
+namespace {
+
+// An argument that is a flag: "-" and more; "-" alone is a stream.
+bool IsFlag(const char* argument) { return argument[0] == '-' && argument[1] != '\0'; }
+
+// The entry number after -L or -H.
+int ReadEntry(const char* argument) {
+  const char* text = argument + 2;
+  int value;
+  if (!ReadNumber(&text, 255, &value) || *text != '\0') {
+    FatalError("Bad entry %s: not a number from 0 to 255", argument);
+  }
+  return value;
+}
+
+[[noreturn]] void RefuseFlag(const char* argument) {
+  FatalError("Unknown flag %s: mixel --help lists the flags, each its own argument", argument);
+}
+
+// A flag of a letter alone: nothing may follow it.
+void TakeLetter(const char* argument) {
+  if (argument[2] != '\0') RefuseFlag(argument);
+}
+
+}  // namespace
+
+bool ParseArguments(int argc, char** argv, MixelSettings* settings) {
+  int next = 1;
+  while (next < argc && IsFlag(argv[next])) next++;
+  if (next >= argc) {
+    PrintUsage();
+    return false;
+  }
+  settings->paletteFile = argv[next++];
+  const bool outputNamed = next < argc && !IsFlag(argv[next]);
+  if (outputNamed) settings->outputFile = argv[next++];
+  // The output on standard output leaves the messages standard error.
+  SendMessagesToStandardError(IsStandardStream(settings->outputFile.c_str()));
+
+  bool additive = false;
+  bool subtractive = false;
+  for (int i = 1; IsFlag(argv[i]); i++) {
+    const char* argument = argv[i];
+    switch (std::toupper(static_cast<unsigned char>(argument[1]))) {
+      case 'O':
+        settings->opacities.push_back(ReadNumberRun(argument, argument + 2, "opacity", 100));
+        break;
+      case 'A': TakeLetter(argument), additive = true; break;
+      case 'U': TakeLetter(argument), subtractive = true; break;
+      case 'Q': TakeLetter(argument), settings->perceived = true; break;
+      case 'L': settings->low = ReadEntry(argument); break;
+      case 'H': settings->high = ReadEntry(argument); break;
+      case 'K': MarkEntries(argument, argument + 2, &settings->kept); break;
+      case 'E': MarkEntries(argument, argument + 2, &settings->excluded); break;
+      default: RefuseFlag(argument);
+    }
+  }
+  if (additive && subtractive) {
+    FatalError("-A and -U cannot both be given: a table adds light or takes it away");
+  }
+  settings->mode = additive ? BlendMode::kAdditive
+                   : subtractive ? BlendMode::kSubtractive
+                                 : BlendMode::kBlend;
+  if (settings->low > settings->high) {
+    FatalError("Bad colour range %d to %d: it must lie within 0 to 255, low not above high",
+               settings->low, settings->high);
+  }
+  if (settings->opacities.empty()) settings->opacities.push_back({kDefaultOpacity, kDefaultOpacity});
+  size_t tables = 0;
+  for (const OpacityRun& run : settings->opacities) tables += run.last - run.first + 1;
+  if (tables > kMostTables) {
+    FatalError("Too many tables: %zu asked for, at most %d (one for every opacity)", tables,
+               kMostTables);
+  }
+  WarnIgnoredArguments(argc, argv, next, outputNamed ? "the file names" : "the palette");
+  return true;
+}
+
+std::vector<int> TableOpacities(const std::vector<OpacityRun>& runs) {
+  std::vector<int> opacities;
+  for (const OpacityRun& run : runs) {
+    for (int p = run.first; p <= run.last; p++) opacities.push_back(p);
+  }
+  return opacities;
+}
+
+std::string OpacityList(const std::vector<OpacityRun>& runs) {
+  std::string list;
+  for (const OpacityRun& run : runs) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(run.first);
+    if (run.last != run.first) {
+      list += '-';
+      list += std::to_string(run.last);
+    }
+    list += " %";
+  }
+  return list;
+}
+
+std::array<bool, 256> AllowedEntries(const MixelSettings& settings, const char* paletteName,
+                                     int colorCount) {
+  const std::array<bool, 256> allowed = ChoosableEntries(
+      settings.low, settings.high, settings.kept, settings.excluded, paletteName, colorCount);
+  ReportShortPalette(paletteName, colorCount);
+  return allowed;
+}
+
+int MixelMain(int argc, char** argv) {
+  SetPcFatalEnd();
+  AnswerHelpOrVersion(argc, argv, "mixel", PrintUsage);
+  MixelSettings settings;
+  if (!ParseArguments(argc, argv, &settings)) return 1;
+  const char* palette = settings.paletteFile.c_str();
+  const char* output = settings.outputFile.c_str();
+  const char* paletteName = InputName(palette);
+  const bool toStandardOutput = IsStandardStream(output);
+  if (!toStandardOutput && SameFile(palette, output)) {
+    FatalError("Output %s is the palette %s itself", output, paletteName);
+  }
+  const PictureOrPalette input = ReadPictureOrPalette(palette, EmptyInput::kNamed);
+  const BlendSettings blend{input.palette.data(),
+                            AllowedEntries(settings, paletteName, input.colorCount),
+                            settings.mode, settings.perceived};
+
+  const std::vector<int> opacities = TableOpacities(settings.opacities);
+  std::vector<uint8_t> tables(opacities.size() * kBlendTableBytes);
+  BuildBlendTables(blend, opacities, tables.data());
+  const int32_t length = static_cast<int32_t>(tables.size());
+  SaveOutputFile(output, tables.data(), length);
+  std::fprintf(MessageStream(), "Blend tables written to %s (%d bytes: %s)\n",
+               toStandardOutput ? "standard output" : output, length,
+               OpacityList(settings.opacities).c_str());
+  return 0;
+}
+
+}  // namespace mixel
