@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the kit's web page into build/web/: index.html, page.js,
-# page.css, kit.js and kit.wasm, the whole page, to be served as static
-# files. Debian's
+# Builds the kit's web page into build/web/: index.html, page.css and the
+# page's scripts (page.js and the modules it imports, served.js), kit.js and
+# kit.wasm, the whole page, to be served as static files. Debian's
 # emscripten compiles the kit; libpng and zlib are compiled for it from
 # Debian's source packages, fetched with apt-get into build/web-deps/
 # through a source list of the script's own (the machine's package
@@ -90,7 +90,12 @@ cmake --build build/web-obj --target kit_page -j "${KIT_JOBS:-4}"
 
 rm -rf build/web
 mkdir -p build/web
-cp web/index.html web/page.js web/page.css build/web/
+# The page for people as it is, every script of web/ but kit.js, which is
+# in the kit's own script built above.
+cp web/index.html web/page.css build/web/
+for script in web/*.js; do
+  [ "$script" = web/kit.js ] || cp "$script" build/web/
+done
 cp build/web-obj/page/kit.js build/web-obj/page/kit.wasm build/web/
 echo "The page is in build/web/: serve it, for example with"
 echo "  python3 -m http.server -d build/web 8000 --bind 127.0.0.1"

@@ -7,7 +7,8 @@
 # Xvfb, xdotool, openbox and x11-utils for an X server of the tests' own,
 # the editor's window and a window manager with another window in front,
 # GIMP's palettes, Pillow and netpbm that make the reader's fixtures, and
-# emscripten with headless Chromium and Selenium for the web page); with
+# emscripten with headless Chromium and Selenium for the web page, and
+# Node.js for the page's tests without a browser); with
 # "bench" also to measure it (Google Benchmark, Python, GNU time, Xvfb);
 # with "web" what scripts/build-web.sh needs (emscripten, node-acorn,
 # dpkg-dev). Only missing packages are installed, as root or via sudo.
@@ -15,7 +16,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libpng-dev)
 case "${1:-}" in
-  test) packages+=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev strace dpkg-dev file mandoc lintian xvfb xdotool openbox x11-utils gimp-data python3-pil netpbm emscripten node-acorn dpkg-dev chromium chromium-driver python3-selenium) ;;
+  test) packages+=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev strace dpkg-dev file mandoc lintian xvfb xdotool openbox x11-utils gimp-data python3-pil netpbm emscripten node-acorn dpkg-dev nodejs chromium chromium-driver python3-selenium) ;;
   bench) packages+=(libbenchmark-dev python3 time xvfb xauth) ;;
   web) packages+=(emscripten node-acorn dpkg-dev) ;;
 esac

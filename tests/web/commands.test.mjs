@@ -1,0 +1,226 @@
+// The page's controls turned into command lines, without a browser: every
+// control of lumbrel's, mixel's and the editor's forms and the command line
+// it gives, the names of the files the runs are given and take, and the
+// checks that keep a command line the tool would refuse from running.
+//   node --test tests/web/commands.test.mjs
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import {
+  blendOpacities, blendTableNames, chromoCommand, editorProblems, lumbrelCommand,
+  lumbrelProblems, lumpicCommand, mixelCommand, mixelProblems, safeName, sourceName,
+  tintorCommand,
+} from '../../web/commands.js';
+
+// The forms' controls as the page first shows them (web/index.html).
+const LUMBREL = { levels: '32', ramps: '', L: '', H: '', tint: [], CR: '', CG: '', CB: '',
+  FR: '', FG: '', FB: '', Q: false, K: '', E: '' };
+const MIXEL = { on: true, O: '', mode: '', Q: false, L: '', H: '', E: '', K: '' };
+const EDITOR = { ramps: '', H: false, N: '', made: false, FR: '', FG: '', FB: '', Q: false,
+  K: '', E: '' };
+
+const LUMBREL_CASES = [
+  [{}, ['32', 'sample.pal']],
+  [{ levels: '1' }, ['1', 'sample.pal']],
+  [{ ramps: '-S' }, ['-S', '32', 'sample.pal']],
+  [{ ramps: '-I' }, ['-I', '32', 'sample.pal']],
+  [{ L: '5' }, ['-L5', '32', 'sample.pal']],
+  [{ H: '200' }, ['-H200', '32', 'sample.pal']],
+  [{ tint: ['-R'] }, ['-R', '32', 'sample.pal']],
+  [{ tint: ['-R', '-G', '-B', '-Y', '-X'] }, ['-R', '-G', '-B', '-Y', '-X', '32', 'sample.pal']],
+  [{ CR: '300', CG: '-20', CB: '+5' }, ['-CR300', '-CG-20', '-CB+5', '32', 'sample.pal']],
+  [{ FR: '10', FG: '0', FB: '255' }, ['-FR10', '-FG0', '-FB255', '32', 'sample.pal']],
+  [{ Q: true }, ['-Q', '32', 'sample.pal']],
+  [{ K: '224-255, 0' }, ['-K224-255', '-K0', '32', 'sample.pal']],
+  [{ E: '0 7,9' }, ['-E0', '-E7', '-E9', '32', 'sample.pal']],
+  [{ levels: '64', ramps: '-S', L: '1', H: '254', tint: ['-G', '-X'], CR: '1', CG: '2', CB: '3',
+    FR: '4', FG: '5', FB: '6', Q: true, K: '240-255', E: '0' },
+  ['-S', '-L1', '-H254', '-G', '-X', '-CR1', '-CG2', '-CB3', '-FR4', '-FG5', '-FB6', '-Q',
+    '-K240-255', '-E0', '64', 'sample.pal']],
+];
+
+test('lumbrel: each control and its command line', () => {
+  for (const [changed, args] of LUMBREL_CASES) {
+    assert.deepEqual(lumbrelCommand({ ...LUMBREL, ...changed }, 'sample.pal'),
+      { tool: 'lumbrel', args, inputs: ['sample.pal'], outputs: ['colormap.lmp', 'altmap.lmp'] },
+      JSON.stringify(changed));
+  }
+});
+
+const MIXEL_CASES = [
+  [{}, []],
+  [{ O: '50' }, ['-O50']],
+  [{ O: '25-75, 90 0' }, ['-O25-75', '-O90', '-O0']],
+  [{ mode: '-A' }, ['-A']],
+  [{ mode: '-U' }, ['-U']],
+  [{ Q: true }, ['-Q']],
+  [{ L: '3' }, ['-L3']],
+  [{ H: '250' }, ['-H250']],
+  [{ E: '255' }, ['-E255']],
+  [{ K: '224-255 7' }, ['-K224-255', '-K7']],
+  [{ O: '10-20', mode: '-U', Q: true, L: '1', H: '200', E: '0, 3', K: '240-255' },
+    ['-O10-20', '-U', '-Q', '-L1', '-H200', '-E0', '-E3', '-K240-255']],
+];
+
+test('mixel: each control and its command line', () => {
+  for (const [changed, flags] of MIXEL_CASES) {
+    assert.deepEqual(mixelCommand({ ...MIXEL, ...changed }, 'sample.pal'),
+      { tool: 'mixel', args: [...flags, 'sample.pal', 'tranmap.lmp'], inputs: ['sample.pal'],
+        outputs: ['tranmap.lmp'] },
+      JSON.stringify(changed));
+  }
+});
+
+// With "as made", the ramps and the match are lumbrel's boxes, the editor's
+// own -H and -N kept.
+const AS_MADE = { ...LUMBREL, ramps: '-S', FR: '1', FG: '2', FB: '3', Q: true, K: '250-255',
+  E: '0', L: '9', tint: ['-R'], CR: '4', CG: '5', CB: '6', levels: '16' };
+const EDITOR_CASES = [
+  [{}, LUMBREL, []],
+  [{ ramps: '-S' }, LUMBREL, ['-S']],
+  [{ ramps: '-I' }, LUMBREL, ['-I']],
+  [{ H: true }, LUMBREL, ['-H']],
+  [{ N: '16' }, LUMBREL, ['-N16']],
+  [{ FR: '9', FG: '8', FB: '7' }, LUMBREL, ['-FR9', '-FG8', '-FB7']],
+  [{ Q: true }, LUMBREL, ['-Q']],
+  [{ K: '224-255, 3' }, LUMBREL, ['-K224-255', '-K3']],
+  [{ E: '0 1' }, LUMBREL, ['-E0', '-E1']],
+  [{ ramps: '-I', H: true, N: '8', FR: '1', FG: '1', FB: '1', Q: true, K: '9', E: '8' }, AS_MADE,
+    ['-I', '-H', '-N8', '-FR1', '-FG1', '-FB1', '-Q', '-K9', '-E8']],
+  [{ made: true }, AS_MADE, ['-S', '-FR1', '-FG2', '-FB3', '-Q', '-K250-255', '-E0']],
+  [{ made: true, ramps: '-I', H: true, N: '8', FR: '7', FG: '7', FB: '7', K: '1', E: '2' },
+    AS_MADE, ['-S', '-H', '-N8', '-FR1', '-FG2', '-FB3', '-Q', '-K250-255', '-E0']],
+];
+
+test('tintor: each control of the editor, and "as made", and its command line', () => {
+  const table = { name: 'colormap.lmp', paletteName: 'sample.pal' };
+  for (const [changed, lumbrel, flags] of EDITOR_CASES) {
+    assert.deepEqual(tintorCommand({ ...EDITOR, ...changed }, lumbrel, table),
+      { tool: 'tintor', args: [...flags, 'sample.pal', 'colormap.lmp', '/kit/font.fnt'],
+        inputs: ['sample.pal', 'colormap.lmp'],
+        outputs: ['colormap.lmp', 'colormap.lmp.bak', 'colormap.lmp.save'] },
+      JSON.stringify(changed));
+  }
+});
+
+test('tintor: a table named as its palette is renamed for the run', () => {
+  assert.deepEqual(tintorCommand(EDITOR, LUMBREL, { name: 'x.pal', paletteName: 'x.pal' }),
+    { tool: 'tintor', args: ['x.pal', 'table-x.pal', '/kit/font.fnt'],
+      inputs: ['x.pal', 'table-x.pal'],
+      outputs: ['table-x.pal', 'table-x.pal.bak', 'table-x.pal.save'] });
+});
+
+test('chromo and lumpic: the source and the table files', () => {
+  assert.deepEqual(chromoCommand('pic.lbm'), { tool: 'chromo', args: ['pic.lbm', 'palette.pal'],
+    inputs: ['pic.lbm'], outputs: ['palette.pal'] });
+  assert.deepEqual(lumpicCommand('pic.lbm', 'altmap.lmp'), { tool: 'lumpic',
+    args: ['pic.lbm', 'altmap.lmp', 'altmap.png'], inputs: ['pic.lbm', 'altmap.lmp'],
+    outputs: ['altmap.png'] });
+  assert.deepEqual(lumpicCommand('pic.lbm', 'tranmap-25.lmp').outputs, ['tranmap-25.png']);
+});
+
+test('a file name as an argument: never a path or a flag, never an output', () => {
+  for (const [name, safe, source] of [
+    ['Plasma.gpl', 'Plasma.gpl', 'Plasma.gpl'],
+    ['', 'input', 'input'],
+    [undefined, 'input', 'input'],
+    ['a/b\\c.pal', 'a_b_c.pal', 'a_b_c.pal'],
+    ['-Q', '_-Q', '_-Q'],
+    ['/etc/x', '_etc_x', '_etc_x'],
+    ['colormap.lmp', 'colormap.lmp', 'source-colormap.lmp'],
+    ['palette.pal', 'palette.pal', 'source-palette.pal'],
+    ['tranmap.png', 'tranmap.png', 'source-tranmap.png'],
+  ]) {
+    assert.equal(safeName(name), safe, name);
+    assert.equal(sourceName(name), source, name);
+  }
+});
+
+test('the blend tables made and their files', () => {
+  for (const [O, opacities, names] of [
+    ['', [66], ['tranmap.lmp']],
+    ['40', [40], ['tranmap.lmp']],
+    ['98-100 7', [98, 99, 100, 7], ['tranmap-98.lmp', 'tranmap-99.lmp', 'tranmap-100.lmp',
+      'tranmap-7.lmp']],
+  ]) {
+    assert.deepEqual(blendOpacities({ ...MIXEL, O }), opacities, O);
+    assert.deepEqual(blendTableNames(opacities), names, O);
+  }
+});
+
+// The boxes each check marks, for what the tool would refuse.
+const names = (problems) => problems.map(([name]) => name);
+
+test('lumbrel: the boxes it would refuse are marked', () => {
+  for (const [changed, marked] of [
+    [{}, []],
+    [{ levels: '' }, ['levels']],
+    [{ levels: '0' }, ['levels']],
+    [{ levels: '65' }, ['levels']],
+    [{ levels: '?' }, ['levels']],
+    [{ levels: '64', L: '0', H: '255' }, []],
+    [{ L: '256' }, ['L']],
+    [{ H: '-1' }, ['H']],
+    [{ L: '200', H: '100' }, ['L']],
+    [{ L: '7', H: '7' }, []],
+    [{ CR: '300' }, ['CR']],
+    [{ CR: '-5', CG: '0', CB: '+99999' }, []],
+    [{ CR: '1', CG: '2', CB: String(2 ** 31) }, ['CR']],
+    [{ CR: '1', CG: '2', CB: '1.5' }, ['CR']],
+    [{ FR: '5' }, ['FR']],
+    [{ FR: '5', FG: '5', FB: '256' }, ['FR']],
+    [{ FR: '0', FG: '0', FB: '255' }, []],
+    [{ K: '0-3, 255' }, []],
+    [{ K: '224-256' }, ['K']],
+    [{ K: '9-3' }, ['K']],
+    [{ E: 'x' }, ['E']],
+    [{ levels: '99', L: '300', CR: '1', FR: '1', K: '-', E: '1-2-3' },
+      ['levels', 'L', 'CR', 'FR', 'K', 'E']],
+  ]) {
+    assert.deepEqual(names(lumbrelProblems({ ...LUMBREL, ...changed })), marked,
+      JSON.stringify(changed));
+  }
+});
+
+test('mixel: the boxes it would refuse are marked, none while it is off', () => {
+  for (const [changed, marked] of [
+    [{}, []],
+    [{ O: '0-100', L: '5', H: '5' }, []],
+    [{ O: '50 0-101' }, ['O']],
+    [{ O: '0-100 7' }, ['O']],
+    [{ H: '256' }, ['H']],
+    [{ L: '9', H: '8' }, ['L']],
+    [{ E: '256' }, ['E']],
+    [{ K: '3-1' }, ['K']],
+    [{ on: false, O: 'x', H: '256', E: 'y', K: 'z' }, []],
+  ]) {
+    assert.deepEqual(names(mixelProblems({ ...MIXEL, ...changed })), marked,
+      JSON.stringify(changed));
+  }
+  assert.deepEqual(mixelProblems({ ...MIXEL, O: '0-100 7' }),
+    [['O', 'Opacities: at most 101 tables, one for every opacity']]);
+});
+
+test('the editor: its boxes, "as made" leaving the match to lumbrel, and -N beyond a table', () => {
+  const table = { name: 'colormap.lmp', levels: 64 };
+  for (const [changed, given, marked] of [
+    [{}, table, []],
+    [{ N: '128' }, null, []],
+    [{ N: '129' }, null, ['N']],
+    [{ N: '0' }, table, ['N']],
+    [{ N: '64' }, table, []],
+    [{ N: '65' }, table, ['N']],
+    [{ N: '65' }, { name: 'odd.lmp', levels: 0 }, []],
+    [{ N: '65', FR: '1' }, table, ['FR']],
+    [{ FR: '9', FG: '9' }, table, ['FR']],
+    [{ K: '256' }, table, ['K']],
+    [{ E: '1-' }, table, ['E']],
+    [{ made: true, FR: '9', K: '256', E: 'x' }, table, []],
+  ]) {
+    assert.deepEqual(names(editorProblems({ ...EDITOR, ...changed }, given)), marked,
+      JSON.stringify(changed));
+  }
+  assert.deepEqual(editorProblems({ ...EDITOR, N: '70' }, table), [['N',
+    'Ramps over the first levels: a number from 1 to 64, the levels of colormap.lmp']]);
+});

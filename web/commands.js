@@ -1,0 +1,220 @@
+// The page's controls turned into the kit's command lines, and what each
+// box must hold: pure functions of the controls' values, no DOM. A form's
+// values are an object by control name: a box's text, trimmed ("?" for a
+// number box holding what is no number), a checkbox's state, and for the
+// tint boxes the values of those ticked. A command is {tool, args, inputs,
+// outputs}: the names of the files the run is given, in the order their
+// contents are passed, and of those the page takes from it.
+
+// Names the page gives the files it makes; a source of one of these names
+// is renamed for its runs, so it never stands in for an output.
+export const MADE = ['colormap.lmp', 'altmap.lmp', 'tranmap.lmp', 'colormap.png',
+  'altmap.png', 'tranmap.png', 'palette.pal'];
+// The font the kit carries inside it for the editor.
+export const FONT = '/kit/font.fnt';
+// The batch tools run headless; lumbrel's key wait gets its key.
+export const HEADLESS = { script: 'down space\nwait 1\nup space\n' };
+// The most levels the editor's screen shows, and the size of one blend table.
+export const EDITOR_LEVELS = 128;
+export const BLEND_TABLE = 65536;
+// The most blend tables mixel makes in one file: one for every opacity.
+export const MOST_TABLES = 101;
+
+// ---- names -----------------------------------------------------------------
+
+// A file's name as a tool's argument: a name, never a path or a flag.
+export const safeName = (name) => {
+  const safe = (name || 'input').replace(/[/\\]/g, '_');
+  return safe.startsWith('-') ? `_${safe}` : safe;
+};
+
+export const sourceName = (name) => {
+  const safe = safeName(name);
+  return MADE.includes(safe) ? `source-${safe}` : safe;
+};
+
+// The files of blend tables, one per opacity, as lumpic is given them: one
+// table of several is its own file, named by its opacity.
+export const blendTableNames = (opacities) =>
+  opacities.map((p) => (opacities.length > 1 ? `tranmap-${p}.lmp` : 'tranmap.lmp'));
+
+// ---- what the boxes hold ---------------------------------------------------
+
+export const items = (text) => (text || '').split(/[\s,]+/).filter((item) => item !== '');
+
+const whole = (text, low, high) =>
+  /^\d+$/.test(text) && Number(text) >= low && Number(text) <= high;
+const signed = (text) => /^[+-]?\d+$/.test(text) && Math.abs(Number(text)) < 2 ** 31;
+
+// The runs of a list ("224-255, 0") as [first, last] pairs, or null when an
+// item is not a number up to `most` or a range of two, low end first.
+export const entryRuns = (text, most) => {
+  const runs = [];
+  for (const item of items(text)) {
+    const match = /^(\d+)(?:-(\d+))?$/.exec(item);
+    if (!match) return null;
+    const first = Number(match[1]);
+    const last = Number(match[2] === undefined ? match[1] : match[2]);
+    if (last > most || first > last) return null;
+    runs.push([first, last]);
+  }
+  return runs;
+};
+
+// The opacities of mixel's tables in the order it writes them; none given
+// is its default, 66 %.
+export const opacities = (runs) => {
+  const all = [];
+  for (const [first, last] of runs.length ? runs : [[66, 66]]) {
+    for (let p = first; p <= last; p++) all.push(p);
+  }
+  return all;
+};
+
+export const blendOpacities = (mixel) => opacities(entryRuns(mixel.O, 100));
+
+// ---- the checks ------------------------------------------------------------
+
+// What each box must hold, in the words said beside it; each check adds
+// [box name, words] to the problems for what the tool would refuse.
+const entryRange = (controls, problems) => {
+  const { L: low, H: high } = controls;
+  if (low !== '' && !whole(low, 0, 255)) {
+    problems.push(['L', 'Lowest entry: a number from 0 to 255']);
+  }
+  if (high !== '' && !whole(high, 0, 255)) {
+    problems.push(['H', 'Highest entry: a number from 0 to 255']);
+  }
+  if (whole(low, 0, 255) && whole(high, 0, 255) && Number(low) > Number(high)) {
+    problems.push(['L', 'Lowest entry: not above the highest']);
+  }
+};
+
+const terms = (controls, names, good, words, problems) => {
+  const given = names.filter((name) => controls[name] !== '');
+  if (given.length && (given.length < 3 || !names.every((name) => good(controls[name])))) {
+    problems.push([names[0], words]);
+  }
+};
+
+const entryList = (controls, name, words, problems) => {
+  if (!entryRuns(controls[name], 255)) {
+    problems.push([name,
+      `${words}: numbers from 0 to 255 or ranges such as 224-255, low end first`]);
+  }
+};
+
+// The fade colour and the kept and excluded entries, which lumbrel and
+// tintor read alike.
+export const matchProblems = (controls, problems = []) => {
+  terms(controls, ['FR', 'FG', 'FB'], (t) => whole(t, 0, 255),
+    'Fade colour: all three terms, each from 0 to 255, or none', problems);
+  entryList(controls, 'K', 'Keep entries', problems);
+  entryList(controls, 'E', 'Never choose', problems);
+  return problems;
+};
+
+export const lumbrelProblems = (lumbrel) => {
+  const problems = [];
+  if (!whole(lumbrel.levels, 1, 64)) {
+    problems.push(['levels', 'Levels: a number from 1 to 64']);
+  }
+  entryRange(lumbrel, problems);
+  terms(lumbrel, ['CR', 'CG', 'CB'], signed,
+    'Custom tint: all three terms, each a whole number, or none', problems);
+  return matchProblems(lumbrel, problems);
+};
+
+export const mixelProblems = (mixel) => {
+  const problems = [];
+  if (!mixel.on) return problems;
+  const runs = entryRuns(mixel.O, 100);
+  if (!runs) {
+    problems.push(['O', 'Opacities: numbers from 0 to 100 or ranges such as 25-75, low end first']);
+  } else if (opacities(runs).length > MOST_TABLES) {
+    problems.push(['O', `Opacities: at most ${MOST_TABLES} tables, one for every opacity`]);
+  }
+  entryRange(mixel, problems);
+  entryList(mixel, 'E', 'Never choose', problems);
+  entryList(mixel, 'K', 'Keep out', problems);
+  return problems;
+};
+
+// The editor's boxes; with "as made" its ramps and match are lumbrel's.
+// Given the table it is to open, {name, levels}, a -N beyond the table's
+// levels is said as well, once the boxes are otherwise right.
+export const editorProblems = (editor, table = null) => {
+  const problems = [];
+  const ramps = editor.N;
+  if (ramps !== '' && !whole(ramps, 1, EDITOR_LEVELS)) {
+    problems.push(['N', `Ramps over the first levels: a number from 1 to ${EDITOR_LEVELS}`]);
+  }
+  if (!editor.made) matchProblems(editor, problems);
+  if (table && !problems.length && ramps !== '' && table.levels >= 1 &&
+      Number(ramps) > table.levels) {
+    problems.push(['N', 'Ramps over the first levels: ' +
+      `a number from 1 to ${table.levels}, the levels of ${table.name}`]);
+  }
+  return problems;
+};
+
+// ---- the command lines -----------------------------------------------------
+
+// Flags of the given letters whose boxes are filled: -L5, -CR300.
+const numbers = (controls, letters) =>
+  letters.filter((l) => controls[l] !== '').map((l) => `-${l}${controls[l]}`);
+
+const rampArgs = (controls) => (controls.ramps ? [controls.ramps] : []);
+
+const matchArgs = (controls) => [
+  ...numbers(controls, ['FR', 'FG', 'FB']),
+  ...(controls.Q ? ['-Q'] : []),
+  ...items(controls.K).map((item) => `-K${item}`),
+  ...items(controls.E).map((item) => `-E${item}`),
+];
+
+// chromo writes the source's palette as a file of its own.
+export const chromoCommand = (source) =>
+  ({ tool: 'chromo', args: [source, 'palette.pal'], inputs: [source], outputs: ['palette.pal'] });
+
+export const lumbrelCommand = (lumbrel, source) => ({
+  tool: 'lumbrel',
+  args: [...rampArgs(lumbrel), ...numbers(lumbrel, ['L', 'H']), ...lumbrel.tint,
+    ...numbers(lumbrel, ['CR', 'CG', 'CB']), ...matchArgs(lumbrel), lumbrel.levels, source],
+  inputs: [source],
+  outputs: ['colormap.lmp', 'altmap.lmp'],
+});
+
+export const mixelCommand = (mixel, source) => ({
+  tool: 'mixel',
+  args: [...items(mixel.O).map((item) => `-O${item}`), ...(mixel.mode ? [mixel.mode] : []),
+    ...(mixel.Q ? ['-Q'] : []), ...numbers(mixel, ['L', 'H']),
+    ...items(mixel.E).map((item) => `-E${item}`), ...items(mixel.K).map((item) => `-K${item}`),
+    source, 'tranmap.lmp'],
+  inputs: [source],
+  outputs: ['tranmap.lmp'],
+});
+
+// lumpic's picture of a table file, in the source's colours.
+export const lumpicCommand = (source, table) => {
+  const png = table.replace(/\.lmp$/, '.png');
+  return { tool: 'lumpic', args: [source, table, png], inputs: [source, table], outputs: [png] };
+};
+
+// tintor on a table {name, paletteName} with its palette, the table named
+// apart from the palette; "as made" takes the ramps and the match from
+// lumbrel's boxes, so G and H recompute a map the way it was generated. Its
+// outputs: the table as saved, its backup (all a save of the bytes it was
+// given leaves) and the edits left unsaved.
+export const tintorCommand = (editor, lumbrel, table) => {
+  const name = table.name === table.paletteName ? `table-${table.name}` : table.name;
+  const from = editor.made ? lumbrel : editor;
+  return {
+    tool: 'tintor',
+    args: [...rampArgs(from), ...(editor.H ? ['-H'] : []),
+      ...(editor.N !== '' ? [`-N${editor.N}`] : []), ...matchArgs(from),
+      table.paletteName, name, FONT],
+    inputs: [table.paletteName, name],
+    outputs: [name, `${name}.bak`, `${name}.save`],
+  };
+};
