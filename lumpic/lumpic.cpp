@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "lumpic/compare.h"
 #include "base/fatal_error.h"
@@ -227,8 +228,12 @@ std::vector<uint8_t> ReadNext(Input* input, size_t count) {
   return bytes;
 }
 
-// The input whole.
-std::vector<uint8_t> ReadAll(Input* input) { return ReadNext(input, input->length); }
+// The input whole; standard input's bytes are handed over, not copied.
+std::vector<uint8_t> ReadAll(Input* input) {
+  if (input->handle >= 0 || input->taken > 0) return ReadNext(input, input->length);
+  input->taken = input->length;
+  return std::move(input->standardInput);
+}
 
 // The tables the output holds now, for the colours the palette holds more
 // than once; none when there is no such file or the user may not read it.
