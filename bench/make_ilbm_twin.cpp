@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   }
   const LbmPicture picture = ReadLbm(argv[argc - 2]);
   const Bytes palette(picture.palette.colors.begin(), picture.palette.colors.end());
-  Bytes twin = IlbmPicture(picture.pixels, picture.width, picture.height, palette, 8, false, packed);
+  Bytes twin =
+      IlbmPicture(picture.pixels, picture.width, picture.height, palette, 8, false, packed);
   SaveWholeFile(argv[argc - 1], twin.data(), static_cast<int32_t>(twin.size()));
   return 0;
 }

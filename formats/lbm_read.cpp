@@ -157,8 +157,8 @@ static void RefuseUndecodedGiant(const LbmSource& source, const BitMapHeader& he
 // file too short for them is bound to fail, and its rows are decoded into
 // one row's room until it does, so that the failure is the one a full
 // buffer would meet and memory stays bounded by the file.
-static std::vector<uint8_t> DecodeBody(LbmSource& source, const BitMapHeader& header,
-                                       bool planes, uint64_t bodyLength) {
+static std::vector<uint8_t> DecodeBody(LbmSource& source, const BitMapHeader& header, bool planes,
+                                       uint64_t bodyLength) {
   uint32_t width = header.w;
   if (width * header.h == 0) AllocOrDie(0);  // refused, as a buffer of no bytes is
   int planeCount = 0;

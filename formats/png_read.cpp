@@ -136,8 +136,7 @@ static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPi
 PngPicture DecodePng(const char* fileName, std::span<const uint8_t> image) {
   PngSource source{image.data(), image.size(), 0, "damaged PNG: not a PNG file"};
   PngHeader header;
-  if (PeekPngHeader(image, &header) &&
-      (header.width > kMaxSide || header.height > kMaxSide)) {
+  if (PeekPngHeader(image, &header) && (header.width > kMaxSide || header.height > kMaxSide)) {
     FatalError("%s: picture of %u x %u pixels is too large (at most %u x %u)", fileName,
                header.width, header.height, kMaxSide, kMaxSide);
   }

@@ -173,7 +173,8 @@ std::vector<uint8_t> ComparisonPicture(const char* firstName, std::span<const ui
   std::array<uint8_t, 256> dimmed;
   for (int i = 0; i < 256; i++) {
     const uint8_t* rgb = palette.Color(i);
-    dimmed[i] = static_cast<uint8_t>(NearestEntry(match, rgb[0] / 2, rgb[1] / 2, rgb[2] / 2, 0, 255, 0));
+    dimmed[i] =
+        static_cast<uint8_t>(NearestEntry(match, rgb[0] / 2, rgb[1] / 2, rgb[2] / 2, 0, 255, 0));
   }
   const uint8_t darkest = static_cast<uint8_t>(DarkestEntry(match, 0, 255, 0));
   const size_t width = 2 * kTableBytes + kPictureGap;

@@ -27,8 +27,7 @@ struct TableComparison {
 // by table. The OKLab difference of two entries is the Euclidean distance
 // in OKLab (lightness from 0 to 1) between their colours in the palette.
 std::vector<TableComparison> CompareTables(std::span<const uint8_t> first,
-                                           std::span<const uint8_t> second,
-                                           const Palette& palette);
+                                           std::span<const uint8_t> second, const Palette& palette);
 
 // What a comparison prints: a line per table that differs, a line on the
 // lengths when they differ, and the summary line. Two files of whole

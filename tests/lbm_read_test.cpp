@@ -47,8 +47,9 @@ Outcome Decode(const Bytes& file, Picture* picture, bool* handedBack = nullptr) 
   std::unique_ptr<uint8_t[]> image(new uint8_t[file.size()]);
   if (!file.empty()) std::memcpy(image.get(), file.data(), file.size());
   std::optional<LbmPicture> decoded;
-  Outcome outcome =
-      RunCatchingExit([&] { decoded = DecodeLbm("pic.lbm", {image.get(), file.size()}); });
+  Outcome outcome = RunCatchingExit([&] {
+    decoded = DecodeLbm("pic.lbm", {image.get(), file.size()});
+  });
   if (handedBack) *handedBack = decoded.has_value();
   if (decoded) {
     picture->pixels = decoded->pixels;

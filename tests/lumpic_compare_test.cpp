@@ -12,7 +12,8 @@ namespace {
 // of 1 apart, and the colour of i at half brightness is entry i / 2.
 Palette GreyPalette() {
   Palette palette;
-  for (size_t i = 0; i < palette.colors.size(); i++) palette.colors[i] = static_cast<uint8_t>(i / 3);
+  for (size_t i = 0; i < palette.colors.size(); i++)
+    palette.colors[i] = static_cast<uint8_t>(i / 3);
   return palette;
 }
 
@@ -106,8 +107,7 @@ TEST(LumpicCompare, ThePictureShowsEntriesThatDifferAsThemselvesTheRestDimmed) {
   for (size_t at = 0; at < first.size(); at++) first[at] = static_cast<uint8_t>(at % 256);
   std::vector<uint8_t> second = first;
   second[7] = 200;
-  const std::vector<uint8_t> png =
-      ComparisonPicture("first", first, "second", second, palette);
+  const std::vector<uint8_t> png = ComparisonPicture("first", first, "second", second, palette);
   const PngPicture picture = DecodePng("picture", png);
   ASSERT_TRUE(picture.indexed);
   ASSERT_EQ(picture.width, 2 * 256 + kPictureGap);

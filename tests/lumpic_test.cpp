@@ -121,8 +121,7 @@ TEST(LumpicPicture, AnIndexedPictureKeepsItsIndicesOnlyWhereItsColourTableIsTheP
   std::erase_if(eachColorOnce, [](uint8_t index) { return index == 9 || index == 200; });
   std::vector<uint8_t> byColor;
   RunCatchingExit([&] {
-    byColor =
-        PictureToTables("p.png", TruecolorOf(indices, palette), "pal", palette, existing);
+    byColor = PictureToTables("p.png", TruecolorOf(indices, palette), "pal", palette, existing);
   });
   ASSERT_EQ(byColor[9], 200);
   struct Case {
@@ -234,15 +233,14 @@ TEST(LumpicTables, FromOneTableToTheTallestPictureMakeAPicture) {
        "t.lmp is 4194560 bytes long: more than 16384 tables, the most a picture holds\n"},
   };
   for (const Case& c : cases) {
-    Outcome outcome = RunCatchingExit(
-        [&] { TablesToPicture("t.lmp", std::vector<uint8_t>(c.length), palette); });
+    Outcome outcome =
+        RunCatchingExit([&] { TablesToPicture("t.lmp", std::vector<uint8_t>(c.length), palette); });
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output, c.message);
   }
   std::vector<uint8_t> png;
-  Outcome outcome = RunCatchingExit([&] {
-    png = TablesToPicture("t.lmp", std::vector<uint8_t>(256 * 16384 + 255), palette);
-  });
+  Outcome outcome = RunCatchingExit(
+      [&] { png = TablesToPicture("t.lmp", std::vector<uint8_t>(256 * 16384 + 255), palette); });
   EXPECT_FALSE(outcome.exited) << outcome.output;
   EXPECT_FALSE(png.empty());
 }
@@ -273,8 +271,7 @@ TEST(LumpicTables, BytesAfterTheLastWholeTableComeBackFromThePicture) {
   }
   PngPicture picture = IndexedOf(std::vector<uint8_t>(256), palette, Ascending(256));
   picture.trailing.assign(256, 1);
-  Outcome outcome =
-      RunCatchingExit([&] { PictureToTables("p.png", picture, "pal", palette, {}); });
+  Outcome outcome = RunCatchingExit([&] { PictureToTables("p.png", picture, "pal", palette, {}); });
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output,
             "p.png: damaged PNG: its lmPt chunk holds 256 bytes, a whole table or more\n");

@@ -34,11 +34,16 @@ Outcome Decode(const Bytes& file, PictureOrPalette* input, bool captureErrors = 
   std::unique_ptr<uint8_t[]> image(new uint8_t[file.size()]);
   if (!file.empty()) std::memcpy(image.get(), file.data(), file.size());
   return RunCatchingExit(
-      [&] { *input = DecodePictureOrPalette("pal", {image.get(), file.size()}); }, captureErrors);
+      [&] {
+        *input = DecodePictureOrPalette("pal", {image.get(), file.size()});
+      },
+      captureErrors);
 }
 
 // The 768 bytes of a palette's colours.
-Bytes ColorsOf(const Palette& palette) { return Bytes(palette.colors.begin(), palette.colors.end()); }
+Bytes ColorsOf(const Palette& palette) {
+  return Bytes(palette.colors.begin(), palette.colors.end());
+}
 
 // What a file of no kind the reader knows gets on standard error.
 std::string NoKindLine(const std::string& name) {
@@ -217,7 +222,8 @@ TEST(PictureRead, ActFilesGiveTheirCountOfColours) {
     }
     ASSERT_FALSE(outcome.exited) << c.count << ": " << outcome.output;
     EXPECT_EQ(input.palette.count, c.count);
-    EXPECT_EQ(ColorsOf(input.palette), PaletteOf(Bytes(colors.begin(), colors.begin() + 3 * c.count)));
+    EXPECT_EQ(ColorsOf(input.palette),
+              PaletteOf(Bytes(colors.begin(), colors.begin() + 3 * c.count)));
   }
 }
 

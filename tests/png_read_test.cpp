@@ -88,13 +88,15 @@ TEST(PngRead, IndexedPicturesGiveTheirIndicesAndPalette) {
         if (c.ownOrder) {
           ASSERT_EQ(index, expected) << x << "," << y;
         }
-        Bytes color(picture.palette.colors.begin() + 3 * index, picture.palette.colors.begin() + 3 * index + 3);
+        Bytes color(picture.palette.colors.begin() + 3 * index,
+                    picture.palette.colors.begin() + 3 * index + 3);
         ASSERT_EQ(color, FixtureColor(expected)) << x << "," << y;
       }
     }
     if (c.ownOrder) {
       for (int i = c.colors; i < 256; i++) {
-        ASSERT_EQ(Bytes(picture.palette.colors.begin() + 3 * i, picture.palette.colors.begin() + 3 * i + 3),
+        ASSERT_EQ(Bytes(picture.palette.colors.begin() + 3 * i,
+                        picture.palette.colors.begin() + 3 * i + 3),
                   Bytes(3, 0))
             << "entry " << i << " past the PLTE";
       }
