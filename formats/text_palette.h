@@ -19,7 +19,8 @@ bool IsText(std::span<const uint8_t> image);
 bool IsTextPalette(std::span<const uint8_t> image);
 
 // Reads a text palette: its colours, black past the last, and their
-// number; nothing when the image is no text palette. More than 256 colours, a line that is not a
-// colour, or colour lines with no header naming their kind end the program through FatalError with
-// one line naming the file and the line.
+// number; nothing when the image is no text palette. More than 256
+// colours, a line that is not a colour, or colour lines with no header
+// naming their kind end the program through FatalError with one line
+// naming the file and the line.
 std::optional<Palette> DecodeTextPalette(const char* fileName, std::span<const uint8_t> image);
