@@ -22,7 +22,8 @@ ShownFrame SampleScreen() {
     std::memcpy(frame.pixels + y * kScreenWidth, sample.pixels.data() + y * sample.width,
                 static_cast<size_t>(std::min(sample.width, kScreenWidth)));
   }
-  for (int i = 0; i < kDacBytes; i++) frame.dac[i] = static_cast<uint8_t>(sample.palette[i] >> 2);
+  for (int i = 0; i < kDacBytes; i++)
+    frame.dac[i] = static_cast<uint8_t>(sample.palette.colors[i] >> 2);
   return frame;
 }
 

@@ -3,7 +3,6 @@
 // same picture in bytes.
 //   make_ilbm_twin [-c] picture.lbm twin.lbm
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "formats/lbm_read.h"
@@ -17,15 +16,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_ilbm_twin [-c] picture.lbm twin.lbm\n");
     return 2;
   }
-  uint8_t* pixels;
-  uint8_t* palette;
-  int width;
-  int height;
-  ReadLbm(argv[argc - 2], &pixels, &palette, &width, &height);
-  Bytes twin = IlbmPicture(Bytes(pixels, pixels + static_cast<size_t>(width) * height), width,
-                           height, Bytes(palette, palette + kPaletteBytes), 8, false, packed);
+  const LbmPicture picture = ReadLbm(argv[argc - 2]);
+  const Bytes palette(picture.palette.colors.begin(), picture.palette.colors.end());
+  Bytes twin =
+      IlbmPicture(picture.pixels, picture.width, picture.height, palette, 8, false, packed);
   SaveWholeFile(argv[argc - 1], twin.data(), static_cast<int32_t>(twin.size()));
-  std::free(pixels);
-  std::free(palette);
   return 0;
 }

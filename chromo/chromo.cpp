@@ -3,7 +3,9 @@
 // triples, 8 bits each.
 #include "chromo/chromo.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "base/fatal_error.h"
@@ -17,12 +19,11 @@
 
 namespace chromo {
 
-// The first 64000 bytes of the pixel buffer in rows of 320, as far as the
+// The first 64000 bytes of the pixels in rows of 320, as far as the
 // picture has bytes; the rest of the screen stays index 0.
-static void ShowPicture(const uint8_t* pixels, int width, int height) {
-  int64_t count = static_cast<int64_t>(width) * height;
-  if (count > kScreenBytes) count = kScreenBytes;
-  for (int i = 0; i < count; i++) PutScreenByte(i, pixels[i]);
+static void ShowPicture(std::span<const uint8_t> pixels) {
+  const size_t count = std::min(pixels.size(), static_cast<size_t>(kScreenBytes));
+  for (size_t i = 0; i < count; i++) PutScreenByte(static_cast<int>(i), pixels[i]);
 }
 
 static void PrintUsage() {
@@ -60,9 +61,9 @@ int ChromoMain(int argc, char** argv) {
 
   SetWindowTitle("chromo");
   EnterGraphicsMode();
-  WriteVgaPalette(input.palette.data());
-  ShowPicture(input.pixels.data(), input.width, input.height);
-  SaveOutputFile(paletteName.c_str(), input.palette.data(), kPaletteBytes);
+  WriteVgaPalette(input.palette.colors.data());
+  ShowPicture(input.pixels);
+  SaveOutputFile(paletteName.c_str(), input.palette.colors.data(), kPaletteBytes);
   EnterTextMode();
 
   input = PictureOrPalette();

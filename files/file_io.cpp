@@ -126,31 +126,30 @@ void RefuseBeyondByteCount(const char* fileName, off_t length) {
   FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(length));
 }
 
-static int32_t LoadOpened(const char* fileName, const InputFile& input, uint8_t** buffer,
-                          EmptyInput empty) {
+static std::vector<uint8_t> LoadOpened(const char* fileName, const InputFile& input,
+                                       EmptyInput empty) {
   OpenFile file{input.handle};
   RefuseBeyondByteCount(fileName, input.status.st_size);
   auto length = static_cast<int32_t>(input.status.st_size);
   if (length == 0) RefuseEmptyInput(fileName, empty);
-  OwnedBytes data(static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length))));
-  ReadExact(file.handle, data.get(), length);
-  *buffer = data.release();
-  return length;
+  std::vector<uint8_t> data = BytesOrDie(static_cast<uint32_t>(length));
+  ReadExact(file.handle, data.data(), length);
+  return data;
 }
 
-int32_t LoadOpenedFile(const char* fileName, const InputFile& input, uint8_t** buffer) {
-  return LoadOpened(fileName, input, buffer, EmptyInput::kMallocFailure);
+std::vector<uint8_t> LoadOpenedFile(const char* fileName, const InputFile& input) {
+  return LoadOpened(fileName, input, EmptyInput::kMallocFailure);
 }
 
-int32_t LoadWholeFile(const char* fileName, uint8_t** buffer) {
-  return LoadOpenedFile(fileName, OpenRegularInput(fileName), buffer);
+std::vector<uint8_t> LoadWholeFile(const char* fileName) {
+  return LoadOpenedFile(fileName, OpenRegularInput(fileName));
 }
 
 // Standard input is read to its end, whatever it is (a pipe, a file, a
 // terminal), but no further than the most a tool takes.
-static int32_t LoadStandardInput(uint8_t** buffer, EmptyInput empty) {
-  std::string bytes;
-  char piece[kPieceBytes];
+static std::vector<uint8_t> LoadStandardInput(EmptyInput empty) {
+  std::vector<uint8_t> bytes;
+  uint8_t piece[kPieceBytes];
   ssize_t got;
   while ((got = read(STDIN_FILENO, piece, sizeof piece)) != 0) {
     if (got < 0 && errno == EINTR) continue;
@@ -162,16 +161,13 @@ static int32_t LoadStandardInput(uint8_t** buffer, EmptyInput empty) {
       FatalError("Standard input is longer than %d MiB, the most a tool reads from it",
                  kMostStandardInput >> 20);
     }
-    bytes.append(piece, static_cast<size_t>(got));
+    bytes.insert(bytes.end(), piece, piece + got);
   }
-  auto length = static_cast<int32_t>(bytes.size());
-  if (length == 0) RefuseEmptyInput("standard input", empty);
-  *buffer = static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(length)));
-  std::memcpy(*buffer, bytes.data(), bytes.size());
-  return length;
+  if (bytes.empty()) RefuseEmptyInput("standard input", empty);
+  return bytes;
 }
 
-int32_t LoadInputFile(const char* fileName, uint8_t** buffer, EmptyInput empty) {
-  if (IsStandardStream(fileName)) return LoadStandardInput(buffer, empty);
-  return LoadOpened(fileName, OpenRegularInput(fileName), buffer, empty);
+std::vector<uint8_t> LoadInputFile(const char* fileName, EmptyInput empty) {
+  if (IsStandardStream(fileName)) return LoadStandardInput(empty);
+  return LoadOpened(fileName, OpenRegularInput(fileName), empty);
 }

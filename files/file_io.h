@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "files/open_file.h"
 
@@ -40,12 +41,12 @@ enum class EmptyInput { kNamed, kMallocFailure };
 void RefuseBeyondByteCount(const char* fileName, off_t length);
 // The bytes of a regular file that OpenInputFile opened, read whole; the
 // handle is closed. An empty one ends as EmptyInput::kMallocFailure says.
-int32_t LoadOpenedFile(const char* fileName, const InputFile& input, uint8_t** buffer);
+std::vector<uint8_t> LoadOpenedFile(const char* fileName, const InputFile& input);
 // A regular file read whole: OpenRegularInput, then LoadOpenedFile.
-int32_t LoadWholeFile(const char* fileName, uint8_t** buffer);
+std::vector<uint8_t> LoadWholeFile(const char* fileName);
 // The most bytes read from standard input.
 constexpr int32_t kMostStandardInput = 64 << 20;
 // An input read whole: standard input for "-" (refused beyond
 // kMostStandardInput bytes), else the file by LoadWholeFile; an empty one
 // ends the program as the EmptyInput given says.
-int32_t LoadInputFile(const char* fileName, uint8_t** buffer, EmptyInput empty);
+std::vector<uint8_t> LoadInputFile(const char* fileName, EmptyInput empty);

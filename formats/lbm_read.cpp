@@ -157,8 +157,8 @@ static void RefuseUndecodedGiant(const LbmSource& source, const BitMapHeader& he
 // file too short for them is bound to fail, and its rows are decoded into
 // one row's room until it does, so that the failure is the one a full
 // buffer would meet and memory stays bounded by the file.
-static OwnedBytes DecodeBody(LbmSource& source, const BitMapHeader& header, bool planes,
-                             uint64_t bodyLength) {
+static std::vector<uint8_t> DecodeBody(LbmSource& source, const BitMapHeader& header, bool planes,
+                                       uint64_t bodyLength) {
   uint32_t width = header.w;
   if (width * header.h == 0) AllocOrDie(0);  // refused, as a buffer of no bytes is
   int planeCount = 0;
@@ -173,8 +173,8 @@ static OwnedBytes DecodeBody(LbmSource& source, const BitMapHeader& header, bool
   }
   RefuseUndecodedGiant(source, header, bodyLength);
   const bool fits = RowsFit(source, header, planeCount, rowBytes);
-  OwnedBytes pixels(static_cast<uint8_t*>(AllocOrDie(fits ? width * header.h : width)));
-  auto rowAt = [&](uint32_t y) { return pixels.get() + (fits ? y * width : 0); };
+  std::vector<uint8_t> pixels = BytesOrDie(fits ? width * header.h : width);
+  auto rowAt = [&](uint32_t y) { return pixels.data() + (fits ? y * width : 0); };
   if (!planes) {
     for (uint32_t y = 0; y < header.h; y++) {
       DecodeRow(source, header, rowAt(y), header.w, AlignEven(header.w));
@@ -196,8 +196,9 @@ static OwnedBytes DecodeBody(LbmSource& source, const BitMapHeader& header, bool
   return pixels;
 }
 
-void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_t** pixels,
-               uint8_t** palette, int* width, int* height, int* colorCount) {
+LbmPicture DecodeLbm(const char* fileName, std::span<const uint8_t> file) {
+  const uint8_t* image = file.data();
+  const size_t length = file.size();
   LbmSource source{image, length, 0, fileName};
   if (length < 4 || std::memcmp(image, "FORM", 4) != 0)
     FatalError("No FORM ID at start of file!\n");
@@ -213,8 +214,9 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
 
   BitMapHeader header{};
   bool haveHeader = false;
-  OwnedBytes body;
-  OwnedBytes colors;
+  bool haveBody = false;
+  bool haveColors = false;
+  LbmPicture picture;
   uint64_t position = 12;
   while (position < formEnd) {
     if (position + 8 > length) LbmTruncated(source);
@@ -229,27 +231,23 @@ void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_
       haveHeader = true;
     } else if (std::memcmp(id, "CMAP", 4) == 0) {
       const size_t given = std::min<uint64_t>(dataLength, kPaletteBytes);
-      colors.reset(static_cast<uint8_t*>(AllocOrDie(kPaletteBytes)));
-      std::memcpy(colors.get(), image + data, given);
-      if (colorCount) *colorCount = static_cast<int>((given + 2) / 3);
+      picture.palette = Palette();
+      std::memcpy(picture.palette.colors.data(), image + data, given);
+      picture.palette.count = static_cast<int>((given + 2) / 3);
+      haveColors = true;
     } else if (std::memcmp(id, "BODY", 4) == 0) {
       source.position = data;  // rows run on as far as they need, up to the file's end
       ReportEmptyPicture(source, header, haveHeader);
-      body = DecodeBody(source, header, planes, dataLength);
-      *width = header.w;
-      *height = header.h;
+      picture.pixels = DecodeBody(source, header, planes, dataLength);
+      picture.width = header.w;
+      picture.height = header.h;
+      haveBody = true;
     }
     position = data + AlignEven(dataLength);
   }
-  if (!colors) FatalError("No CMAP chunk in %s!\n", fileName);
-  if (!body) FatalError("No BODY chunk in %s!\n", fileName);
-  *pixels = body.release();
-  *palette = colors.release();
+  if (!haveColors) FatalError("No CMAP chunk in %s!\n", fileName);
+  if (!haveBody) FatalError("No BODY chunk in %s!\n", fileName);
+  return picture;
 }
 
-void ReadLbm(const char* fileName, uint8_t** pixels, uint8_t** palette, int* width, int* height) {
-  uint8_t* image;
-  int32_t length = LoadWholeFile(fileName, &image);
-  OwnedBytes file(image);
-  DecodeLbm(fileName, file.get(), static_cast<size_t>(length), pixels, palette, width, height);
-}
+LbmPicture ReadLbm(const char* fileName) { return DecodeLbm(fileName, LoadWholeFile(fileName)); }

@@ -2,15 +2,24 @@
 // "ILBM" (bit planes), read into one byte a pixel.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
-// Reads a picture: a pixel buffer of width x height bytes, rows from the
-// top, and a 768-byte palette, both from AllocOrDie and the caller's to free.
-void ReadLbm(const char* fileName, uint8_t** pixels, uint8_t** palette, int* width, int* height);
+#include "base/palette.h"
+
+// A picture as read: width x height bytes, rows from the top, and the
+// palette of its CMAP, with the number of colours the CMAP gives (a part
+// of one counting).
+struct LbmPicture {
+  std::vector<uint8_t> pixels;
+  Palette palette;
+  int width = 0;
+  int height = 0;
+};
+
+// Reads a picture from the file.
+LbmPicture ReadLbm(const char* fileName);
 
 // The same on a file image in memory; the name is only used in messages.
-// The number of colours the CMAP gives (a part of one counting) goes to
-// colorCount when one is given.
-void DecodeLbm(const char* fileName, const uint8_t* image, size_t length, uint8_t** pixels,
-               uint8_t** palette, int* width, int* height, int* colorCount = nullptr);
+LbmPicture DecodeLbm(const char* fileName, std::span<const uint8_t> image);

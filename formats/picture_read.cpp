@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
-#include "base/alloc.h"
 #include "base/fatal_error.h"
 #include "files/file_io.h"
 #include "formats/lbm_read.h"
@@ -17,8 +17,8 @@
 #include "formats/png_read.h"
 #include "formats/text_palette.h"
 
-static bool IsLbm(const uint8_t* image, size_t length) {
-  return length >= 4 && std::memcmp(image, "FORM", 4) == 0;
+static bool IsLbm(std::span<const uint8_t> image) {
+  return image.size() >= 4 && std::memcmp(image.data(), "FORM", 4) == 0;
 }
 
 // An Adobe colour table: 768 bytes of colours and, in its longer form, the
@@ -26,94 +26,81 @@ static bool IsLbm(const uint8_t* image, size_t length) {
 // The 768-byte form is a raw palette byte for byte.
 static constexpr size_t kActBytes = kPaletteBytes + 4;
 
-static int ActColorCount(const uint8_t* image) {
+static int ActColorCount(std::span<const uint8_t> image) {
   return image[kPaletteBytes] << 8 | image[kPaletteBytes + 1];
 }
 
-static bool IsAct(const uint8_t* image, size_t length) {
-  return length == kActBytes && ActColorCount(image) >= 1 && ActColorCount(image) <= 256;
+static bool IsAct(std::span<const uint8_t> image) {
+  return image.size() == kActBytes && ActColorCount(image) >= 1 && ActColorCount(image) <= 256;
 }
 
-bool IsPictureOrPaletteOfAKind(const uint8_t* image, size_t length) {
-  return IsLbm(image, length) || IsPng(image, length) || IsTextPalette(image, length) ||
-         IsAct(image, length);
+bool IsPictureOrPaletteOfAKind(std::span<const uint8_t> image) {
+  return IsLbm(image) || IsPng(image) || IsTextPalette(image) || IsAct(image);
 }
 
 // The colour type of a PNG whose first chunk is its IHDR, read before
 // decoding so that a picture without a palette is refused unread; any other
 // PNG is decoded, for libpng to say what is wrong with it.
-static bool PngHasPalette(const uint8_t* image, size_t length) {
+static bool PngHasPalette(std::span<const uint8_t> image) {
   PngHeader header;
-  return !PeekPngHeader(image, length, &header) || header.colorType == 3;
+  return !PeekPngHeader(image, &header) || header.colorType == 3;
 }
 
-static PictureOrPalette FromLbm(const char* fileName, const uint8_t* image, size_t length) {
-  uint8_t* pixelBuffer;
-  uint8_t* paletteBuffer;
-  int width;
-  int height;
-  int colorCount = 0;
-  DecodeLbm(fileName, image, length, &pixelBuffer, &paletteBuffer, &width, &height, &colorCount);
-  OwnedBytes pixels(pixelBuffer);
-  OwnedBytes palette(paletteBuffer);
+static PictureOrPalette FromLbm(const char* fileName, std::span<const uint8_t> image) {
+  LbmPicture lbm = DecodeLbm(fileName, image);
   PictureOrPalette picture;
-  picture.colorCount = colorCount;
-  picture.palette.assign(palette.get(), palette.get() + kPaletteBytes);
-  picture.pixels.assign(pixels.get(), pixels.get() + static_cast<size_t>(width) * height);
-  picture.width = width;
-  picture.height = height;
+  picture.palette = lbm.palette;
+  picture.pixels = std::move(lbm.pixels);
+  picture.width = lbm.width;
+  picture.height = lbm.height;
   return picture;
 }
 
-static PictureOrPalette FromPng(const char* fileName, const uint8_t* image, size_t length) {
+static PictureOrPalette FromPng(const char* fileName, std::span<const uint8_t> image) {
   PngPicture png;
-  if (PngHasPalette(image, length)) png = DecodePng(fileName, image, length);
+  if (PngHasPalette(image)) png = DecodePng(fileName, image);
   if (!png.indexed) FatalError("%s has no palette: save it as an indexed (8-bit) PNG", fileName);
   PictureOrPalette picture;
-  picture.palette = std::move(png.palette);
-  picture.colorCount = png.colorCount;
+  picture.palette = png.palette;
   picture.pixels = std::move(png.pixels);
   picture.width = png.width;
   picture.height = png.height;
   return picture;
 }
 
-static PictureOrPalette DecodeByKind(const char* fileName, const uint8_t* image, size_t length) {
-  if (IsLbm(image, length)) return FromLbm(fileName, image, length);
-  if (IsPng(image, length)) return FromPng(fileName, image, length);
+static PictureOrPalette DecodeByKind(const char* fileName, std::span<const uint8_t> image) {
+  if (IsLbm(image)) return FromLbm(fileName, image);
+  if (IsPng(image)) return FromPng(fileName, image);
   PictureOrPalette palette;
-  palette.palette.resize(kPaletteBytes);
-  if (DecodeTextPalette(fileName, image, length, palette.palette.data(), &palette.colorCount)) {
+  if (std::optional<Palette> text = DecodeTextPalette(fileName, image)) {
+    palette.palette = *text;
     return palette;
   }
-  if (IsAct(image, length)) {
-    palette.colorCount = ActColorCount(image);
-    std::memcpy(palette.palette.data(), image, 3 * palette.colorCount);
+  if (IsAct(image)) {
+    palette.palette.count = ActColorCount(image);
+    std::memcpy(palette.palette.colors.data(), image.data(), 3 * palette.palette.count);
     return palette;
   }
-  if (length == 0 || length % kPaletteBytes != 0) {
+  if (image.empty() || image.size() % kPaletteBytes != 0) {
     ReportFileFailure(fileName,
                       "not a picture or palette the kit reads (LBM, indexed PNG, GIMP, JASC, "
                       "Paint.NET, hex list, ACT or raw palette)");
-    return FromLbm(fileName, image, length);  // refused there, as a file without "FORM"
+    return FromLbm(fileName, image);  // refused there, as a file without "FORM"
   }
-  std::memcpy(palette.palette.data(), image, kPaletteBytes);
+  std::memcpy(palette.palette.colors.data(), image.data(), kPaletteBytes);
   return palette;
 }
 
 // A palette of no colours (a GIMP header alone, a JASC count of 0, an empty
 // CMAP) gives nothing to show, write or match.
-PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* image, size_t length) {
-  PictureOrPalette input = DecodeByKind(fileName, image, length);
-  if (input.colorCount == 0) FatalError("%s holds no colours", fileName);
+PictureOrPalette DecodePictureOrPalette(const char* fileName, std::span<const uint8_t> image) {
+  PictureOrPalette input = DecodeByKind(fileName, image);
+  if (input.palette.count == 0) FatalError("%s holds no colours", fileName);
   return input;
 }
 
 PictureOrPalette ReadPictureOrPalette(const char* fileName, EmptyInput empty) {
-  uint8_t* image;
-  int32_t length = LoadInputFile(fileName, &image, empty);
-  OwnedBytes file(image);
-  return DecodePictureOrPalette(InputName(fileName), file.get(), static_cast<size_t>(length));
+  return DecodePictureOrPalette(InputName(fileName), LoadInputFile(fileName, empty));
 }
 
 void ReportShortPalette(const char* fileName, int colorCount) {

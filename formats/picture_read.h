@@ -5,16 +5,16 @@
 // palettes, of which the first is used).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "base/palette.h"
 #include "files/file_io.h"
 
 struct PictureOrPalette {
-  std::vector<uint8_t> palette;  // 768 bytes
-  int colorCount = 256;          // the colours the file gives; entries past them are black
-  std::vector<uint8_t> pixels;   // width x height, rows from the top; empty for a palette alone
+  Palette palette;              // with the colours the file gives
+  std::vector<uint8_t> pixels;  // width x height, rows from the top; empty for a palette alone
   int width = 0;
   int height = 0;
 };
@@ -25,12 +25,12 @@ struct PictureOrPalette {
 PictureOrPalette ReadPictureOrPalette(const char* fileName, EmptyInput empty);
 
 // The same on a file image in memory; the name is only used in messages.
-PictureOrPalette DecodePictureOrPalette(const char* fileName, const uint8_t* image, size_t length);
+PictureOrPalette DecodePictureOrPalette(const char* fileName, std::span<const uint8_t> image);
 
 // Whether the file image is one of the kinds above other than a raw palette:
 // an LBM, a PNG, a text palette (one with faulty lines too) or an ACT file
 // with its colour count.
-bool IsPictureOrPaletteOfAKind(const uint8_t* image, size_t length);
+bool IsPictureOrPaletteOfAKind(std::span<const uint8_t> image);
 
 // For a tool that matches colours: one line on standard error when the
 // palette of the file named has fewer than 256 colours, which says that

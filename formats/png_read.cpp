@@ -22,17 +22,18 @@ static constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
 
 static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-bool IsPng(const uint8_t* image, size_t length) {
-  return length >= sizeof kSignature && std::memcmp(image, kSignature, sizeof kSignature) == 0;
+bool IsPng(std::span<const uint8_t> image) {
+  return image.size() >= sizeof kSignature &&
+         std::memcmp(image.data(), kSignature, sizeof kSignature) == 0;
 }
 
-bool PeekPngHeader(const uint8_t* image, size_t length, PngHeader* header) {
-  if (length < 33 || !IsPng(image, length) || png_get_uint_32(image + 8) != 13 ||
-      std::memcmp(image + 12, "IHDR", 4) != 0) {
+bool PeekPngHeader(std::span<const uint8_t> image, PngHeader* header) {
+  if (image.size() < 33 || !IsPng(image) || png_get_uint_32(image.data() + 8) != 13 ||
+      std::memcmp(image.data() + 12, "IHDR", 4) != 0) {
     return false;
   }
-  header->width = png_get_uint_32(image + 16);
-  header->height = png_get_uint_32(image + 20);
+  header->width = png_get_uint_32(image.data() + 16);
+  header->height = png_get_uint_32(image.data() + 20);
   header->colorType = image[25];
   return true;
 }
@@ -102,12 +103,12 @@ static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPi
     png_colorp entries = nullptr;
     int count = 0;
     png_get_PLTE(png, info, &entries, &count);
-    picture->colorCount = count;
-    picture->palette.assign(768, 0);
+    picture->palette.count = count;
+    uint8_t* colors = picture->palette.colors.data();
     for (int i = 0; i < count; i++) {
-      picture->palette[3 * i] = entries[i].red;
-      picture->palette[3 * i + 1] = entries[i].green;
-      picture->palette[3 * i + 2] = entries[i].blue;
+      colors[3 * i] = entries[i].red;
+      colors[3 * i + 1] = entries[i].green;
+      colors[3 * i + 2] = entries[i].blue;
     }
   } else {
     png_set_strip_16(png);
@@ -132,11 +133,10 @@ static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPi
   return true;
 }
 
-PngPicture DecodePng(const char* fileName, const uint8_t* image, size_t length) {
-  PngSource source{image, length, 0, "damaged PNG: not a PNG file"};
+PngPicture DecodePng(const char* fileName, std::span<const uint8_t> image) {
+  PngSource source{image.data(), image.size(), 0, "damaged PNG: not a PNG file"};
   PngHeader header;
-  if (PeekPngHeader(image, length, &header) &&
-      (header.width > kMaxSide || header.height > kMaxSide)) {
+  if (PeekPngHeader(image, &header) && (header.width > kMaxSide || header.height > kMaxSide)) {
     FatalError("%s: picture of %u x %u pixels is too large (at most %u x %u)", fileName,
                header.width, header.height, kMaxSide, kMaxSide);
   }

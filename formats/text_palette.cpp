@@ -32,8 +32,8 @@ struct TextLines {
   }
 };
 
-static TextLines LinesOf(const uint8_t* image, size_t length) {
-  TextLines lines{std::string_view(reinterpret_cast<const char*>(image), length)};
+static TextLines LinesOf(std::span<const uint8_t> image) {
+  TextLines lines{std::string_view(reinterpret_cast<const char*>(image.data()), image.size())};
   if (lines.rest.starts_with("\xEF\xBB\xBF")) lines.rest.remove_prefix(3);
   return lines;
 }
@@ -48,7 +48,8 @@ static int SequenceLength(uint8_t lead) {
   return 0;
 }
 
-bool IsText(const uint8_t* image, size_t length) {
+bool IsText(std::span<const uint8_t> image) {
+  const size_t length = image.size();
   for (size_t i = 0; i < length;) {
     const uint8_t c = image[i];
     if (c < 0x80) {
@@ -171,15 +172,14 @@ static TextKind KindOf(TextLines lines) {
   return hex >= decimal ? TextKind::kHex : TextKind::kNoHeader;
 }
 
-bool IsTextPalette(const uint8_t* image, size_t length) {
-  return KindOf(LinesOf(image, length)) != TextKind::kNone;
+bool IsTextPalette(std::span<const uint8_t> image) {
+  return KindOf(LinesOf(image)) != TextKind::kNone;
 }
 
 // The palette being filled, and the file's name for messages.
 struct PaletteText {
   const char* fileName;
-  uint8_t* palette;
-  int count;
+  Palette palette;
 };
 
 [[noreturn]] static void RefuseLine(const PaletteText& text, size_t number, const char* what) {
@@ -187,9 +187,10 @@ struct PaletteText {
 }
 
 static void AddColor(PaletteText* text, size_t number, const uint8_t* rgb) {
-  if (text->count == kMaxColors) RefuseLine(*text, number, "more than 256 colours");
-  std::memcpy(text->palette + 3 * text->count, rgb, 3);
-  text->count++;
+  Palette& palette = text->palette;
+  if (palette.count == kMaxColors) RefuseLine(*text, number, "more than 256 colours");
+  std::memcpy(palette.colors.data() + 3 * palette.count, rgb, 3);
+  palette.count++;
 }
 
 // A line of three decimal numbers (four with an alpha, which is dropped),
@@ -256,13 +257,13 @@ static void ReadJasc(PaletteText* text, TextLines lines) {
   }
   if (count > kMaxColors) RefuseLine(*text, lines.number, "more than 256 colours");
   while (lines.Next(&line)) {
-    if (text->count < count) {
+    if (text->palette.count < count) {
       AddDecimalColor(text, lines.number, line, 3, false);
     } else if (!Trimmed(line).empty()) {
       RefuseLine(*text, lines.number, "a line past the colours that the count gives");
     }
   }
-  if (text->count < count) {
+  if (text->palette.count < count) {
     RefuseLine(*text, lines.number + 1, "the file ends before its last colour");
   }
 }
@@ -279,13 +280,11 @@ static void ReadHex(PaletteText* text, TextLines lines) {
   }
 }
 
-bool DecodeTextPalette(const char* fileName, const uint8_t* image, size_t length, uint8_t* palette,
-                       int* colorCount) {
-  TextLines lines = LinesOf(image, length);
+std::optional<Palette> DecodeTextPalette(const char* fileName, std::span<const uint8_t> image) {
+  TextLines lines = LinesOf(image);
   const TextKind kind = KindOf(lines);
-  if (kind == TextKind::kNone) return false;
-  PaletteText text{fileName, palette, 0};
-  std::memset(palette, 0, kPaletteBytes);
+  if (kind == TextKind::kNone) return std::nullopt;
+  PaletteText text{fileName, Palette{{}, 0}};
   switch (kind) {
     case TextKind::kGimp: ReadGimp(&text, lines); break;
     case TextKind::kJasc: ReadJasc(&text, lines); break;
@@ -294,6 +293,5 @@ bool DecodeTextPalette(const char* fileName, const uint8_t* image, size_t length
       RefuseLine(text, 1, "not a palette header (GIMP Palette or JASC-PAL)");
     case TextKind::kNone: break;
   }
-  *colorCount = text.count;
-  return true;
+  return text.palette;
 }

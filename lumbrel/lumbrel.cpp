@@ -104,13 +104,13 @@ int LumbrelMain(int argc, char** argv) {
 
   PictureOrPalette input =
       ReadPictureOrPalette(generator.pictureName.c_str(), EmptyInput::kMallocFailure);
-  ChooseEntries(input.colorCount);
+  ChooseEntries(input.palette.count);
   GiveSwatchesToPalette(&input);
-  std::memcpy(generator.palette.data(), input.palette.data(), kPaletteBytes);
+  std::memcpy(generator.palette.data(), input.palette.colors.data(), kPaletteBytes);
 
   SetWindowTitle("lumbrel - press a key to close");
   EnterGraphicsMode();
-  WriteVgaPalette(input.palette.data());
+  WriteVgaPalette(input.palette.colors.data());
   ShowPicture(input.pixels.data(), input.width, input.height);
   input = PictureOrPalette();
 

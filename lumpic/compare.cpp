@@ -20,10 +20,12 @@ constexpr size_t kTableBytes = 256;
 
 // The OKLab difference of every pair of palette entries is measured from
 // these, converted once.
-std::array<LabColor, 256> LabOfEntries(const uint8_t* palette) {
+std::array<LabColor, 256> LabOfEntries(const Palette& palette) {
   std::array<LabColor, 256> lab;
-  for (int i = 0; i < 256; i++)
-    lab[i] = ToLab(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+  for (int i = 0; i < 256; i++) {
+    const uint8_t* rgb = palette.Color(i);
+    lab[i] = ToLab(rgb[0], rgb[1], rgb[2]);
+  }
   return lab;
 }
 
@@ -33,7 +35,7 @@ double LabDifference(const LabColor& x, const LabColor& y) {
   return std::sqrt(dl * dl + da * da + db * db);
 }
 
-size_t Shorter(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second) {
+size_t Shorter(std::span<const uint8_t> first, std::span<const uint8_t> second) {
   return std::min(first.size(), second.size());
 }
 
@@ -62,9 +64,9 @@ struct Reading {
 
 }  // namespace
 
-std::vector<TableComparison> CompareTables(const std::vector<uint8_t>& first,
-                                           const std::vector<uint8_t>& second,
-                                           const uint8_t* palette) {
+std::vector<TableComparison> CompareTables(std::span<const uint8_t> first,
+                                           std::span<const uint8_t> second,
+                                           const Palette& palette) {
   const std::array<LabColor, 256> lab = LabOfEntries(palette);
   const size_t span = Shorter(first, second);
   std::vector<TableComparison> tables;
@@ -161,17 +163,18 @@ void RefuseComparisonNoPictureHolds(const char* firstName, size_t firstLength,
   }
 }
 
-std::vector<uint8_t> ComparisonPicture(const char* firstName, const std::vector<uint8_t>& first,
-                                       const char* secondName, const std::vector<uint8_t>& second,
-                                       const uint8_t* palette) {
+std::vector<uint8_t> ComparisonPicture(const char* firstName, std::span<const uint8_t> first,
+                                       const char* secondName, std::span<const uint8_t> second,
+                                       const Palette& palette) {
   RefuseComparisonNoPictureHolds(firstName, first.size(), secondName, second.size());
   const size_t span = Shorter(first, second);
   const size_t rows = (span + kTableBytes - 1) / kTableBytes;
-  const MatchPalette match = PrepareMatchPalette(palette);
+  const MatchPalette match = PrepareMatchPalette(palette.colors.data());
   std::array<uint8_t, 256> dimmed;
   for (int i = 0; i < 256; i++) {
-    dimmed[i] = static_cast<uint8_t>(NearestEntry(match, palette[3 * i] / 2, palette[3 * i + 1] / 2,
-                                                  palette[3 * i + 2] / 2, 0, 255, 0));
+    const uint8_t* rgb = palette.Color(i);
+    dimmed[i] =
+        static_cast<uint8_t>(NearestEntry(match, rgb[0] / 2, rgb[1] / 2, rgb[2] / 2, 0, 255, 0));
   }
   const uint8_t darkest = static_cast<uint8_t>(DarkestEntry(match, 0, 255, 0));
   const size_t width = 2 * kTableBytes + kPictureGap;
@@ -185,8 +188,8 @@ std::vector<uint8_t> ComparisonPicture(const char* firstName, const std::vector<
   }
   std::vector<uint8_t> png;
   std::string reason;
-  if (!EncodeIndexedPng(pixels.data(), static_cast<int>(width), static_cast<int>(rows), palette,
-                        &png, &reason)) {
+  if (!EncodeIndexedPng(pixels.data(), static_cast<int>(width), static_cast<int>(rows),
+                        palette.colors.data(), &png, &reason)) {
     FatalError("The comparison of %s and %s cannot be made a picture: %s", firstName, secondName,
                reason.c_str());
   }

@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "base/palette.h"
 
 namespace lumpic {
 
@@ -23,9 +26,8 @@ struct TableComparison {
 // The first bytes the two files have, as many as the shorter holds, table
 // by table. The OKLab difference of two entries is the Euclidean distance
 // in OKLab (lightness from 0 to 1) between their colours in the palette.
-std::vector<TableComparison> CompareTables(const std::vector<uint8_t>& first,
-                                           const std::vector<uint8_t>& second,
-                                           const uint8_t* palette);
+std::vector<TableComparison> CompareTables(std::span<const uint8_t> first,
+                                           std::span<const uint8_t> second, const Palette& palette);
 
 // What a comparison prints: a line per table that differs, a line on the
 // lengths when they differ, and the summary line. Two files of whole
@@ -55,8 +57,8 @@ constexpr int kPictureGap = 8;
 // nearest to its colour at half brightness; one that differs as itself.
 // A span no picture holds ends the program as
 // RefuseComparisonNoPictureHolds says.
-std::vector<uint8_t> ComparisonPicture(const char* firstName, const std::vector<uint8_t>& first,
-                                       const char* secondName, const std::vector<uint8_t>& second,
-                                       const uint8_t* palette);
+std::vector<uint8_t> ComparisonPicture(const char* firstName, std::span<const uint8_t> first,
+                                       const char* secondName, std::span<const uint8_t> second,
+                                       const Palette& palette);
 
 }  // namespace lumpic

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "lumpic/compare.h"
-#include "base/alloc.h"
 #include "base/fatal_error.h"
 #include "files/file_io.h"
 #include "files/save_file.h"
@@ -39,15 +39,16 @@ void RefuseTablesNoPictureHolds(const char* tablesName, size_t length) {
   }
 }
 
-std::vector<uint8_t> TablesToPicture(const char* tablesName, const std::vector<uint8_t>& tables,
-                                     const uint8_t* palette) {
+std::vector<uint8_t> TablesToPicture(const char* tablesName, std::span<const uint8_t> tables,
+                                     const Palette& palette) {
   RefuseTablesNoPictureHolds(tablesName, tables.size());
   const size_t tableCount = tables.size() / kTableBytes;
-  const auto wholeEnd = tables.begin() + static_cast<ptrdiff_t>(tableCount * kTableBytes);
+  const std::span<const uint8_t> trailing = tables.subspan(tableCount * kTableBytes);
   std::vector<uint8_t> png;
   std::string reason;
-  if (!EncodeIndexedPng(tables.data(), kTableBytes, static_cast<int>(tableCount), palette, &png,
-                        &reason, std::vector<uint8_t>(wholeEnd, tables.end()))) {
+  if (!EncodeIndexedPng(tables.data(), kTableBytes, static_cast<int>(tableCount),
+                        palette.colors.data(), &png, &reason,
+                        std::vector<uint8_t>(trailing.begin(), trailing.end()))) {
     FatalError("%s cannot be made a picture: %s", tablesName, reason.c_str());
   }
   return png;
@@ -72,17 +73,17 @@ struct ColorEntry {
 
 // A pixel's colour: its own, or its entry's in the picture's colour table.
 const uint8_t* PixelColor(const PngPicture& picture, size_t at) {
-  return picture.indexed ? &picture.palette[3 * picture.pixels[at]] : &picture.pixels[3 * at];
+  return picture.indexed ? picture.palette.Color(picture.pixels[at]) : &picture.pixels[3 * at];
 }
 
 // Each pixel as the palette entry of exactly its colour, where the palette
 // holds it more than once the one existing has at that place if it is one
 // of them, else the lowest. A colour the palette lacks ends the program.
 std::vector<uint8_t> TablesOfColors(const char* pictureName, const PngPicture& picture,
-                                    const char* paletteName, const uint8_t* palette,
-                                    const std::vector<uint8_t>& existing) {
+                                    const char* paletteName, const Palette& palette,
+                                    std::span<const uint8_t> existing) {
   std::vector<ColorEntry> entries(256);
-  for (int i = 0; i < 256; i++) entries[i] = {ColorAt(palette + 3 * i), static_cast<uint8_t>(i)};
+  for (int i = 0; i < 256; i++) entries[i] = {ColorAt(palette.Color(i)), static_cast<uint8_t>(i)};
   std::sort(entries.begin(), entries.end());
 
   const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
@@ -117,19 +118,19 @@ std::vector<uint8_t> TablesOfColors(const char* pictureName, const PngPicture& p
 // its colour table has the palette's colour at every entry a pixel uses. A
 // pixel past the end of that table ends the program: it has no colour.
 bool IndicesAreThePalettes(const char* pictureName, const PngPicture& picture,
-                           const uint8_t* palette) {
+                           const Palette& palette) {
   if (!picture.indexed) return false;
   std::array<bool, 256> used{};
   for (size_t at = 0; at < picture.pixels.size(); at++) {
     const uint8_t index = picture.pixels[at];
-    if (index >= picture.colorCount) {
+    if (index >= picture.palette.count) {
       FatalError("%s: damaged PNG: pixel (%zu, %zu) has index %d, past its %d colours", pictureName,
-                 at % kTableBytes, at / kTableBytes, index, picture.colorCount);
+                 at % kTableBytes, at / kTableBytes, index, picture.palette.count);
     }
     used[index] = true;
   }
   for (int i = 0; i < 256; i++) {
-    if (used[i] && std::memcmp(&picture.palette[3 * i], palette + 3 * i, 3) != 0) return false;
+    if (used[i] && std::memcmp(picture.palette.Color(i), palette.Color(i), 3) != 0) return false;
   }
   return true;
 }
@@ -137,8 +138,8 @@ bool IndicesAreThePalettes(const char* pictureName, const PngPicture& picture,
 }  // namespace
 
 std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& picture,
-                                     const char* paletteName, const uint8_t* palette,
-                                     const std::vector<uint8_t>& existing) {
+                                     const char* paletteName, const Palette& palette,
+                                     std::span<const uint8_t> existing) {
   if (picture.width != kTableBytes) {
     FatalError("%s is %d pixels wide: a picture of tables is 256 wide", pictureName, picture.width);
   }
@@ -163,21 +164,13 @@ void PrintUsage() {
   std::printf("       lumpic palette tables.lmp tables.lmp [picture.png]\n\n");
 }
 
-// The bytes of a block of AllocOrDie, which is freed.
-std::vector<uint8_t> TakeBytes(uint8_t* buffer, int32_t length) {
-  OwnedBytes owned(buffer);
-  return std::vector<uint8_t>(buffer, buffer + length);
-}
-
 // The bytes of an opened file; an empty file is nothing, not a failure.
 std::vector<uint8_t> LoadOpened(const char* fileName, const InputFile& file) {
   if (file.status.st_size == 0) {
     close(file.handle);
     return {};
   }
-  uint8_t* buffer;
-  const int32_t length = LoadOpenedFile(fileName, file, &buffer);
-  return TakeBytes(buffer, length);
+  return LoadOpenedFile(fileName, file);
 }
 
 // An input whose length is known before its bytes are read, so that one
@@ -201,9 +194,7 @@ struct Input {
 void OpenInput(const char* fileName, Input* input) {
   input->fileName = fileName;
   if (IsStandardStream(fileName)) {
-    uint8_t* buffer;
-    const int32_t length = LoadInputFile(fileName, &buffer, EmptyInput::kNamed);
-    input->standardInput = TakeBytes(buffer, length);
+    input->standardInput = LoadInputFile(fileName, EmptyInput::kNamed);
     input->length = input->standardInput.size();
     return;
   }
@@ -214,10 +205,10 @@ void OpenInput(const char* fileName, Input* input) {
 
 // Whether the input starts as a PNG picture does; nothing is taken.
 bool StartsAsPicture(const Input& input) {
-  if (input.handle < 0) return IsPng(input.standardInput.data(), input.length);
+  if (input.handle < 0) return IsPng(input.standardInput);
   uint8_t signature[8];
   const ssize_t got = pread(input.handle, signature, sizeof signature, 0);
-  return IsPng(signature, got > 0 ? static_cast<size_t>(got) : 0);
+  return IsPng({signature, got > 0 ? static_cast<size_t>(got) : 0});
 }
 
 // The input's next count bytes (no more than it has left).
@@ -237,8 +228,12 @@ std::vector<uint8_t> ReadNext(Input* input, size_t count) {
   return bytes;
 }
 
-// The input whole.
-std::vector<uint8_t> ReadAll(Input* input) { return ReadNext(input, input->length); }
+// The input whole; standard input's bytes are handed over, not copied.
+std::vector<uint8_t> ReadAll(Input* input) {
+  if (input->handle >= 0 || input->taken > 0) return ReadNext(input, input->length);
+  input->taken = input->length;
+  return std::move(input->standardInput);
+}
 
 // The tables the output holds now, for the colours the palette holds more
 // than once; none when there is no such file or the user may not read it.
@@ -269,7 +264,7 @@ void ReportTrailingBytes(const char* tablesName, size_t length) {
 
 // The one line that says the old output's bytes after its last whole table
 // are gone, when the picture holds none (a paint program drops the chunk).
-void ReportDroppedBytes(const char* outputName, const std::vector<uint8_t>& existing,
+void ReportDroppedBytes(const char* outputName, std::span<const uint8_t> existing,
                         const PngPicture& picture, const char* pictureName) {
   const size_t trailing = existing.size() % kTableBytes;
   if (trailing == 0 || !picture.trailing.empty()) return;
@@ -297,7 +292,7 @@ bool HoldsOtherThanAPicture(const char* fileName) {
   uint8_t signature[8];
   const ssize_t got = read(file.handle, signature, sizeof signature);
   close(file.handle);
-  return !IsPng(signature, got > 0 ? static_cast<size_t>(got) : 0);
+  return !IsPng({signature, got > 0 ? static_cast<size_t>(got) : 0});
 }
 
 // Tables opened for a comparison; a picture is refused.
@@ -328,14 +323,13 @@ int CompareFiles(const char* paletteFile, Input* first, const char* secondFile,
   if (pictureName) {
     RefuseComparisonNoPictureHolds(firstName, first->length, secondName, second.length);
   }
-  const std::vector<uint8_t> palette =
-      ReadPictureOrPalette(paletteFile, EmptyInput::kNamed).palette;
+  const Palette palette = ReadPictureOrPalette(paletteFile, EmptyInput::kNamed).palette;
   std::vector<TableComparison> tables;
   std::vector<uint8_t> firstShown, secondShown;  // the bytes of the picture
   for (size_t at = 0; at < std::min(first->length, second.length); at += kComparedAtOnce) {
     const std::vector<uint8_t> a = ReadNext(first, kComparedAtOnce);
     const std::vector<uint8_t> b = ReadNext(&second, a.size());
-    const std::vector<TableComparison> piece = CompareTables(a, b, palette.data());
+    const std::vector<TableComparison> piece = CompareTables(a, b, palette);
     tables.insert(tables.end(), piece.begin(), piece.end());
     if (pictureName) {
       firstShown.insert(firstShown.end(), a.begin(), a.end());
@@ -344,7 +338,7 @@ int CompareFiles(const char* paletteFile, Input* first, const char* secondFile,
   }
   if (pictureName) {
     const std::vector<uint8_t> picture =
-        ComparisonPicture(firstName, firstShown, secondName, secondShown, palette.data());
+        ComparisonPicture(firstName, firstShown, secondName, secondShown, palette);
     SaveOutputFile(pictureName, picture.data(), static_cast<int32_t>(picture.size()));
   }
   const std::string report =
@@ -414,23 +408,22 @@ int LumpicMain(int argc, char** argv) {
     SetFatalStatus(kTrouble);
     return CompareFiles(paletteFile, &input, outputName, nullptr);
   }
-  const std::vector<uint8_t> palette =
-      ReadPictureOrPalette(paletteFile, EmptyInput::kNamed).palette;
+  const Palette palette = ReadPictureOrPalette(paletteFile, EmptyInput::kNamed).palette;
 
   if (!picture) {
     RefuseTablesNoPictureHolds(inputName, input.length);
-    const std::vector<uint8_t> output = TablesToPicture(inputName, ReadAll(&input), palette.data());
+    const std::vector<uint8_t> output = TablesToPicture(inputName, ReadAll(&input), palette);
     SaveOutputFile(outputName, output.data(), static_cast<int32_t>(output.size()));
     ReportTrailingBytes(inputName, input.length);
     return 0;
   }
   RefuseBeyondByteCount(inputName, static_cast<off_t>(input.length));
   const std::vector<uint8_t> png = ReadAll(&input);
-  const PngPicture decoded = DecodePng(inputName, png.data(), png.size());
+  const PngPicture decoded = DecodePng(inputName, png);
   const std::vector<uint8_t> existing =
       toStandardOutput ? std::vector<uint8_t>{} : ExistingTables(outputName);
   const std::vector<uint8_t> output =
-      PictureToTables(inputName, decoded, paletteName, palette.data(), existing);
+      PictureToTables(inputName, decoded, paletteName, palette, existing);
   SaveOutputFile(outputName, output.data(), static_cast<int32_t>(output.size()));
   ReportDroppedBytes(outputName, existing, decoded, inputName);
   return 0;

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "base/palette.h"
 #include "formats/png_read.h"
 
 namespace lumpic {
@@ -20,11 +22,11 @@ constexpr int kMostTables = 16384;
 void RefuseTablesNoPictureHolds(const char* tablesName, size_t length);
 
 // The tables as an indexed 8-bit PNG, 256 wide, pixel (c, k) byte c of
-// table k, the 768-byte palette its PLTE, and the bytes after the last
+// table k, the palette's 256 colours its PLTE, and the bytes after the last
 // whole table, if any, its kTrailingChunk. Tables no picture holds end the
 // program as RefuseTablesNoPictureHolds says.
-std::vector<uint8_t> TablesToPicture(const char* tablesName, const std::vector<uint8_t>& tables,
-                                     const uint8_t* palette);
+std::vector<uint8_t> TablesToPicture(const char* tablesName, std::span<const uint8_t> tables,
+                                     const Palette& palette);
 
 // The tables a 256-wide picture holds, then the bytes of its
 // kTrailingChunk: the indices of an indexed one whose colour table is the
@@ -35,8 +37,8 @@ std::vector<uint8_t> TablesToPicture(const char* tablesName, const std::vector<u
 // colour the palette lacks, or a chunk of a whole table or more ends the
 // program through FatalError.
 std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& picture,
-                                     const char* paletteName, const uint8_t* palette,
-                                     const std::vector<uint8_t>& existing);
+                                     const char* paletteName, const Palette& palette,
+                                     std::span<const uint8_t> existing);
 
 int LumpicMain(int argc, char** argv);
 

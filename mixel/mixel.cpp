@@ -160,8 +160,8 @@ int MixelMain(int argc, char** argv) {
     FatalError("Output %s is the palette %s itself", output, paletteName);
   }
   const PictureOrPalette input = ReadPictureOrPalette(palette, EmptyInput::kNamed);
-  const BlendSettings blend{input.palette.data(),
-                            AllowedEntries(settings, paletteName, input.colorCount),
+  const BlendSettings blend{input.palette.colors.data(),
+                            AllowedEntries(settings, paletteName, input.palette.count),
                             settings.mode, settings.perceived};
 
   const std::vector<int> opacities = TableOpacities(settings.opacities);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,25 +42,21 @@ struct Picture {
 };
 
 // Decodes the image from a heap block of exactly its size, so a read past
-// its end is caught by AddressSanitizer; frees what the reader handed out.
+// its end is caught by AddressSanitizer.
 Outcome Decode(const Bytes& file, Picture* picture, bool* handedBack = nullptr) {
   std::unique_ptr<uint8_t[]> image(new uint8_t[file.size()]);
   if (!file.empty()) std::memcpy(image.get(), file.data(), file.size());
-  uint8_t* pixels = nullptr;
-  uint8_t* palette = nullptr;
-  int width = -1;
-  int height = -1;
-  Outcome outcome = RunCatchingExit(
-      [&] { DecodeLbm("pic.lbm", image.get(), file.size(), &pixels, &palette, &width, &height); });
-  if (handedBack) *handedBack = pixels != nullptr || palette != nullptr;
-  if (pixels && width > 0 && height > 0) {
-    picture->pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+  std::optional<LbmPicture> decoded;
+  Outcome outcome = RunCatchingExit([&] {
+    decoded = DecodeLbm("pic.lbm", {image.get(), file.size()});
+  });
+  if (handedBack) *handedBack = decoded.has_value();
+  if (decoded) {
+    picture->pixels = decoded->pixels;
+    picture->palette.assign(decoded->palette.colors.begin(), decoded->palette.colors.end());
+    picture->width = decoded->width;
+    picture->height = decoded->height;
   }
-  if (palette) picture->palette.assign(palette, palette + kPaletteBytes);
-  picture->width = width;
-  picture->height = height;
-  std::free(pixels);
-  std::free(palette);
   return outcome;
 }
 
@@ -442,14 +439,7 @@ TEST(DecodeLbmTest, APictureOfNoPixelsSaysWhyBesideTheAllocationMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> image(c.file.begin(), c.file.end());
-    uint8_t* pixels = nullptr;
-    uint8_t* palette = nullptr;
-    int width, height;
-    Outcome outcome = RunCatchingExit(
-        [&] {
-          DecodeLbm("pic.lbm", image.data(), image.size(), &pixels, &palette, &width, &height);
-        },
-        true);
+    Outcome outcome = RunCatchingExit([&] { DecodeLbm("pic.lbm", image); }, true);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output, "Malloc failure for 0 bytes\n");
     EXPECT_EQ(outcome.errors, tool + c.errors + "\n");
@@ -498,19 +488,13 @@ TEST(ReadLbmTest, ReadsPictureFromFile) {
   std::string name = dir.File("pic.lbm");
   Bytes file = Form("PBM ", Bmhd(3, 2) + Cmap(2) + Chunk("BODY", {1, 2, 3, 0, 4, 5, 6, 0}));
   WriteFileBytes(name, std::string(file.begin(), file.end()));
-  uint8_t* pixels = nullptr;
-  uint8_t* palette = nullptr;
-  int width = 0;
-  int height = 0;
-  Outcome outcome =
-      RunCatchingExit([&] { ReadLbm(name.c_str(), &pixels, &palette, &width, &height); });
+  LbmPicture picture;
+  Outcome outcome = RunCatchingExit([&] { picture = ReadLbm(name.c_str()); });
   ASSERT_FALSE(outcome.exited) << outcome.output;
-  EXPECT_EQ(width, 3);
-  EXPECT_EQ(height, 2);
-  EXPECT_EQ(Bytes(pixels, pixels + 6), (Bytes{1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(Bytes(palette, palette + kPaletteBytes), PaletteOf(2));
-  std::free(pixels);
-  std::free(palette);
+  EXPECT_EQ(picture.width, 3);
+  EXPECT_EQ(picture.height, 2);
+  EXPECT_EQ(picture.pixels, (Bytes{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Bytes(picture.palette.colors.begin(), picture.palette.colors.end()), PaletteOf(2));
 }
 
 TEST(ReadLbmTest, FileFailuresAndMessagesNameTheFile) {
@@ -531,16 +515,11 @@ TEST(ReadLbmTest, FileFailuresAndMessagesNameTheFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    uint8_t* pixels = nullptr;
-    uint8_t* palette = nullptr;
-    int width = 0;
-    int height = 0;
-    Outcome outcome =
-        RunCatchingExit([&] { ReadLbm(c.name.c_str(), &pixels, &palette, &width, &height); });
+    std::optional<LbmPicture> picture;
+    Outcome outcome = RunCatchingExit([&] { picture = ReadLbm(c.name.c_str()); });
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.output, c.output);
-    EXPECT_EQ(pixels, nullptr);
-    EXPECT_EQ(palette, nullptr);
+    EXPECT_FALSE(picture.has_value());
   }
 }
 

@@ -105,19 +105,13 @@ TEST(WriteLbmTest, ReadsBackUnchangedForOddAndEvenWidths) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     Bytes pixels = PixelsOf(width, height);
     WriteLbm(name.c_str(), pixels.data(), width, height, palette.data());
-    uint8_t* readPixels = nullptr;
-    uint8_t* readPalette = nullptr;
-    int readWidth = 0;
-    int readHeight = 0;
-    Outcome outcome = RunCatchingExit(
-        [&] { ReadLbm(name.c_str(), &readPixels, &readPalette, &readWidth, &readHeight); });
+    LbmPicture read;
+    Outcome outcome = RunCatchingExit([&] { read = ReadLbm(name.c_str()); });
     ASSERT_FALSE(outcome.exited) << outcome.output;
-    EXPECT_EQ(readWidth, width);
-    EXPECT_EQ(readHeight, height);
-    EXPECT_EQ(Bytes(readPixels, readPixels + pixels.size()), pixels);
-    EXPECT_EQ(Bytes(readPalette, readPalette + kPaletteBytes), palette);
-    std::free(readPixels);
-    std::free(readPalette);
+    EXPECT_EQ(read.width, width);
+    EXPECT_EQ(read.height, height);
+    EXPECT_EQ(read.pixels, pixels);
+    EXPECT_EQ(Bytes(read.palette.colors.begin(), read.palette.colors.end()), palette);
   }
 }
 

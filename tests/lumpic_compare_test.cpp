@@ -10,9 +10,10 @@ namespace {
 
 // Entry i is the grey (i, i, i): entries 0 and 255 are an OKLab difference
 // of 1 apart, and the colour of i at half brightness is entry i / 2.
-std::vector<uint8_t> GreyPalette() {
-  std::vector<uint8_t> palette(768);
-  for (size_t i = 0; i < palette.size(); i++) palette[i] = static_cast<uint8_t>(i / 3);
+Palette GreyPalette() {
+  Palette palette;
+  for (size_t i = 0; i < palette.colors.size(); i++)
+    palette.colors[i] = static_cast<uint8_t>(i / 3);
   return palette;
 }
 
@@ -24,7 +25,7 @@ std::vector<uint8_t> Changed(std::vector<std::pair<size_t, uint8_t>> changes) {
 }
 
 TEST(LumpicCompare, ALinePerTableThatDiffersThenTheSummary) {
-  const std::vector<uint8_t> palette = GreyPalette();
+  const Palette palette = GreyPalette();
   const std::vector<uint8_t> zeros = Changed({});
   struct Case {
     std::vector<uint8_t> first, second;
@@ -56,7 +57,7 @@ TEST(LumpicCompare, ALinePerTableThatDiffersThenTheSummary) {
       {{}, {}, "0 tables: 0 of 0 entries the same (100.00%)\n", true},
   };
   for (const Case& c : cases) {
-    const std::vector<TableComparison> tables = CompareTables(c.first, c.second, palette.data());
+    const std::vector<TableComparison> tables = CompareTables(c.first, c.second, palette);
     EXPECT_EQ(ComparisonReport(tables, "first", c.first.size(), "second", c.second.size()),
               c.report);
     EXPECT_EQ(FilesAreTheSame(tables, c.first.size(), c.second.size()), c.same) << c.report;
@@ -88,7 +89,7 @@ TEST(LumpicCompare, ALinePerTableThatDiffersThenTheSummary) {
        false},
   };
   for (const Case& c : blendCases) {
-    const std::vector<TableComparison> tables = CompareTables(c.first, c.second, palette.data());
+    const std::vector<TableComparison> tables = CompareTables(c.first, c.second, palette);
     EXPECT_EQ(ComparisonReport(tables, "first", c.first.size(), "second", c.second.size()),
               c.report);
   }
@@ -101,18 +102,17 @@ TEST(LumpicCompare, ALinePerTableThatDiffersThenTheSummary) {
 // One table and ten entries, column c holding entry c; the second file has
 // entry 200 at colour 7.
 TEST(LumpicCompare, ThePictureShowsEntriesThatDifferAsThemselvesTheRestDimmed) {
-  const std::vector<uint8_t> palette = GreyPalette();
+  const Palette palette = GreyPalette();
   std::vector<uint8_t> first(266);
   for (size_t at = 0; at < first.size(); at++) first[at] = static_cast<uint8_t>(at % 256);
   std::vector<uint8_t> second = first;
   second[7] = 200;
-  const std::vector<uint8_t> png =
-      ComparisonPicture("first", first, "second", second, palette.data());
-  const PngPicture picture = DecodePng("picture", png.data(), png.size());
+  const std::vector<uint8_t> png = ComparisonPicture("first", first, "second", second, palette);
+  const PngPicture picture = DecodePng("picture", png);
   ASSERT_TRUE(picture.indexed);
   ASSERT_EQ(picture.width, 2 * 256 + kPictureGap);
   ASSERT_EQ(picture.height, 2);
-  EXPECT_TRUE(std::equal(palette.begin(), palette.end(), picture.palette.begin()));
+  EXPECT_TRUE(picture.palette.colors == palette.colors);
   const auto pixel = [&](int x, int y) { return picture.pixels[y * picture.width + x]; };
   const int right = 256 + kPictureGap;
   EXPECT_EQ(pixel(7, 0), 7);

@@ -15,22 +15,22 @@ namespace {
 
 // Entry i is (i, 2i, 3i) in 8 bits, except that 9 and 200 repeat entry 4's
 // colour, so colour (4, 8, 12) is held by 4, 9 and 200.
-std::vector<uint8_t> PaletteWithRepeats() {
-  std::vector<uint8_t> palette(768);
+Palette PaletteWithRepeats() {
+  Palette palette;
   for (int i = 0; i < 256; i++) {
     const int shown = i == 9 || i == 200 ? 4 : i;
-    for (int k = 0; k < 3; k++) palette[3 * i + k] = static_cast<uint8_t>(shown * (k + 1));
+    for (int k = 0; k < 3; k++) palette.colors[3 * i + k] = static_cast<uint8_t>(shown * (k + 1));
   }
   return palette;
 }
 
 // A truecolour picture 256 wide of the palette's colours of the indices.
-PngPicture TruecolorOf(const std::vector<uint8_t>& indices, const std::vector<uint8_t>& palette) {
+PngPicture TruecolorOf(const std::vector<uint8_t>& indices, const Palette& palette) {
   PngPicture picture;
   picture.width = 256;
   picture.height = static_cast<int>(indices.size() / 256);
   for (uint8_t index : indices)
-    picture.pixels.insert(picture.pixels.end(), &palette[3 * index], &palette[3 * index + 3]);
+    picture.pixels.insert(picture.pixels.end(), palette.Color(index), palette.Color(index) + 3);
   return picture;
 }
 
@@ -38,21 +38,20 @@ PngPicture TruecolorOf(const std::vector<uint8_t>& indices, const std::vector<ui
 // own colour table is the palette's entries in the order given: its entry j
 // is the palette's entry order[j]. An index not in the order becomes the
 // first entry of its colour.
-PngPicture IndexedOf(const std::vector<uint8_t>& indices, const std::vector<uint8_t>& palette,
+PngPicture IndexedOf(const std::vector<uint8_t>& indices, const Palette& palette,
                      const std::vector<uint8_t>& order) {
   PngPicture picture;
   picture.width = 256;
   picture.height = static_cast<int>(indices.size() / 256);
   picture.indexed = true;
-  picture.palette.assign(768, 0);
-  picture.colorCount = static_cast<int>(order.size());
+  picture.palette = Palette{{}, static_cast<int>(order.size())};
   for (size_t j = 0; j < order.size(); j++) {
-    std::copy_n(&palette[3 * order[j]], 3, &picture.palette[3 * j]);
+    std::copy_n(palette.Color(order[j]), 3, &picture.palette.colors[3 * j]);
   }
   for (uint8_t index : indices) {
     auto at = std::find(order.begin(), order.end(), index);
     for (auto j = order.begin(); at == order.end() && j != order.end(); ++j) {
-      if (std::equal(&palette[3 * *j], &palette[3 * *j + 3], &palette[3 * index])) at = j;
+      if (std::equal(palette.Color(*j), palette.Color(*j) + 3, palette.Color(index))) at = j;
     }
     picture.pixels.push_back(static_cast<uint8_t>(at - order.begin()));
   }
@@ -66,7 +65,7 @@ std::vector<uint8_t> Ascending(size_t count) {
 }
 
 TEST(LumpicPicture, ARepeatedColourKeepsTheExistingEntryIfItIsOneOfThem) {
-  const std::vector<uint8_t> palette = PaletteWithRepeats();
+  const Palette palette = PaletteWithRepeats();
   std::vector<uint8_t> indices(512);
   for (size_t i = 0; i < indices.size(); i++) indices[i] = static_cast<uint8_t>(i);
   indices[300] = 200;
@@ -89,7 +88,7 @@ TEST(LumpicPicture, ARepeatedColourKeepsTheExistingEntryIfItIsOneOfThem) {
   for (const Case& c : cases) {
     std::vector<uint8_t> tables;
     Outcome outcome = RunCatchingExit(
-        [&] { tables = PictureToTables("p.png", picture, "pal", palette.data(), c.existing); });
+        [&] { tables = PictureToTables("p.png", picture, "pal", palette, c.existing); });
     ASSERT_FALSE(outcome.exited) << outcome.output;
     ASSERT_EQ(tables.size(), 512u) << c.what;
     EXPECT_EQ(tables[4], c.at4) << c.what;
@@ -113,7 +112,7 @@ std::vector<uint8_t> TwoRowsWithRepeats() {
 // indices as they are (4, 9 and 200 kept apart); any other is taken by
 // colour, as a truecolour picture is, the existing file settling repeats.
 TEST(LumpicPicture, AnIndexedPictureKeepsItsIndicesOnlyWhereItsColourTableIsThePalette) {
-  const std::vector<uint8_t> palette = PaletteWithRepeats();
+  const Palette palette = PaletteWithRepeats();
   const std::vector<uint8_t> indices = TwoRowsWithRepeats();
   const std::vector<uint8_t> existing(512, 200);
   std::vector<uint8_t> reversed = Ascending(256);
@@ -122,8 +121,7 @@ TEST(LumpicPicture, AnIndexedPictureKeepsItsIndicesOnlyWhereItsColourTableIsTheP
   std::erase_if(eachColorOnce, [](uint8_t index) { return index == 9 || index == 200; });
   std::vector<uint8_t> byColor;
   RunCatchingExit([&] {
-    byColor =
-        PictureToTables("p.png", TruecolorOf(indices, palette), "pal", palette.data(), existing);
+    byColor = PictureToTables("p.png", TruecolorOf(indices, palette), "pal", palette, existing);
   });
   ASSERT_EQ(byColor[9], 200);
   struct Case {
@@ -132,7 +130,7 @@ TEST(LumpicPicture, AnIndexedPictureKeepsItsIndicesOnlyWhereItsColourTableIsTheP
     const std::vector<uint8_t>& tables;
   };
   PngPicture otherUnused = IndexedOf(indices, palette, Ascending(256));
-  std::fill(otherUnused.palette.begin() + 3 * 250, otherUnused.palette.end(), 1);
+  std::fill(otherUnused.palette.colors.begin() + 3 * 250, otherUnused.palette.colors.end(), 1);
   const Case cases[] = {
       {"the palette", IndexedOf(indices, palette, Ascending(256)), indices},
       {"the palette, other colours where unused", otherUnused, indices},
@@ -143,7 +141,7 @@ TEST(LumpicPicture, AnIndexedPictureKeepsItsIndicesOnlyWhereItsColourTableIsTheP
   for (const Case& c : cases) {
     std::vector<uint8_t> tables;
     Outcome outcome = RunCatchingExit(
-        [&] { tables = PictureToTables("p.png", c.picture, "pal", palette.data(), existing); });
+        [&] { tables = PictureToTables("p.png", c.picture, "pal", palette, existing); });
     ASSERT_FALSE(outcome.exited) << c.what << ": " << outcome.output;
     EXPECT_TRUE(tables == c.tables) << c.what;
   }
@@ -153,13 +151,13 @@ TEST(LumpicPicture, AnIndexedPictureKeepsItsIndicesOnlyWhereItsColourTableIsTheP
 // refused as a pixel of that colour is; an index past the table's end
 // refuses the picture as damaged.
 TEST(LumpicPicture, AnIndexedPictureOffThePaletteIsRefusedNamingTheFirstPixel) {
-  const std::vector<uint8_t> palette = PaletteWithRepeats();
+  const Palette palette = PaletteWithRepeats();
   const std::vector<uint8_t> indices = TwoRowsWithRepeats();
   PngPicture offEntry = IndexedOf(indices, palette, Ascending(256));
-  offEntry.palette[3 * 200] = 1;  // used at (200, 0), (250, 0), (252, 0), ...
+  offEntry.palette.colors[3 * 200] = 1;  // used at (200, 0), (250, 0), (252, 0), ...
   PngPicture unusedOff = offEntry;
   std::replace(unusedOff.pixels.begin(), unusedOff.pixels.end(), 200, 4);
-  unusedOff.palette[3 * 7] = 2;
+  unusedOff.palette.colors[3 * 7] = 2;
   PngPicture pastTheEnd = IndexedOf(indices, palette, Ascending(250));
   pastTheEnd.pixels[300] = 250;
   struct Case {
@@ -177,7 +175,7 @@ TEST(LumpicPicture, AnIndexedPictureOffThePaletteIsRefusedNamingTheFirstPixel) {
   };
   for (const Case& c : cases) {
     Outcome outcome =
-        RunCatchingExit([&] { PictureToTables("p.png", c.picture, "pal", palette.data(), {}); });
+        RunCatchingExit([&] { PictureToTables("p.png", c.picture, "pal", palette, {}); });
     EXPECT_EQ(outcome.status, 1) << c.what;
     EXPECT_EQ(outcome.output, c.message) << c.what;
   }
@@ -186,7 +184,7 @@ TEST(LumpicPicture, AnIndexedPictureOffThePaletteIsRefusedNamingTheFirstPixel) {
 // The whole picture is looked at before anything is refused: the first
 // pixel off the palette in row order, and the count of all of them.
 TEST(LumpicPicture, PixelsOffThePaletteAreRefusedNamingTheFirst) {
-  const std::vector<uint8_t> palette = PaletteWithRepeats();
+  const Palette palette = PaletteWithRepeats();
   struct Case {
     std::vector<size_t> off;
     const char* message;
@@ -201,7 +199,7 @@ TEST(LumpicPicture, PixelsOffThePaletteAreRefusedNamingTheFirst) {
     PngPicture picture = TruecolorOf(std::vector<uint8_t>(768, 0), palette);
     for (size_t at : c.off) picture.pixels[3 * at] = 1;
     Outcome outcome =
-        RunCatchingExit([&] { PictureToTables("p.png", picture, "pal", palette.data(), {}); });
+        RunCatchingExit([&] { PictureToTables("p.png", picture, "pal", palette, {}); });
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output, c.message);
@@ -209,13 +207,13 @@ TEST(LumpicPicture, PixelsOffThePaletteAreRefusedNamingTheFirst) {
 }
 
 TEST(LumpicPicture, AnotherWidthIsRefusedNamingIt) {
-  const std::vector<uint8_t> palette = PaletteWithRepeats();
+  const Palette palette = PaletteWithRepeats();
   for (int width : {255, 257, 1}) {
     PngPicture picture = IndexedOf(std::vector<uint8_t>(width), palette, Ascending(256));
     picture.width = width;
     picture.height = 1;
     Outcome outcome =
-        RunCatchingExit([&] { PictureToTables("p.png", picture, "pal", palette.data(), {}); });
+        RunCatchingExit([&] { PictureToTables("p.png", picture, "pal", palette, {}); });
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output, "p.png is " + std::to_string(width) +
                                   " pixels wide: a picture of tables is 256 wide\n");
@@ -223,7 +221,7 @@ TEST(LumpicPicture, AnotherWidthIsRefusedNamingIt) {
 }
 
 TEST(LumpicTables, FromOneTableToTheTallestPictureMakeAPicture) {
-  const std::vector<uint8_t> palette = PaletteWithRepeats();
+  const Palette palette = PaletteWithRepeats();
   struct Case {
     size_t length;
     const char* message;
@@ -235,15 +233,14 @@ TEST(LumpicTables, FromOneTableToTheTallestPictureMakeAPicture) {
        "t.lmp is 4194560 bytes long: more than 16384 tables, the most a picture holds\n"},
   };
   for (const Case& c : cases) {
-    Outcome outcome = RunCatchingExit(
-        [&] { TablesToPicture("t.lmp", std::vector<uint8_t>(c.length), palette.data()); });
+    Outcome outcome =
+        RunCatchingExit([&] { TablesToPicture("t.lmp", std::vector<uint8_t>(c.length), palette); });
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.output, c.message);
   }
   std::vector<uint8_t> png;
-  Outcome outcome = RunCatchingExit([&] {
-    png = TablesToPicture("t.lmp", std::vector<uint8_t>(256 * 16384 + 255), palette.data());
-  });
+  Outcome outcome = RunCatchingExit(
+      [&] { png = TablesToPicture("t.lmp", std::vector<uint8_t>(256 * 16384 + 255), palette); });
   EXPECT_FALSE(outcome.exited) << outcome.output;
   EXPECT_FALSE(png.empty());
 }
@@ -251,7 +248,7 @@ TEST(LumpicTables, FromOneTableToTheTallestPictureMakeAPicture) {
 // The bytes after the last whole table ride in the picture's own chunk and
 // come back after the tables; whole tables make a picture without one.
 TEST(LumpicTables, BytesAfterTheLastWholeTableComeBackFromThePicture) {
-  const std::vector<uint8_t> palette = PaletteWithRepeats();
+  const Palette palette = PaletteWithRepeats();
   const std::string chunkType(kTrailingChunk);
   for (size_t length : {256, 257, 511, 16384, 16385}) {
     std::vector<uint8_t> tables(length);
@@ -260,9 +257,9 @@ TEST(LumpicTables, BytesAfterTheLastWholeTableComeBackFromThePicture) {
     PngPicture picture;
     std::vector<uint8_t> back;
     Outcome outcome = RunCatchingExit([&] {
-      png = TablesToPicture("t.lmp", tables, palette.data());
-      picture = DecodePng("t.png", png.data(), png.size());
-      back = PictureToTables("t.png", picture, "pal", palette.data(), {});
+      png = TablesToPicture("t.lmp", tables, palette);
+      picture = DecodePng("t.png", png);
+      back = PictureToTables("t.png", picture, "pal", palette, {});
     });
     ASSERT_FALSE(outcome.exited) << outcome.output;
     EXPECT_EQ(picture.height, static_cast<int>(length / 256));
@@ -274,8 +271,7 @@ TEST(LumpicTables, BytesAfterTheLastWholeTableComeBackFromThePicture) {
   }
   PngPicture picture = IndexedOf(std::vector<uint8_t>(256), palette, Ascending(256));
   picture.trailing.assign(256, 1);
-  Outcome outcome =
-      RunCatchingExit([&] { PictureToTables("p.png", picture, "pal", palette.data(), {}); });
+  Outcome outcome = RunCatchingExit([&] { PictureToTables("p.png", picture, "pal", palette, {}); });
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.output,
             "p.png: damaged PNG: its lmPt chunk holds 256 bytes, a whole table or more\n");

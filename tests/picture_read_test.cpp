@@ -33,8 +33,16 @@ Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()
 Outcome Decode(const Bytes& file, PictureOrPalette* input, bool captureErrors = false) {
   std::unique_ptr<uint8_t[]> image(new uint8_t[file.size()]);
   if (!file.empty()) std::memcpy(image.get(), file.data(), file.size());
-  return RunCatchingExit([&] { *input = DecodePictureOrPalette("pal", image.get(), file.size()); },
-                         captureErrors);
+  return RunCatchingExit(
+      [&] {
+        *input = DecodePictureOrPalette("pal", {image.get(), file.size()});
+      },
+      captureErrors);
+}
+
+// The 768 bytes of a palette's colours.
+Bytes ColorsOf(const Palette& palette) {
+  return Bytes(palette.colors.begin(), palette.colors.end());
 }
 
 // What a file of no kind the reader knows gets on standard error.
@@ -85,8 +93,8 @@ TEST(PictureRead, TextPalettesGiveTheirColours) {
     PictureOrPalette input;
     Outcome outcome = Decode(TextBytes(c.text), &input);
     ASSERT_FALSE(outcome.exited) << c.name << ": " << outcome.output;
-    EXPECT_EQ(input.palette, PaletteOf(c.colors)) << c.name;
-    EXPECT_EQ(input.colorCount, static_cast<int>(c.colors.size() / 3)) << c.name;
+    EXPECT_EQ(ColorsOf(input.palette), PaletteOf(c.colors)) << c.name;
+    EXPECT_EQ(input.palette.count, static_cast<int>(c.colors.size() / 3)) << c.name;
     EXPECT_TRUE(input.pixels.empty()) << c.name;
   }
 }
@@ -169,13 +177,13 @@ TEST(PictureRead, RawPalettesAreWholeNumbersOf768Bytes) {
     lump.push_back(static_cast<uint8_t>(i * 7 + i / 768));
   PictureOrPalette input;
   ASSERT_FALSE(Decode(lump, &input).exited);
-  EXPECT_EQ(input.palette, Bytes(lump.begin(), lump.begin() + kPaletteBytes));
+  EXPECT_EQ(ColorsOf(input.palette), Bytes(lump.begin(), lump.begin() + kPaletteBytes));
   EXPECT_TRUE(input.pixels.empty());
   // Blank lines alone are no hex list.
   Bytes blank(2 * kPaletteBytes, '\n');
   ASSERT_FALSE(Decode(blank, &input).exited);
-  EXPECT_EQ(input.palette, Bytes(kPaletteBytes, '\n'));
-  EXPECT_EQ(input.colorCount, 256);
+  EXPECT_EQ(ColorsOf(input.palette), Bytes(kPaletteBytes, '\n'));
+  EXPECT_EQ(input.palette.count, 256);
   for (size_t length : {size_t{0}, size_t{767}, size_t{769}, size_t{2 * 768 - 1}}) {
     Outcome outcome = Decode(Bytes(lump.begin(), lump.begin() + length), &input, true);
     EXPECT_EQ(outcome.output, "No FORM ID at start of file!\n\n") << length;
@@ -213,8 +221,9 @@ TEST(PictureRead, ActFilesGiveTheirCountOfColours) {
       continue;
     }
     ASSERT_FALSE(outcome.exited) << c.count << ": " << outcome.output;
-    EXPECT_EQ(input.colorCount, c.count);
-    EXPECT_EQ(input.palette, PaletteOf(Bytes(colors.begin(), colors.begin() + 3 * c.count)));
+    EXPECT_EQ(input.palette.count, c.count);
+    EXPECT_EQ(ColorsOf(input.palette),
+              PaletteOf(Bytes(colors.begin(), colors.begin() + 3 * c.count)));
   }
 }
 
@@ -243,7 +252,7 @@ TEST(PictureRead, PicturesCountTheColoursOfTheirPalette) {
     PictureOrPalette input;
     Outcome outcome = Decode(c.file, &input);
     ASSERT_FALSE(outcome.exited) << c.name << ": " << outcome.output;
-    EXPECT_EQ(input.colorCount, c.count) << c.name;
+    EXPECT_EQ(input.palette.count, c.count) << c.name;
   }
 }
 
@@ -264,7 +273,7 @@ TEST(PictureRead, TextIsToldFromBinary) {
       {"\xF8\x88\x80\x80", false},  // no such lead
   };
   for (const auto& [text, isText] : cases) {
-    EXPECT_EQ(IsText(reinterpret_cast<const uint8_t*>(text.data()), text.size()), isText) << text;
+    EXPECT_EQ(IsText({reinterpret_cast<const uint8_t*>(text.data()), text.size()}), isText) << text;
   }
 }
 
@@ -274,18 +283,18 @@ TEST(PictureRead, PicturesGiveTheirPixelsAndPalette) {
   ASSERT_FALSE(Decode(FileBytes(std::string(SAMPLE_DIR) + "/sample.lbm"), &lbm).exited);
   EXPECT_EQ(lbm.width, 320);
   EXPECT_EQ(lbm.height, 200);
-  EXPECT_EQ(lbm.palette, samplePalette);
+  EXPECT_EQ(ColorsOf(lbm.palette), samplePalette);
   PictureOrPalette png;
   Outcome outcome = Decode(FileBytes(std::string(FIXTURE_DIR) + "/sample.png"), &png);
   ASSERT_FALSE(outcome.exited) << outcome.output;
   EXPECT_EQ(png.width, 320);
   EXPECT_EQ(png.height, 200);
-  EXPECT_EQ(png.palette, samplePalette);
+  EXPECT_EQ(ColorsOf(png.palette), samplePalette);
   EXPECT_EQ(png.pixels, lbm.pixels);
   for (const char* text : {"sample.gpl", "sample_jasc.pal", "sample.hex"}) {
     PictureOrPalette palette;
     ASSERT_FALSE(Decode(FileBytes(std::string(FIXTURE_DIR) + "/" + text), &palette).exited);
-    EXPECT_EQ(palette.palette, samplePalette) << text;
+    EXPECT_EQ(ColorsOf(palette.palette), samplePalette) << text;
   }
 }
 
@@ -342,7 +351,7 @@ TEST(PictureRead, GimpsOwnPalettesRead) {
       continue;
     }
     ASSERT_FALSE(outcome.exited) << name << ": " << outcome.output;
-    EXPECT_EQ(input.palette, PaletteOf(colors)) << name;
+    EXPECT_EQ(ColorsOf(input.palette), PaletteOf(colors)) << name;
     read++;
   }
   EXPECT_GE(read, 30);
@@ -350,7 +359,7 @@ TEST(PictureRead, GimpsOwnPalettesRead) {
 
 TEST(PictureRead, APaletteAloneIsShownAsSwatches) {
   PictureOrPalette palette;
-  palette.palette.assign(kPaletteBytes, 9);
+  palette.palette.colors.fill(9);
   GiveSwatchesToPalette(&palette);
   ASSERT_EQ(palette.width, 320);
   ASSERT_EQ(palette.height, 192);

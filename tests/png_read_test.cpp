@@ -34,7 +34,7 @@ Bytes FixtureBytes(const std::string& name) {
 Outcome Decode(const Bytes& file, PngPicture* picture) {
   std::unique_ptr<uint8_t[]> image(new uint8_t[file.size()]);
   if (!file.empty()) std::memcpy(image.get(), file.data(), file.size());
-  return RunCatchingExit([&] { *picture = DecodePng("pic.png", image.get(), file.size()); });
+  return RunCatchingExit([&] { *picture = DecodePng("pic.png", {image.get(), file.size()}); });
 }
 
 // The fixtures' palette entry i and the index of pixel (x, y).
@@ -80,7 +80,7 @@ TEST(PngRead, IndexedPicturesGiveTheirIndicesAndPalette) {
     ASSERT_EQ(picture.width, c.width);
     ASSERT_EQ(picture.height, c.height);
     ASSERT_EQ(picture.pixels.size(), size_t(c.width) * c.height);
-    ASSERT_EQ(picture.palette.size(), 768u);
+    ASSERT_EQ(picture.palette.colors.size(), 768u);
     for (int y = 0; y < c.height; y++) {
       for (int x = 0; x < c.width; x++) {
         int expected = (x + 2 * y) % c.colors;
@@ -88,13 +88,15 @@ TEST(PngRead, IndexedPicturesGiveTheirIndicesAndPalette) {
         if (c.ownOrder) {
           ASSERT_EQ(index, expected) << x << "," << y;
         }
-        Bytes color(picture.palette.begin() + 3 * index, picture.palette.begin() + 3 * index + 3);
+        Bytes color(picture.palette.colors.begin() + 3 * index,
+                    picture.palette.colors.begin() + 3 * index + 3);
         ASSERT_EQ(color, FixtureColor(expected)) << x << "," << y;
       }
     }
     if (c.ownOrder) {
       for (int i = c.colors; i < 256; i++) {
-        ASSERT_EQ(Bytes(picture.palette.begin() + 3 * i, picture.palette.begin() + 3 * i + 3),
+        ASSERT_EQ(Bytes(picture.palette.colors.begin() + 3 * i,
+                        picture.palette.colors.begin() + 3 * i + 3),
                   Bytes(3, 0))
             << "entry " << i << " past the PLTE";
       }
@@ -110,7 +112,7 @@ TEST(PngRead, OtherPicturesGiveRedGreenBlue) {
     Outcome outcome = Decode(FixtureBytes(file), &picture);
     ASSERT_FALSE(outcome.exited) << outcome.output;
     EXPECT_FALSE(picture.indexed);
-    EXPECT_TRUE(picture.palette.empty());
+    EXPECT_EQ(picture.palette.count, 0);
     ASSERT_EQ(picture.width, 5);
     ASSERT_EQ(picture.height, 3);
     Bytes expected;
@@ -127,10 +129,10 @@ TEST(PngRead, OtherPicturesGiveRedGreenBlue) {
 
 TEST(PngRead, IsPngLooksAtTheSignatureOnly) {
   Bytes file = FixtureBytes("indexed_1.png");
-  EXPECT_TRUE(IsPng(file.data(), 8));
-  EXPECT_FALSE(IsPng(file.data(), 7));
+  EXPECT_TRUE(IsPng({file.data(), 8}));
+  EXPECT_FALSE(IsPng({file.data(), 7}));
   file[7] ^= 1;
-  EXPECT_FALSE(IsPng(file.data(), file.size()));
+  EXPECT_FALSE(IsPng(file));
 }
 
 // ------------------------------------------------- Files built chunk by chunk
@@ -176,7 +178,7 @@ TEST(PngRead, BuiltFileReadsAndIndicesPastAShortPlteAreKept) {
   Outcome outcome = Decode(IndexedPng(3, 2, raw), &picture);
   ASSERT_FALSE(outcome.exited) << outcome.output;
   EXPECT_EQ(picture.pixels, (Bytes{200, 1, 1, 1, 1, 1}));
-  EXPECT_EQ(Bytes(picture.palette.begin(), picture.palette.begin() + 7),
+  EXPECT_EQ(Bytes(picture.palette.colors.begin(), picture.palette.colors.begin() + 7),
             (Bytes{7, 7, 7, 7, 7, 7, 0}));
 }
 

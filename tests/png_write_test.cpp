@@ -18,12 +18,13 @@ TEST(PngWrite, IndicesAndPaletteComeBackAsTheyWere) {
     std::string reason;
     ASSERT_TRUE(EncodeIndexedPng(pixels.data(), width, height, palette.data(), &png, &reason))
         << reason;
-    PngPicture picture = DecodePng("p.png", png.data(), png.size());
+    PngPicture picture = DecodePng("p.png", png);
     EXPECT_TRUE(picture.indexed);
     EXPECT_EQ(picture.width, width);
     EXPECT_EQ(picture.height, height);
     EXPECT_EQ(picture.pixels, pixels);
-    EXPECT_EQ(picture.palette, palette);
+    EXPECT_EQ(std::vector<uint8_t>(picture.palette.colors.begin(), picture.palette.colors.end()),
+              palette);
   }
 }
 

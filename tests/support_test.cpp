@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ TEST_F(FatalErrorTest, InTextModeLeavesTheModeAlone) {
 // standard streams; with the sink taken away they go there again.
 TEST_F(FatalErrorTest, AMessageSinkTakesEveryLineOfARefusal) {
   const uint8_t text[] = "neither picture nor palette";
-  auto refuse = [&text] { DecodePictureOrPalette("odd.txt", text, sizeof text - 1); };
+  auto refuse = [&text] { DecodePictureOrPalette("odd.txt", {text, sizeof text - 1}); };
   FILE* sink = std::tmpfile();
   ASSERT_NE(sink, nullptr);
   SetMessageSink(sink);
@@ -130,7 +131,7 @@ TEST(OpenTest, MissingFileNamesFileAndSystemText) {
   std::string name = dir.File("missing.lbm");
   std::string expected = Failure("Error opening " + name + ": " + std::strerror(ENOENT));
   EXPECT_EQ(RunCatchingExit([&] { OpenForRead(name.c_str()); }).output, expected);
-  EXPECT_EQ(RunCatchingExit([&] { LoadWholeFile(name.c_str(), nullptr); }).output, expected);
+  EXPECT_EQ(RunCatchingExit([&] { LoadWholeFile(name.c_str()); }).output, expected);
 
   std::string inMissingDir = dir.File("no/such.pal");
   Outcome outcome = RunCatchingExit([&] { OpenForWrite(inMissingDir.c_str()); });
@@ -173,11 +174,9 @@ TEST(WholeFileTest, SaveThenLoadKeepsEveryByteUnchanged) {
   SaveWholeFile(name.c_str(), bytes.data(), static_cast<int32_t>(bytes.size()));
   EXPECT_EQ(ReadFileBytes(name), std::string(bytes.begin(), bytes.end()));
 
-  uint8_t* loaded = nullptr;
-  int32_t length = LoadWholeFile(name.c_str(), &loaded);
-  ASSERT_EQ(length, 70000);
-  EXPECT_EQ(std::vector<uint8_t>(loaded, loaded + length), bytes);
-  std::free(loaded);
+  const std::vector<uint8_t> loaded = LoadWholeFile(name.c_str());
+  ASSERT_EQ(loaded.size(), 70000u);
+  EXPECT_EQ(loaded, bytes);
 }
 
 TEST(WholeFileTest, SaveReplacesAnExistingFileWhole) {
@@ -195,12 +194,12 @@ TEST(WholeFileTest, EmptyFileIsRefusedAsZeroByteAllocation) {
   TempDir dir;
   std::string name = dir.File("empty.lbm");
   WriteFileBytes(name, "");
-  uint8_t* loaded = nullptr;
-  Outcome outcome = RunCatchingExit([&] { LoadWholeFile(name.c_str(), &loaded); }, true);
+  std::optional<std::vector<uint8_t>> loaded;
+  Outcome outcome = RunCatchingExit([&] { loaded = LoadWholeFile(name.c_str()); }, true);
   EXPECT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.output, Failure("Malloc failure for 0 bytes"));
   EXPECT_EQ(outcome.errors, name + " is empty\n");
-  EXPECT_EQ(loaded, nullptr);
+  EXPECT_FALSE(loaded.has_value());
 }
 
 TEST(WholeFileTest, OnlyARegularFileIsLoaded) {
@@ -211,11 +210,11 @@ TEST(WholeFileTest, OnlyARegularFileIsLoaded) {
   int bound = BindSocket(socket);
   for (const std::string& name : {dir.path, fifo, std::string("/dev/zero"), socket}) {
     SCOPED_TRACE(name);
-    uint8_t* loaded = nullptr;
-    Outcome outcome = RunCatchingExit([&] { LoadWholeFile(name.c_str(), &loaded); });
+    std::optional<std::vector<uint8_t>> loaded;
+    Outcome outcome = RunCatchingExit([&] { loaded = LoadWholeFile(name.c_str()); });
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.output, Failure("Error opening " + name + ": Not a regular file"));
-    EXPECT_EQ(loaded, nullptr);
+    EXPECT_FALSE(loaded.has_value());
   }
   close(bound);
 }

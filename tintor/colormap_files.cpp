@@ -63,13 +63,12 @@ void LoadPalette() {
   const off_t length = file.status.st_size;
   if (length > 0 && length <= INT32_MAX) {
     std::vector<uint8_t> image = ReadWhole(handle, static_cast<int32_t>(length));
-    if (IsPictureOrPaletteOfAKind(image.data(), image.size()) ||
-        IsText(image.data(), image.size())) {
+    if (IsPictureOrPaletteOfAKind(image) || IsText(image)) {
       close(handle);
-      PictureOrPalette input = DecodePictureOrPalette(name, image.data(), image.size());
-      std::memcpy(editor.palette, input.palette.data(), kPaletteBytes);
-      editor.paletteColors = input.colorCount;
-      ReportShortPalette(name, input.colorCount);
+      PictureOrPalette input = DecodePictureOrPalette(name, image);
+      std::memcpy(editor.palette, input.palette.colors.data(), kPaletteBytes);
+      editor.paletteColors = input.palette.count;
+      ReportShortPalette(name, input.palette.count);
       return;
     }
     if (image.size() >= kPaletteBytes) {

@@ -60,12 +60,12 @@ int ReadPictureForPage(int argc, char** argv) {
   SendMessagesToStandardError(true);
   std::ifstream file(argv[2], std::ios::binary);
   const std::vector<uint8_t> image{std::istreambuf_iterator<char>(file), {}};
-  const PictureOrPalette read = DecodePictureOrPalette(argv[1], image.data(), image.size());
+  const PictureOrPalette read = DecodePictureOrPalette(argv[1], image);
   const uint32_t size[2] = {LongFromLittle(static_cast<uint32_t>(read.width)),
                             LongFromLittle(static_cast<uint32_t>(read.height))};
   const int handle = OpenForWrite(argv[3]);
   WriteExact(handle, size, sizeof size);
-  WriteExact(handle, read.palette.data(), static_cast<int32_t>(read.palette.size()));
+  WriteExact(handle, read.palette.colors.data(), kPaletteBytes);
   WriteExact(handle, read.pixels.data(), static_cast<int32_t>(read.pixels.size()));
   close(handle);
   return 0;

@@ -3,10 +3,8 @@
 // leaks and hangs count as findings.
 //
 // Headers may ask for pictures of up to 65535x65535 bytes, which are
-// calloc'd and stay untouched, so run with -malloc_limit_mb above 4 GiB
+// allocated zero-filled, so run with -malloc_limit_mb above 4 GiB
 // (e.g. 4200) and an -rss_limit_mb that still catches real growth.
-#include <cstdlib>
-
 #include "formats/lbm_read.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -17,16 +15,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<uint8_t[]> image = ExactCopy(data, size);
-  uint8_t* pixels = nullptr;
-  uint8_t* palette = nullptr;
-  int width = 0;
-  int height = 0;
   try {
-    DecodeLbm("fuzz input", image.get(), size, &pixels, &palette, &width, &height);
+    DecodeLbm("fuzz input", {image.get(), size});
   } catch (const ProgramExit&) {
-    return 0;  // a refused file: nothing is handed back
+    // a refused file: nothing is handed back
   }
-  std::free(pixels);
-  std::free(palette);
   return 0;
 }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<uint8_t[]> image = ExactCopy(data, size);
   try {
-    PictureOrPalette input = DecodePictureOrPalette("fuzz input", image.get(), size);
+    PictureOrPalette input = DecodePictureOrPalette("fuzz input", {image.get(), size});
     GiveSwatchesToPalette(&input);
   } catch (const ProgramExit&) {
     // a refused file: nothing is handed back
