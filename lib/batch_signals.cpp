@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "files/save_file.h"
+#include "files/temporary_files.h"
 
 static const int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 

@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "files/backups.h"
 #include "files/save_file.h"
+#include "files/temporary_files.h"
 #include "tests/harness.h"
 
 namespace {

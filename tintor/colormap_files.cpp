@@ -22,6 +22,7 @@
 #include "files/file_io.h"
 #include "files/open_file.h"
 #include "formats/picture_read.h"
+#include "files/backups.h"
 #include "files/save_file.h"
 #include "formats/text_palette.h"
 #include "lib/vga.h"

@@ -26,7 +26,8 @@
 #include <vector>
 
 #include "tintor/editor_state.h"
-#include "files/save_file.h"
+#include "files/backups.h"
+#include "files/temporary_files.h"
 #include "platform/platform.h"
 
 namespace tintor {
