@@ -64,8 +64,14 @@ struct ShadeRun {
   // barrier once for each of the slices they make.
   void BuildColors(int first, int last) {
     const int n = settings.numLevels;
-    const std::array<int32_t, 3>& toward = settings.fade.color;
     const int slices = (last + 1 - first) / kSliceColors;
+    // Read once: for all the compiler knows, a byte stored in the lines
+    // could change what lies behind a reference.
+    const std::array<int32_t, 3> toward = settings.fade.color;
+    const bool intensity = settings.doIntensity, saturation = settings.doSaturation;
+    const uint8_t* colors = palette.colors.data();
+    const Matcher& matcher = match;
+    const MatchOrigin towardFade = fade, fromBlack = black;
     int nearBlack[256], nearWhite[256];
     int kept[256], keptCount = 0;
     for (int c = first; c <= last; c++) {
@@ -75,26 +81,23 @@ struct ShadeRun {
     }
     std::optional<std::barrier<DrawNextStep>::arrival_token> arrived;
     for (int step = 0; step < n; step++) {
-      // The shaded value of every component value at this step, per
-      // component toward the fade colour's term.
-      int32_t darker[3][256];
-      int32_t paler[256];
-      for (int x = 0; x < 256; x++) {
-        for (int k = 0; k < 3; k++) darker[k][x] = ((n - step) * x + step * toward[k] + n / 2) / n;
-        paler[x] = x + ((255 - x) * step + n / 2) / n;
-      }
       uint8_t* towardWhite = levels.level[n - 1 - step];
       uint8_t* towardBlack = levels.level[n + step];
       for (int c = first; c <= last; c++) {
-        const uint8_t* color = palette.Color(c);
-        if (settings.doIntensity) {
-          nearBlack[c] = match.NearestWithin(
-              {darker[0][color[0]], darker[1][color[1]], darker[2][color[2]]}, fade, nearBlack[c]);
+        const uint8_t* color = colors + 3 * c;
+        if (intensity) {
+          // Each component toward the fade colour's term.
+          auto darker = [&](int k) {
+            return ((n - step) * color[k] + step * toward[k] + n / 2) / n;
+          };
+          nearBlack[c] =
+              matcher.NearestWithin({darker(0), darker(1), darker(2)}, towardFade, nearBlack[c]);
           towardBlack[c] = static_cast<uint8_t>(nearBlack[c]);
         }
-        if (settings.doSaturation) {
-          nearWhite[c] = match.NearestWithin({paler[color[0]], paler[color[1]], paler[color[2]]},
-                                             black, nearWhite[c]);
+        if (saturation) {
+          auto paler = [&](int k) { return color[k] + ((255 - color[k]) * step + n / 2) / n; };
+          nearWhite[c] =
+              matcher.NearestWithin({paler(0), paler(1), paler(2)}, fromBlack, nearWhite[c]);
           towardWhite[c] = static_cast<uint8_t>(nearWhite[c]);
         }
       }
