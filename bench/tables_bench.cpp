@@ -1,4 +1,4 @@
-// The generator's tables on the sample palette, built by the tool's routines
+// lumbrel's tables on the sample palette, built by the tool's routines
 // and by the plain per-entry loop, side by side in one run: 64 levels with
 // both ramps over the full range (and with its last 32 entries kept), and
 // all six tint tables.

@@ -306,8 +306,9 @@ Palette RandomPalette(unsigned seed) {
 
 std::vector<uint8_t> Bytes256(const uint8_t* table) { return {table, table + 256}; }
 
-// The entry nearest black is where a target finds nothing within its bound,
-// as black itself: the inverted gray of a white colour, here entry 255.
+// The entry nearest black is the answer for a target that finds nothing
+// within its bound, as black itself does: here the inverted gray of entry
+// 255, which is white.
 TEST(LumbrelMatching, DarkestIsTheSmallestSumOfSquaresLowestIndexFirst) {
   const Palette palette = PaletteOf({{1, {3, 0, 0}},
                                      {2, {0, 3, 0}},
@@ -334,6 +335,8 @@ TEST(LumbrelMatching, DarkestIsTheSmallestSumOfSquaresLowestIndexFirst) {
   }
 }
 
+// lumbrel's rule through the matcher: an entry only below twice the
+// target's squared distance from black, ties to the lowest index.
 TEST(LumbrelMatching, NearestWithinTheBoundLowestIndexOnTies) {
   const Palette palette = PaletteOf({{0, {0, 0, 0}},
                                      {1, {90, 100, 100}},
