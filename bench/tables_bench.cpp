@@ -1,4 +1,4 @@
-// The generator's tables on the sample palette, built by the tool's routines
+// lumbrel's tables on the sample palette, built by the tool's routines
 // and by the plain per-entry loop, side by side in one run: 64 levels with
 // both ramps over the full range (and with its last 32 entries kept), and
 // all six tint tables.
@@ -12,38 +12,51 @@
 #include "lib/entry_flags.h"
 #include "tests/plain_tables.h"
 
-namespace lumbrel {
 namespace {
 
-void UseSettings(bool tints) {
-  generator = GeneratorSettings{};
-  generator.numLevels = 64;
-  std::copy(SamplePalette(), SamplePalette() + 768, generator.palette.begin());
-  generator.makeRed = generator.makeGreen = generator.makeBlue = tints;
-  generator.makeGray = generator.makeInverseGray = generator.makeCustom = tints;
-  generator.customRed = 300;
-  generator.customGreen = 200;
-  generator.customBlue = 100;
+using lumbrel::BuildShadeLevels;
+using lumbrel::BuildTintTables;
+using lumbrel::LumbrelSettings;
+
+Palette Sample() {
+  Palette palette;
+  std::copy(SamplePalette(), SamplePalette() + kPaletteBytes, palette.colors.begin());
+  return palette;
 }
 
-void ShadeLevels(benchmark::State& state) {
-  UseSettings(false);
+LumbrelSettings UseSettings(bool tints) {
+  LumbrelSettings settings;
+  settings.numLevels = 64;
+  settings.makeRed = settings.makeGreen = settings.makeBlue = tints;
+  settings.makeGray = settings.makeInverseGray = settings.makeCustom = tints;
+  settings.customRed = 300;
+  settings.customGreen = 200;
+  settings.customBlue = 100;
+  return settings;
+}
+
+void BuildLevels(benchmark::State& state, const LumbrelSettings& settings) {
+  const Palette palette = Sample();
+  const std::array<bool, 256> choosable =
+      ChoosableEntries(0, 255, settings.kept, settings.excluded, "sample", 256);
+  for (auto _ : state) benchmark::DoNotOptimize(BuildShadeLevels(settings, palette, choosable));
+}
+
+void BuildTints(benchmark::State& state, const LumbrelSettings& settings) {
+  const Palette palette = Sample();
   for (auto _ : state) {
-    BuildShadeLevels();
-    benchmark::DoNotOptimize(generator.shadeLevels);
+    benchmark::DoNotOptimize(BuildTintTables(settings, palette, EntriesFromTo(0, 255)));
   }
 }
+
+void ShadeLevels(benchmark::State& state) { BuildLevels(state, UseSettings(false)); }
 BENCHMARK(ShadeLevels)->Unit(benchmark::kMillisecond);
 
 // -K224-255: a block of 32 fullbright colours.
 void ShadeLevelsKeptBlock(benchmark::State& state) {
-  UseSettings(false);
-  for (int e = 224; e < 256; e++) generator.kept[e] = true;
-  generator.choosable = ChoosableEntries(0, 255, generator.kept, generator.excluded, "sample", 256);
-  for (auto _ : state) {
-    BuildShadeLevels();
-    benchmark::DoNotOptimize(generator.shadeLevels);
-  }
+  LumbrelSettings settings = UseSettings(false);
+  for (int e = 224; e < 256; e++) settings.kept[e] = true;
+  BuildLevels(state, settings);
 }
 BENCHMARK(ShadeLevelsKeptBlock)->Unit(benchmark::kMillisecond);
 
@@ -54,13 +67,7 @@ void ShadeLevelsPlainLoop(benchmark::State& state) {
 }
 BENCHMARK(ShadeLevelsPlainLoop)->Unit(benchmark::kMillisecond);
 
-void TintTables(benchmark::State& state) {
-  UseSettings(true);
-  for (auto _ : state) {
-    BuildTintTables();
-    benchmark::DoNotOptimize(generator.customMap);
-  }
-}
+void TintTables(benchmark::State& state) { BuildTints(state, UseSettings(true)); }
 BENCHMARK(TintTables)->Unit(benchmark::kMicrosecond);
 
 void TintTablesPlainLoop(benchmark::State& state) {
@@ -70,12 +77,9 @@ void TintTablesPlainLoop(benchmark::State& state) {
 BENCHMARK(TintTablesPlainLoop)->Unit(benchmark::kMicrosecond);
 
 void PerceivedShadeLevels(benchmark::State& state) {
-  UseSettings(false);
-  generator.perceived = true;
-  for (auto _ : state) {
-    BuildShadeLevels();
-    benchmark::DoNotOptimize(generator.shadeLevels);
-  }
+  LumbrelSettings settings = UseSettings(false);
+  settings.perceived = true;
+  BuildLevels(state, settings);
 }
 BENCHMARK(PerceivedShadeLevels)->Unit(benchmark::kMillisecond);
 
@@ -88,12 +92,9 @@ void PerceivedShadeLevelsPlainLoop(benchmark::State& state) {
 BENCHMARK(PerceivedShadeLevelsPlainLoop)->Unit(benchmark::kMillisecond);
 
 void PerceivedTintTables(benchmark::State& state) {
-  UseSettings(true);
-  generator.perceived = true;
-  for (auto _ : state) {
-    BuildTintTables();
-    benchmark::DoNotOptimize(generator.customMap);
-  }
+  LumbrelSettings settings = UseSettings(true);
+  settings.perceived = true;
+  BuildTints(state, settings);
 }
 BENCHMARK(PerceivedTintTables)->Unit(benchmark::kMicrosecond);
 
@@ -151,6 +152,5 @@ void PerceivedSearchPlainLoop(benchmark::State& state) {
 BENCHMARK(PerceivedSearchPlainLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace lumbrel
 
 BENCHMARK_MAIN();

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "base/numbers.h"
-#include "lumbrel/lumbrel.h"
 #include "lib/command_line.h"
 #include "lib/entry_flags.h"
 #include "lib/fade_colour.h"
+#include "lumbrel/lumbrel.h"
 
 namespace lumbrel {
 
@@ -49,26 +49,26 @@ static bool FlagNumber(const char* text, int32_t* value) {
   return ScanDecimal(text, value, &end) == DecimalScan::kNumber;
 }
 
-// Scans one flag argument (already in capitals); false on a letter that is
-// no flag, or a number that is none. A bad entry of -K or -E ends the
-// program with one line.
-static bool ScanFlags(const char* argument) {
+// Scans one flag argument (already in capitals) into the settings; false on
+// a letter that is no flag, or a number that is none. A bad entry of -K or
+// -E ends the program with one line.
+static bool ScanFlags(const char* argument, LumbrelSettings* settings) {
   size_t length = std::strlen(argument);
   for (size_t j = 1; j < length;) {
     char letter = argument[j];
     switch (letter) {
-      case 'B': generator.makeBlue = true; break;
-      case 'G': generator.makeGreen = true; break;
-      case 'R': generator.makeRed = true; break;
-      case 'Y': generator.makeGray = true; break;
-      case 'X': generator.makeInverseGray = true; break;
-      case 'S': generator.doIntensity = false; break;
-      case 'I': generator.doSaturation = false; break;
-      case 'Q': generator.perceived = true; break;
+      case 'B': settings->makeBlue = true; break;
+      case 'G': settings->makeGreen = true; break;
+      case 'R': settings->makeRed = true; break;
+      case 'Y': settings->makeGray = true; break;
+      case 'X': settings->makeInverseGray = true; break;
+      case 'S': settings->doIntensity = false; break;
+      case 'I': settings->doSaturation = false; break;
+      case 'Q': settings->perceived = true; break;
       case 'L':
       case 'H':
         if (j + 1 < length) {
-          int32_t* field = letter == 'L' ? &generator.lowColor : &generator.highColor;
+          int32_t* field = letter == 'L' ? &settings->lowColor : &settings->highColor;
           if (!FlagNumber(argument + j + 1, field)) return false;
           j += kNumberSkip;
           continue;
@@ -77,9 +77,9 @@ static bool ScanFlags(const char* argument) {
       case 'C': {
         char term = j + 1 < length ? argument[j + 1] : '\0';
         if ((term == 'R' || term == 'G' || term == 'B') && j + 2 < length) {
-          int32_t* field = term == 'R'   ? &generator.customRed
-                           : term == 'G' ? &generator.customGreen
-                                         : &generator.customBlue;
+          int32_t* field = term == 'R'   ? &settings->customRed
+                           : term == 'G' ? &settings->customGreen
+                                         : &settings->customBlue;
           if (!FlagNumber(argument + j + 2, field)) return false;
           j += kNumberSkip;
           continue;
@@ -90,11 +90,11 @@ static bool ScanFlags(const char* argument) {
       case 'E':
         // The entry or range runs to the end of the argument.
         MarkEntries(argument, argument + j + 1,
-                    letter == 'K' ? &generator.kept : &generator.excluded);
+                    letter == 'K' ? &settings->kept : &settings->excluded);
         return true;
       case 'F':
         // Unlike "C", an "F" must be followed by a term letter and its number.
-        if (!ScanFadeTerm(argument, j, &generator.fade)) return false;
+        if (!ScanFadeTerm(argument, j, &settings->fade)) return false;
         j += kNumberSkip;
         continue;
       default: return false;
@@ -104,51 +104,52 @@ static bool ScanFlags(const char* argument) {
   return true;
 }
 
-int ParseArguments(int argc, char** argv) {
+std::optional<LumbrelSettings> ParseArguments(int argc, char** argv) {
+  LumbrelSettings settings;
   if (argc < 2) {
     PrintUsage();
-    return -1;
+    return std::nullopt;
   }
   int next = 1;
   for (; next < argc && argv[next][0] == '-'; next++) {
     for (char* c = argv[next]; *c; c++) {
       if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
     }
-    if (!ScanFlags(argv[next])) {
+    if (!ScanFlags(argv[next], &settings)) {
       PrintUsage();
-      return -1;
+      return std::nullopt;
     }
   }
   int given =
-      (generator.customRed != -1) + (generator.customGreen != -1) + (generator.customBlue != -1);
+      (settings.customRed != -1) + (settings.customGreen != -1) + (settings.customBlue != -1);
   if (given != 0 && given != 3) {
     PrintUsage();
-    return -1;
+    return std::nullopt;
   }
-  generator.makeCustom = given == 3;
-  if (!FadeComplete(generator.fade)) {
+  settings.makeCustom = given == 3;
+  if (!FadeComplete(settings.fade)) {
     PrintUsage();
-    return -1;
+    return std::nullopt;
   }
   if (argc - next < 2) {
     PrintUsage();
-    return -1;
+    return std::nullopt;
   }
   // The count is a decimal number and nothing else; one beyond 32 bits is
   // too many levels.
   const char* end;
-  DecimalScan count = ScanDecimal(argv[next], &generator.numLevels, &end);
+  DecimalScan count = ScanDecimal(argv[next], &settings.numLevels, &end);
   if (count == DecimalScan::kNoDigits || *end != '\0') {
     PrintUsage();
-    return -1;
+    return std::nullopt;
   }
-  if (count == DecimalScan::kOutOfRange || generator.numLevels > kMaxLevels) {
+  if (count == DecimalScan::kOutOfRange || settings.numLevels > kMaxLevels) {
     std::printf("The maximum levels that can be specified is 64\n");
-    return -1;
+    return std::nullopt;
   }
-  generator.pictureName = argv[next + 1];
+  settings.pictureName = argv[next + 1];
   WarnIgnoredArguments(argc, argv, next + 2, "the file name");
-  return 0;
+  return settings;
 }
 
 }  // namespace lumbrel

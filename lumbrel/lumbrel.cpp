@@ -32,53 +32,60 @@ static void ShowPicture(const uint8_t* pixels, int width, int height) {
 
 // Whether "colormap.lmp" is written: some levels were asked for. A file of
 // no levels would only replace the user's colormap with nothing.
-static bool WritesColormap() {
-  return generator.numLevels > 0 && (generator.doSaturation || generator.doIntensity);
+static bool WritesColormap(const LumbrelSettings& settings) {
+  return settings.numLevels > 0 && (settings.doSaturation || settings.doIntensity);
+}
+
+static bool MakesTints(const LumbrelSettings& settings) {
+  return settings.makeRed || settings.makeGreen || settings.makeBlue || settings.makeGray ||
+         settings.makeInverseGray || settings.makeCustom;
 }
 
 // The shade levels in file order: both ramps, or the one that was built.
-static FileBytes ColormapFile() {
-  const int n = generator.numLevels;
-  if (generator.doSaturation && generator.doIntensity) {
-    return {"colormap.lmp", generator.shadeLevels[0], 2 * n * 256};
+static FileBytes ColormapFile(const LumbrelSettings& settings, const ShadeLevels& levels) {
+  const int n = settings.numLevels;
+  if (settings.doSaturation && settings.doIntensity) {
+    return {"colormap.lmp", levels.level[0], 2 * n * 256};
   }
-  if (generator.doSaturation) return {"colormap.lmp", generator.shadeLevels[0], n * 256};
-  return {"colormap.lmp", generator.shadeLevels[n], n * 256};
+  if (settings.doSaturation) return {"colormap.lmp", levels.level[0], n * 256};
+  return {"colormap.lmp", levels.level[n], n * 256};
 }
 
 // The selected tint tables one after the other, red to custom, in buffer
 // (room for six).
-static FileBytes AltmapFile(uint8_t* buffer) {
+static FileBytes AltmapFile(const LumbrelSettings& settings, const TintTables& tables,
+                            uint8_t* buffer) {
   int32_t filled = 0;
   auto append = [&](bool selected, const uint8_t* table) {
     if (!selected) return;
     std::memcpy(buffer + filled, table, 256);
     filled += 256;
   };
-  append(generator.makeRed, generator.redMap);
-  append(generator.makeGreen, generator.greenMap);
-  append(generator.makeBlue, generator.blueMap);
-  append(generator.makeGray, generator.grayMap);
-  append(generator.makeInverseGray, generator.inverseGrayMap);
-  append(generator.makeCustom, generator.customMap);
+  append(settings.makeRed, tables.redMap);
+  append(settings.makeGreen, tables.greenMap);
+  append(settings.makeBlue, tables.blueMap);
+  append(settings.makeGray, tables.grayMap);
+  append(settings.makeInverseGray, tables.inverseGrayMap);
+  append(settings.makeCustom, tables.customMap);
   return {"altmap.lmp", buffer, filled};
 }
 
 // The picture may not be one of the files the run writes over.
-static void RefusePictureAsOutput(const char* output) {
-  if (SameFile(generator.pictureName.c_str(), output)) {
-    FatalError("Output %s is the picture %s itself", output,
-               InputName(generator.pictureName.c_str()));
+static void RefusePictureAsOutput(const std::string& picture, const char* output) {
+  if (SameFile(picture.c_str(), output)) {
+    FatalError("Output %s is the picture %s itself", output, InputName(picture.c_str()));
   }
 }
 
 // The entries matching may choose: -L..-H among the palette's own colours
 // (a short palette's are fewer), less the kept and excluded ones.
-static void ChooseEntries(int colorCount) {
-  const char* name = generator.pictureName.c_str();
-  generator.choosable = ChoosableEntries(generator.lowColor, generator.highColor, generator.kept,
-                                         generator.excluded, name, colorCount);
-  ReportShortPalette(name, colorCount);
+static std::array<bool, 256> ChooseEntries(const LumbrelSettings& settings,
+                                           const Palette& palette) {
+  const char* name = settings.pictureName.c_str();
+  const std::array<bool, 256> choosable = ChoosableEntries(
+      settings.lowColor, settings.highColor, settings.kept, settings.excluded, name, palette.count);
+  ReportShortPalette(name, palette.count);
+  return choosable;
 }
 
 int LumbrelMain(int argc, char** argv) {
@@ -88,40 +95,40 @@ int LumbrelMain(int argc, char** argv) {
     PrintUsage();
     std::printf("\n");
   });
-  if (ParseArguments(argc, argv) != 0) FatalError("\n");
-  if (generator.numLevels < 0) generator.numLevels = 0;
-  if (generator.lowColor < 0 || generator.highColor > 255 ||
-      generator.lowColor > generator.highColor) {
+  std::optional<LumbrelSettings> parsed = ParseArguments(argc, argv);
+  if (!parsed) FatalError("\n");
+  LumbrelSettings& settings = *parsed;
+  if (settings.numLevels < 0) settings.numLevels = 0;
+  if (settings.lowColor < 0 || settings.highColor > 255 || settings.lowColor > settings.highColor) {
     FatalError("Bad colour range %d to %d: it must lie within 0 to 255, low not above high",
-               generator.lowColor, generator.highColor);
+               settings.lowColor, settings.highColor);
   }
-  RefuseBadFadeColour(generator.fade.color);
+  RefuseBadFadeColour(settings.fade.color);
 
-  const bool tints = generator.makeRed || generator.makeGreen || generator.makeBlue ||
-                     generator.makeGray || generator.makeInverseGray || generator.makeCustom;
-  if (WritesColormap()) RefusePictureAsOutput("colormap.lmp");
-  if (tints) RefusePictureAsOutput("altmap.lmp");
+  if (WritesColormap(settings)) RefusePictureAsOutput(settings.pictureName, "colormap.lmp");
+  if (MakesTints(settings)) RefusePictureAsOutput(settings.pictureName, "altmap.lmp");
 
   PictureOrPalette input =
-      ReadPictureOrPalette(generator.pictureName.c_str(), EmptyInput::kMallocFailure);
-  ChooseEntries(input.palette.count);
+      ReadPictureOrPalette(settings.pictureName.c_str(), EmptyInput::kMallocFailure);
+  const Palette palette = input.palette;
+  const std::array<bool, 256> choosable = ChooseEntries(settings, palette);
   GiveSwatchesToPalette(&input);
-  std::memcpy(generator.palette.data(), input.palette.colors.data(), kPaletteBytes);
 
   SetWindowTitle("lumbrel - press a key to close");
   EnterGraphicsMode();
-  WriteVgaPalette(input.palette.colors.data());
+  WriteVgaPalette(palette.colors.data());
   ShowPicture(input.pixels.data(), input.width, input.height);
   input = PictureOrPalette();
 
-  BuildShadeLevels();
+  const std::unique_ptr<ShadeLevels> levels = BuildShadeLevels(settings, palette, choosable);
   std::vector<FileBytes> files;
-  if (WritesColormap()) files.push_back(ColormapFile());
+  if (WritesColormap(settings)) files.push_back(ColormapFile(settings, *levels));
   OwnedBytes altmap;
-  if (tints) {
-    BuildTintTables();
+  if (MakesTints(settings)) {
+    const TintTables tints = BuildTintTables(settings, palette, choosable);
+    DrawTintTables(settings, tints);
     altmap.reset(static_cast<uint8_t*>(AllocOrDie(6 * 256)));
-    files.push_back(AltmapFile(altmap.get()));
+    files.push_back(AltmapFile(settings, tints, altmap.get()));
   }
   // A file replaced with other bytes (a map just edited in tintor, say) is
   // kept as "<name>.bak" first; both new files are written whole before

@@ -1,20 +1,24 @@
-// lumbrel: the colormap generator. Its one record of settings and tables,
-// and the routines that fill it: the command line, the shade levels toward
-// white and black, the tint tables, and the run.
+// lumbrel: the colormap generator. What its command line asks for, the
+// tables it builds from that and a palette (the shade levels toward white
+// and black, the tint tables), and the run.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
-#include "match/nearest_color.h"
+#include "base/palette.h"
 #include "lib/fade_colour.h"
+#include "match/matcher.h"
 
 namespace lumbrel {
 
 constexpr int kMaxLevels = 64;
 
-struct GeneratorSettings {
+// What the command line asks for.
+struct LumbrelSettings {
   int32_t lowColor = 0;
   int32_t highColor = 255;
   bool doIntensity = true;   // levels toward black
@@ -36,15 +40,17 @@ struct GeneratorSettings {
   // excluded (-E). Neither is ever chosen.
   std::array<bool, 256> kept{};
   std::array<bool, 256> excluded{};
-  // The entries a match may choose: lowColor..highColor within the
-  // palette's colours, neither kept nor excluded; set once the palette is
-  // read.
-  std::array<bool, 256> choosable = EntriesFromTo(0, 255);
   int32_t numLevels = 0;
   std::string pictureName;
-  std::array<uint8_t, 768> palette{};
-  // Levels 0 to N-1 toward white (palest first), N to 2N-1 toward black.
-  uint8_t shadeLevels[2 * kMaxLevels][256]{};
+};
+
+// Levels 0 to N-1 toward white (palest first), N to 2N-1 toward black.
+// 32 KB: kept on the heap.
+struct ShadeLevels {
+  uint8_t level[2 * kMaxLevels][256]{};
+};
+
+struct TintTables {
   uint8_t redMap[256]{};
   uint8_t greenMap[256]{};
   uint8_t blueMap[256]{};
@@ -53,44 +59,36 @@ struct GeneratorSettings {
   uint8_t customMap[256]{};
 };
 
-// The run's one record: its options, and the tables it computes from them.
-extern GeneratorSettings generator;
-
 void PrintUsage();
-// Fills the settings from the command line: 0, or -1 after the usage text
-// or the level message has been printed.
-int ParseArguments(int argc, char** argv);
+// The settings the command line gives; none after the usage text or the
+// level message has been printed.
+std::optional<LumbrelSettings> ParseArguments(int argc, char** argv);
 
-int FindDarkestInRange(const uint8_t* palette, int low, int high);
-int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette& palette, int low,
-                   int high, int fallback);
-
-// The matching of one run: targets to the choosable entries, by RGB distance
-// or by perceived colour, an entry taken only when nearer than twice the
-// target's distance from an origin colour, else the choosable entry nearest
-// the origin.
-class RangeMatch {
- public:
-  RangeMatch(const std::array<int32_t, 3>& origin, bool perceived);
-  int Fallback() const { return fallback_; }
-  // near: a choosable entry near the target, which narrows the search.
-  int operator()(int32_t red, int32_t green, int32_t blue, int near) const;
-
- private:
-  std::array<int32_t, 3> origin_;
-  bool perceived_;
-  LabColor labOrigin_;
-  SumOrder order_;
-  LabOrder lab_;
-  int fallback_;
-};
+// How every table of a run matches a target among the entries it may
+// choose: by RGB distance, or by perceived colour with -Q; an entry is taken
+// only when nearer than twice the target's distance from the origin (black,
+// or toward black the fade colour), else the choosable entry nearest the
+// origin.
+constexpr MatchRule TableRule(bool perceived) {
+  return {perceived ? Measure::kPerceived : Measure::kRgb, Ties::kLowestIndex, 2};
+}
 
 // Copies a 256-byte table into columns 0 to 255 of a screen line.
 void DrawTableLine(const uint8_t* table, int line);
-void BuildShadeLevels();
+
+// The shade levels of the palette's colours, matched to the choosable
+// entries (at least one), each step drawn as soon as it is done.
+std::unique_ptr<ShadeLevels> BuildShadeLevels(const LumbrelSettings& settings,
+                                              const Palette& palette,
+                                              const std::array<bool, 256>& choosable);
 
 float TintLuminance(uint8_t red, uint8_t green, uint8_t blue);
-void BuildTintTables();
+// The tint tables the settings select (the others stay 0), matched as the
+// shade levels are.
+TintTables BuildTintTables(const LumbrelSettings& settings, const Palette& palette,
+                           const std::array<bool, 256>& choosable);
+// The selected tint tables on the lines below the shade levels.
+void DrawTintTables(const LumbrelSettings& settings, const TintTables& tables);
 
 int LumbrelMain(int argc, char** argv);
 

@@ -1,7 +1,7 @@
 // The shade levels: every palette colour darkened toward black (or toward
 // the fade colour) and washed out toward white in numLevels steps, each
-// matched to the nearest palette entry of the range lowColor..highColor and
-// drawn as soon as it is done.
+// matched to the nearest choosable entry by one matcher and drawn as soon as
+// it is done.
 #include <atomic>
 #include <barrier>
 #include <memory>
@@ -14,50 +14,8 @@
 
 namespace lumbrel {
 
-int FindDarkestInRange(const uint8_t* palette, int low, int high) {
-  return DarkestEntry(PrepareMatchPalette(palette), low, high, low);
-}
-
-// An entry must be nearer than the square root of 2 times the target's
-// distance from black (toward black, from the fade colour); a target at that
-// colour never finds one.
-static constexpr int32_t kBoundFactor = 2;
-
-int NearestInRange(int32_t red, int32_t green, int32_t blue, const MatchPalette& palette, int low,
-                   int high, int fallback) {
-  int32_t bound = BoundFromBlack(kBoundFactor, red, green, blue);
-  return NearestEntryInRange(palette, red, green, blue, low, high, bound, fallback);
-}
-
 void DrawTableLine(const uint8_t* table, int line) {
   for (int x = 0; x < 256; x++) PutScreenByte(line * kScreenWidth + x, table[x]);
-}
-
-// Only the measure of the run is prepared: a plain run converts nothing to
-// OKLab, a perceived one orders nothing by sums.
-RangeMatch::RangeMatch(const std::array<int32_t, 3>& origin, bool perceived)
-    : origin_(origin), perceived_(perceived) {
-  const uint8_t* palette = generator.palette.data();
-  // A run always leaves an entry to choose: the "none" of these searches
-  // is never given.
-  if (perceived) {
-    labOrigin_ = ToLab(origin[0], origin[1], origin[2]);
-    lab_ = OrderByLightness(palette, generator.choosable);
-    fallback_ = NearestLabEntry(lab_, labOrigin_, 0);
-  } else {
-    order_ = OrderBySum(palette, generator.choosable);
-    fallback_ = NearestEntry(order_.slots, origin[0], origin[1], origin[2], 0, order_.count - 1, 0);
-  }
-}
-
-int RangeMatch::operator()(int32_t red, int32_t green, int32_t blue, int near) const {
-  if (perceived_) {
-    LabColor target = ToLab(red, green, blue);
-    return NearestLabEntry(lab_, target, kBoundFactor * LabMeasure(target, labOrigin_), fallback_,
-                           near);
-  }
-  int32_t bound = BoundFrom(kBoundFactor, red, green, blue, origin_[0], origin_[1], origin_[2]);
-  return NearestEntryNear(order_, red, green, blue, near, bound, fallback_);
 }
 
 // The colours are shaded and matched in contiguous slices of the palette,
@@ -78,58 +36,68 @@ namespace {
 // The barrier's completion: the lines of the next step, counted in drawn
 // (which orders nothing: the barrier does).
 struct DrawNextStep {
+  const LumbrelSettings* settings;
+  const ShadeLevels* levels;
   std::atomic<int>* drawn;
   void operator()() noexcept {
-    const int n = generator.numLevels, step = drawn->load(std::memory_order_relaxed);
-    if (generator.doSaturation) DrawTableLine(generator.shadeLevels[n - 1 - step], n - 1 - step);
-    if (generator.doIntensity) DrawTableLine(generator.shadeLevels[n + step], n + step);
+    const int n = settings->numLevels, step = drawn->load(std::memory_order_relaxed);
+    if (settings->doSaturation) DrawTableLine(levels->level[n - 1 - step], n - 1 - step);
+    if (settings->doIntensity) DrawTableLine(levels->level[n + step], n + step);
     drawn->store(step + 1, std::memory_order_relaxed);
   }
 };
 
+// What the slices share: what they read, the one matcher they all ask (it
+// is const), and the levels they fill.
 struct ShadeRun {
-  const RangeMatch& towardWhiteEntry;
-  const RangeMatch& towardFadeEntry;
+  const LumbrelSettings& settings;
+  const Palette& palette;
+  const std::array<bool, 256>& choosable;
+  const Matcher& match;
+  const MatchOrigin black;  // toward white
+  const MatchOrigin fade;   // toward black
+  ShadeLevels& levels;
   std::atomic<int> stepsDrawn{0};
-  std::barrier<DrawNextStep> stepDone{kSlices, DrawNextStep{&stepsDrawn}};
+  std::barrier<DrawNextStep> stepDone{kSlices, DrawNextStep{&settings, &levels, &stepsDrawn}};
 
   // Both ramps of the colours first..last, step by step, arriving at the
   // barrier once for each of the slices they make.
   void BuildColors(int first, int last) {
-    const int n = generator.numLevels;
-    const uint8_t* palette = generator.palette.data();
-    const std::array<int32_t, 3>& fade = generator.fade.color;
+    const int n = settings.numLevels;
     const int slices = (last + 1 - first) / kSliceColors;
+    // Read once: for all the compiler knows, a byte stored in the lines
+    // could change what lies behind a reference.
+    const std::array<int32_t, 3> toward = settings.fade.color;
+    const bool intensity = settings.doIntensity, saturation = settings.doSaturation;
+    const uint8_t* colors = palette.colors.data();
+    const Matcher& matcher = match;
+    const MatchOrigin towardFade = fade, fromBlack = black;
     int nearBlack[256], nearWhite[256];
     int kept[256], keptCount = 0;
     for (int c = first; c <= last; c++) {
-      bool choosable = generator.choosable[c];
-      nearBlack[c] = choosable ? c : towardFadeEntry.Fallback();
-      nearWhite[c] = choosable ? c : towardWhiteEntry.Fallback();
-      if (generator.kept[c]) kept[keptCount++] = c;
+      nearBlack[c] = choosable[c] ? c : fade.nearest;
+      nearWhite[c] = choosable[c] ? c : black.nearest;
+      if (settings.kept[c]) kept[keptCount++] = c;
     }
     std::optional<std::barrier<DrawNextStep>::arrival_token> arrived;
     for (int step = 0; step < n; step++) {
-      // The shaded value of every component value at this step, per
-      // component toward the fade colour's term.
-      int32_t darker[3][256];
-      int32_t paler[256];
-      for (int x = 0; x < 256; x++) {
-        for (int k = 0; k < 3; k++) darker[k][x] = ((n - step) * x + step * fade[k] + n / 2) / n;
-        paler[x] = x + ((255 - x) * step + n / 2) / n;
-      }
-      uint8_t* towardWhite = generator.shadeLevels[n - 1 - step];
-      uint8_t* towardBlack = generator.shadeLevels[n + step];
+      uint8_t* towardWhite = levels.level[n - 1 - step];
+      uint8_t* towardBlack = levels.level[n + step];
       for (int c = first; c <= last; c++) {
-        const uint8_t* color = palette + 3 * c;
-        if (generator.doIntensity) {
-          nearBlack[c] = towardFadeEntry(darker[0][color[0]], darker[1][color[1]],
-                                         darker[2][color[2]], nearBlack[c]);
+        const uint8_t* color = colors + 3 * c;
+        if (intensity) {
+          // Each component toward the fade colour's term.
+          auto darker = [&](int k) {
+            return ((n - step) * color[k] + step * toward[k] + n / 2) / n;
+          };
+          nearBlack[c] =
+              matcher.NearestWithin({darker(0), darker(1), darker(2)}, towardFade, nearBlack[c]);
           towardBlack[c] = static_cast<uint8_t>(nearBlack[c]);
         }
-        if (generator.doSaturation) {
+        if (saturation) {
+          auto paler = [&](int k) { return color[k] + ((255 - color[k]) * step + n / 2) / n; };
           nearWhite[c] =
-              towardWhiteEntry(paler[color[0]], paler[color[1]], paler[color[2]], nearWhite[c]);
+              matcher.NearestWithin({paler(0), paler(1), paler(2)}, fromBlack, nearWhite[c]);
           towardWhite[c] = static_cast<uint8_t>(nearWhite[c]);
         }
       }
@@ -157,11 +125,19 @@ struct ShadeRun {
 }  // namespace
 
 // Toward black the fade colour stands in black's place.
-void BuildShadeLevels() {
-  const auto towardWhiteEntry =
-      std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0}, generator.perceived);
-  const auto towardFadeEntry = std::make_unique<RangeMatch>(generator.fade.color, generator.perceived);
-  ShadeRun run{*towardWhiteEntry, *towardFadeEntry};
+std::unique_ptr<ShadeLevels> BuildShadeLevels(const LumbrelSettings& settings,
+                                              const Palette& palette,
+                                              const std::array<bool, 256>& choosable) {
+  auto levels = std::make_unique<ShadeLevels>();
+  const Matcher match(palette, choosable, TableRule(settings.perceived));
+  const std::array<int32_t, 3>& fade = settings.fade.color;
+  ShadeRun run{settings,
+               palette,
+               choosable,
+               match,
+               match.From({0, 0, 0}),
+               match.From({fade[0], fade[1], fade[2]}),
+               *levels};
   std::thread others[kSlices - 1];
   int started = 0;
   try {
@@ -174,6 +150,7 @@ void BuildShadeLevels() {
   }
   run.BuildColors(started * kSliceColors, 255);
   for (int t = 0; t < started; t++) others[t].join();
+  return levels;
 }
 
 }  // namespace lumbrel

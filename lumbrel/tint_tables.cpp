@@ -3,7 +3,6 @@
 // choosable entries like the shade levels (a kept entry stays itself), and
 // drawn below them.
 #include <cmath>
-#include <memory>
 
 #include "lumbrel/lumbrel.h"
 
@@ -27,48 +26,53 @@ static int32_t Component(double value) {
 // custom tables what is left above line 199 (inverted gray) or through it.
 static int TableLines(int start, int lastLine) { return start <= 183 ? 16 : lastLine - start; }
 
-void BuildTintTables() {
-  const uint8_t* palette = generator.palette.data();
-  const auto nearest =
-      std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0}, generator.perceived);
+TintTables BuildTintTables(const LumbrelSettings& settings, const Palette& palette,
+                           const std::array<bool, 256>& choosable) {
+  TintTables tables;
+  const Matcher nearest(palette, choosable, TableRule(settings.perceived));
+  const MatchOrigin black = nearest.From({0, 0, 0});
   auto match = [&](int32_t red, int32_t green, int32_t blue) {
-    return static_cast<uint8_t>((*nearest)(red, green, blue, nearest->Fallback()));
+    return static_cast<uint8_t>(nearest.NearestWithin({red, green, blue}, black, black.nearest));
   };
   for (int c = 0; c < 256; c++) {
-    if (generator.kept[c]) {
-      for (uint8_t* map : {generator.redMap, generator.greenMap, generator.blueMap,
-                           generator.grayMap, generator.inverseGrayMap, generator.customMap}) {
+    if (settings.kept[c]) {
+      for (uint8_t* map : {tables.redMap, tables.greenMap, tables.blueMap, tables.grayMap,
+                           tables.inverseGrayMap, tables.customMap}) {
         map[c] = static_cast<uint8_t>(c);
       }
       continue;
     }
-    const double luminance = TintLuminance(palette[3 * c], palette[3 * c + 1], palette[3 * c + 2]);
+    const uint8_t* color = palette.Color(c);
+    const double luminance = TintLuminance(color[0], color[1], color[2]);
     const int32_t v = Component(luminance * 255);
-    if (generator.makeRed) generator.redMap[c] = match(v, 0, 0);
-    if (generator.makeGreen) generator.greenMap[c] = match(0, v, 0);
-    if (generator.makeBlue) generator.blueMap[c] = match(0, 0, v);
-    if (generator.makeGray) generator.grayMap[c] = match(v, v, v);
-    if (generator.makeInverseGray) {
+    if (settings.makeRed) tables.redMap[c] = match(v, 0, 0);
+    if (settings.makeGreen) tables.greenMap[c] = match(0, v, 0);
+    if (settings.makeBlue) tables.blueMap[c] = match(0, 0, v);
+    if (settings.makeGray) tables.grayMap[c] = match(v, v, v);
+    if (settings.makeInverseGray) {
       const int32_t w = Component((1 - luminance) * 255);
-      generator.inverseGrayMap[c] = match(w, w, w);
+      tables.inverseGrayMap[c] = match(w, w, w);
     }
-    if (generator.makeCustom) {
+    if (settings.makeCustom) {
       auto tinted = [&](int32_t term) { return Component(term * (1.0 / 256) * luminance * 255); };
-      generator.customMap[c] = match(tinted(generator.customRed), tinted(generator.customGreen),
-                                     tinted(generator.customBlue));
+      tables.customMap[c] = match(tinted(settings.customRed), tinted(settings.customGreen),
+                                  tinted(settings.customBlue));
     }
   }
+  return tables;
+}
 
-  int line = 2 * generator.numLevels;
+void DrawTintTables(const LumbrelSettings& settings, const TintTables& tables) {
+  int line = 2 * settings.numLevels;
   auto draw = [&line](const uint8_t* table, int lines) {
     for (int k = 0; k < lines; k++) DrawTableLine(table, line++);
   };
-  if (generator.makeRed) draw(generator.redMap, 16);
-  if (generator.makeGreen) draw(generator.greenMap, 16);
-  if (generator.makeBlue) draw(generator.blueMap, 16);
-  if (generator.makeGray) draw(generator.grayMap, 16);
-  if (generator.makeInverseGray) draw(generator.inverseGrayMap, TableLines(line, 199));
-  if (generator.makeCustom) draw(generator.customMap, TableLines(line, 200));
+  if (settings.makeRed) draw(tables.redMap, 16);
+  if (settings.makeGreen) draw(tables.greenMap, 16);
+  if (settings.makeBlue) draw(tables.blueMap, 16);
+  if (settings.makeGray) draw(tables.grayMap, 16);
+  if (settings.makeInverseGray) draw(tables.inverseGrayMap, TableLines(line, 199));
+  if (settings.makeCustom) draw(tables.customMap, TableLines(line, 200));
 }
 
 }  // namespace lumbrel

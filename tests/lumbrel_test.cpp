@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -56,22 +56,22 @@ std::string Joined(const std::vector<std::string>& arguments) {
 // The command line
 
 struct Parsed {
-  int result;
+  std::optional<LumbrelSettings> settings;
   std::string output;
 };
 
 Parsed Parse(const std::vector<std::string>& arguments) {
-  generator = GeneratorSettings{};
   Argv argv(arguments);
-  int result = 0;
+  Parsed parsed;
   Outcome outcome =
-      RunCatchingExit([&] { result = ParseArguments(argv.argc(), argv.pointers.data()); });
+      RunCatchingExit([&] { parsed.settings = ParseArguments(argv.argc(), argv.pointers.data()); });
   EXPECT_FALSE(outcome.exited) << Joined(arguments);
-  return {result, outcome.output};
+  parsed.output = outcome.output;
+  return parsed;
 }
 
 // Every field the command line sets, on one line for readable differences.
-std::string Options(const GeneratorSettings& s) {
+std::string Options(const LumbrelSettings& s) {
   std::ostringstream out;
   out << "low " << s.lowColor << " high " << s.highColor << " intensity " << s.doIntensity
       << " saturation " << s.doSaturation << " R" << s.makeRed << " G" << s.makeGreen << " B"
@@ -90,7 +90,7 @@ std::string Options(const GeneratorSettings& s) {
   return out.str();
 }
 
-using Change = std::function<void(GeneratorSettings&)>;
+using Change = std::function<void(LumbrelSettings&)>;
 
 TEST(LumbrelParse, ArgumentListsAndTheSettingsTheyGive) {
   struct Case {
@@ -187,14 +187,16 @@ TEST(LumbrelParse, ArgumentListsAndTheSettingsTheyGive) {
       {{"-L5K9", "4", "pic.lbm"}, [](auto& s) { s.lowColor = 5; }},  // the number ends it
   };
   for (const auto& c : cases) {
-    auto expected = std::make_unique<GeneratorSettings>();
-    expected->numLevels = 4;
-    expected->pictureName = "pic.lbm";
-    c.change(*expected);
+    LumbrelSettings expected;
+    expected.numLevels = 4;
+    expected.pictureName = "pic.lbm";
+    c.change(expected);
     Parsed parsed = Parse(c.arguments);
-    EXPECT_EQ(parsed.result, 0) << Joined(c.arguments);
+    EXPECT_TRUE(parsed.settings) << Joined(c.arguments);
     EXPECT_EQ(parsed.output, "") << Joined(c.arguments);
-    EXPECT_EQ(Options(generator), Options(*expected)) << Joined(c.arguments);
+    if (parsed.settings) {
+      EXPECT_EQ(Options(*parsed.settings), Options(expected)) << Joined(c.arguments);
+    }
   }
 }
 
@@ -251,7 +253,7 @@ TEST(LumbrelParse, FailingListsPrintTheUsageOrTheLevelMessage) {
   };
   for (const auto& c : cases) {
     Parsed parsed = Parse(c.arguments);
-    EXPECT_EQ(parsed.result, -1) << Joined(c.arguments);
+    EXPECT_FALSE(parsed.settings) << Joined(c.arguments);
     EXPECT_EQ(parsed.output, c.output) << Joined(c.arguments);
   }
 }
@@ -260,7 +262,6 @@ TEST(LumbrelParse, FailingListsPrintTheUsageOrTheLevelMessage) {
 // Matching and tables
 
 using Rgb = std::array<uint8_t, 3>;
-using Palette = std::array<uint8_t, 768>;
 
 Rgb Grey(int value) {
   uint8_t v = static_cast<uint8_t>(value);
@@ -270,9 +271,9 @@ Rgb Grey(int value) {
 // The colours at indices 0, 1, ..., and rest everywhere after them.
 Palette PaletteOf(const std::vector<std::pair<int, Rgb>>& placed, Rgb rest) {
   Palette palette;
-  for (int i = 0; i < 256; i++) std::copy(rest.begin(), rest.end(), palette.begin() + 3 * i);
+  for (int i = 0; i < 256; i++) std::copy(rest.begin(), rest.end(), palette.colors.begin() + 3 * i);
   for (const auto& [index, color] : placed)
-    std::copy(color.begin(), color.end(), palette.begin() + 3 * index);
+    std::copy(color.begin(), color.end(), palette.colors.begin() + 3 * index);
   return palette;
 }
 
@@ -284,7 +285,7 @@ Palette PaletteInOrder(const std::vector<Rgb>& colors, Rgb rest) {
 
 int IndexOf(const Palette& palette, Rgb color) {
   for (int i = 0; i < 256; i++) {
-    if (std::equal(color.begin(), color.end(), palette.begin() + 3 * i)) return i;
+    if (std::equal(color.begin(), color.end(), palette.Color(i))) return i;
   }
   ADD_FAILURE() << "no entry " << int{color[0]} << "," << int{color[1]} << "," << int{color[2]};
   return -1;
@@ -295,16 +296,19 @@ int IndexOf(const Palette& palette, Rgb color) {
 Palette RandomPalette(unsigned seed) {
   std::mt19937 random(seed);
   Palette palette;
-  for (auto& component : palette) component = static_cast<uint8_t>(random() % 6 * 51);
+  for (auto& component : palette.colors) component = static_cast<uint8_t>(random() % 6 * 51);
   for (int k = 0; k < 4; k++) {
     int i = static_cast<int>(random() % 256);
-    palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = 0;
+    palette.colors[3 * i] = palette.colors[3 * i + 1] = palette.colors[3 * i + 2] = 0;
   }
   return palette;
 }
 
 std::vector<uint8_t> Bytes256(const uint8_t* table) { return {table, table + 256}; }
 
+// The entry nearest black is the answer for a target that finds nothing
+// within its bound, as black itself does: here the inverted gray of entry
+// 255, which is white.
 TEST(LumbrelMatching, DarkestIsTheSmallestSumOfSquaresLowestIndexFirst) {
   const Palette palette = PaletteOf({{1, {3, 0, 0}},
                                      {2, {0, 3, 0}},
@@ -323,12 +327,16 @@ TEST(LumbrelMatching, DarkestIsTheSmallestSumOfSquaresLowestIndexFirst) {
       {0, 0, 0},     // a white entry alone is still the darkest of its range
       {10, 200, 10}  // all white: the first one
   };
+  LumbrelSettings settings;
+  settings.makeInverseGray = true;
   for (const auto& c : cases) {
-    EXPECT_EQ(FindDarkestInRange(palette.data(), c.low, c.high), c.darkest)
-        << c.low << ".." << c.high;
+    const TintTables tables = BuildTintTables(settings, palette, EntriesFromTo(c.low, c.high));
+    EXPECT_EQ(tables.inverseGrayMap[255], c.darkest) << c.low << ".." << c.high;
   }
 }
 
+// lumbrel's rule through the matcher: an entry only below twice the
+// target's squared distance from black, ties to the lowest index.
 TEST(LumbrelMatching, NearestWithinTheBoundLowestIndexOnTies) {
   const Palette palette = PaletteOf({{0, {0, 0, 0}},
                                      {1, {90, 100, 100}},
@@ -338,11 +346,11 @@ TEST(LumbrelMatching, NearestWithinTheBoundLowestIndexOnTies) {
                                      {5, {10, 10, 10}},
                                      {6, {10, 10, 9}}},
                                     {255, 255, 255});
-  const MatchPalette columns = PrepareMatchPalette(palette.data());
   struct Case {
     Rgb target;
     int low, high, expected;
   };
+  // In place of the entry nearest black, one that no search gives.
   const int fallback = 77;
   const Case cases[] = {
       {{100, 100, 100}, 0, 255, 3},  // the first of two exact entries
@@ -356,9 +364,10 @@ TEST(LumbrelMatching, NearestWithinTheBoundLowestIndexOnTies) {
       {{100, 100, 100}, 7, 255, fallback},  // white lies beyond the bound
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(
-        NearestInRange(c.target[0], c.target[1], c.target[2], columns, c.low, c.high, fallback),
-        c.expected)
+    const Matcher match(palette, EntriesFromTo(c.low, c.high), TableRule(false));
+    MatchOrigin black = match.From({0, 0, 0});
+    black.nearest = fallback;
+    EXPECT_EQ(match.NearestWithin({c.target[0], c.target[1], c.target[2]}, black), c.expected)
         << int{c.target[0]} << "," << int{c.target[1]} << "," << int{c.target[2]} << " in " << c.low
         << ".." << c.high;
   }
@@ -376,41 +385,40 @@ void AddWithNeighbours(std::vector<Rgb>& colors, const std::function<Rgb(int)>& 
 TEST(LumbrelShadeLevels, FourLevelsOfAGreyAndOfBlack) {
   std::vector<Rgb> colors = {{255, 0, 255}, Grey(100), Grey(0), Grey(0)};
   AddWithNeighbours(colors, Grey, {75, 50, 25, 139, 178, 216, 64, 128, 191});
-  generator = GeneratorSettings{};
-  generator.palette = PaletteInOrder(colors, {255, 0, 255});
-  generator.numLevels = 4;
-  BuildShadeLevels();
-  auto grey = [&](int value) { return IndexOf(generator.palette, Grey(value)); };
+  const Palette palette = PaletteInOrder(colors, {255, 0, 255});
+  LumbrelSettings settings;
+  settings.numLevels = 4;
+  const auto levels = BuildShadeLevels(settings, palette, EntriesFromTo(0, 255));
+  auto grey = [&](int value) { return IndexOf(palette, Grey(value)); };
   // Levels 0 to 3 toward white (palest first), 4 to 7 toward black; a grey
   // of 100 steps to 139, 178, 216 and to 75, 50, 25; black becomes the grey
   // ramp 64, 128, 191 toward white and stays the darkest entry (2, not 3).
   const int forGrey[8] = {grey(216), grey(178), grey(139), 1, 1, grey(75), grey(50), grey(25)};
   const int forBlack[8] = {grey(191), grey(128), grey(64), 2, 2, 2, 2, 2};
   for (int level = 0; level < 8; level++) {
-    EXPECT_EQ(generator.shadeLevels[level][1], forGrey[level]) << "level " << level;
-    EXPECT_EQ(generator.shadeLevels[level][2], forBlack[level]) << "level " << level;
-    EXPECT_EQ(generator.shadeLevels[level][3], forBlack[level]) << "level " << level;
+    EXPECT_EQ(levels->level[level][1], forGrey[level]) << "level " << level;
+    EXPECT_EQ(levels->level[level][2], forBlack[level]) << "level " << level;
+    EXPECT_EQ(levels->level[level][3], forBlack[level]) << "level " << level;
   }
 }
 
 TEST(LumbrelShadeLevels, OneLevelMatchesEachColorInTheRange) {
-  generator = GeneratorSettings{};
-  generator.palette = PaletteOf({{0, {0, 0, 0}},
-                                 {5, {40, 40, 40}},
-                                 {9, {200, 0, 200}},
-                                 {10, {200, 200, 200}},
-                                 {11, {40, 40, 40}},
-                                 {12, {40, 40, 40}},
-                                 {13, {100, 0, 0}},
-                                 {15, {0, 60, 0}},
-                                 {20, {0, 200, 0}},
-                                 {21, {0, 201, 0}},
-                                 {30, {105, 0, 0}},
-                                 {31, {0, 0, 30}}},
-                                {250, 250, 250});
-  generator.numLevels = 1;
-  generator.choosable = EntriesFromTo(10, 20);
-  BuildShadeLevels();
+  const Palette palette = PaletteOf({{0, {0, 0, 0}},
+                                     {5, {40, 40, 40}},
+                                     {9, {200, 0, 200}},
+                                     {10, {200, 200, 200}},
+                                     {11, {40, 40, 40}},
+                                     {12, {40, 40, 40}},
+                                     {13, {100, 0, 0}},
+                                     {15, {0, 60, 0}},
+                                     {20, {0, 200, 0}},
+                                     {21, {0, 201, 0}},
+                                     {30, {105, 0, 0}},
+                                     {31, {0, 0, 30}}},
+                                    {250, 250, 250});
+  LumbrelSettings settings;
+  settings.numLevels = 1;
+  const auto levels = BuildShadeLevels(settings, palette, EntriesFromTo(10, 20));
   // Inside the range an entry goes to the first entry of its own colour;
   // outside it to the nearest inside within the bound, else to the darkest
   // entry of the range, 15.
@@ -419,22 +427,28 @@ TEST(LumbrelShadeLevels, OneLevelMatchesEachColorInTheRange) {
                                           {20, 20}, {21, 20}, {30, 13}, {31, 15}};
   for (int level = 0; level < 2; level++) {
     for (auto [color, index] : expected) {
-      EXPECT_EQ(generator.shadeLevels[level][color], index)
-          << "level " << level << " colour " << color;
+      EXPECT_EQ(levels->level[level][color], index) << "level " << level << " colour " << color;
     }
   }
 }
 
-// A match measures as it was made to, whatever the settings say later: by
-// RGB distance a grey of 128 is nearest a bluish grey (1024 against 1452),
-// by perceived colour the lighter grey, which differs in lightness alone.
-TEST(LumbrelShadeLevels, AMatchKeepsTheMeasureItWasMadeWith) {
-  generator = GeneratorSettings{};
-  generator.palette = PaletteOf({{1, {128, 128, 160}}, {2, {150, 150, 150}}}, {0, 0, 0});
+// The levels match by the measure the settings name: by RGB distance a grey
+// of 128 is nearest a bluish grey (1024 against 1452), by perceived colour
+// the lighter grey, which differs in lightness alone. The first step of
+// either ramp is the colour itself, here the grey of 128, which is not
+// choosable.
+TEST(LumbrelShadeLevels, TheLevelsMatchByTheMeasureOfTheSettings) {
+  const Palette palette =
+      PaletteOf({{0, Grey(128)}, {1, {128, 128, 160}}, {2, {150, 150, 150}}}, {0, 0, 0});
   for (bool perceived : {false, true}) {
-    const auto match = std::make_unique<RangeMatch>(std::array<int32_t, 3>{0, 0, 0}, perceived);
-    generator.perceived = !perceived;
-    EXPECT_EQ((*match)(128, 128, 128, 1), perceived ? 2 : 1) << "perceived " << perceived;
+    LumbrelSettings settings;
+    settings.numLevels = 1;
+    settings.perceived = perceived;
+    const auto levels = BuildShadeLevels(settings, palette, EntriesFromTo(1, 255));
+    for (int level = 0; level < 2; level++) {
+      EXPECT_EQ(levels->level[level][0], perceived ? 2 : 1)
+          << "perceived " << perceived << " level " << level;
+    }
   }
 }
 
@@ -446,39 +460,39 @@ TEST(LumbrelShadeLevels, AMatchKeepsTheMeasureItWasMadeWith) {
 // holds each of those colours exactly, out of order, and beside them the
 // colours that rounding down or up would give.
 TEST(LumbrelShadeLevels, FadeLevelsStepTowardTheFadeColour) {
-  generator = GeneratorSettings{};
-  generator.palette = PaletteOf({{1, {101, 98, 7}},
-                                 {2, {175, 32, 39}},
-                                 {3, {126, 76, 18}},
-                                 {4, {151, 54, 29}},
-                                 {5, {125, 76, 17}},
-                                 {6, {150, 54, 28}},
-                                 {7, {176, 32, 40}}},
-                                {0, 0, 0});
-  generator.numLevels = 4;
-  generator.fade.color = {200, 10, 50};
-  generator.fade.given = {true, true, true};
-  BuildShadeLevels();
+  const Palette palette = PaletteOf({{1, {101, 98, 7}},
+                                     {2, {175, 32, 39}},
+                                     {3, {126, 76, 18}},
+                                     {4, {151, 54, 29}},
+                                     {5, {125, 76, 17}},
+                                     {6, {150, 54, 28}},
+                                     {7, {176, 32, 40}}},
+                                    {0, 0, 0});
+  LumbrelSettings settings;
+  settings.numLevels = 4;
+  settings.fade.color = {200, 10, 50};
+  settings.fade.given = {true, true, true};
+  const auto levels = BuildShadeLevels(settings, palette, EntriesFromTo(0, 255));
   const int expected[4] = {1, 3, 4, 2};
   for (int step = 0; step < 4; step++)
-    EXPECT_EQ(generator.shadeLevels[4 + step][1], expected[step]) << "step " << step;
+    EXPECT_EQ(levels->level[4 + step][1], expected[step]) << "step " << step;
 }
 
 TEST(LumbrelShadeLevels, ARangeOfOneEntryIsEveryByte) {
-  generator = GeneratorSettings{};
-  generator.palette = RandomPalette(7);
-  generator.numLevels = 3;
-  generator.choosable = EntriesFromTo(42, 42);
-  generator.makeRed = generator.makeGreen = generator.makeBlue = generator.makeGray =
-      generator.makeInverseGray = generator.makeCustom = true;
-  generator.customRed = generator.customGreen = generator.customBlue = 256;
-  BuildShadeLevels();
-  BuildTintTables();
+  const Palette palette = RandomPalette(7);
+  LumbrelSettings settings;
+  settings.numLevels = 3;
+  settings.makeRed = settings.makeGreen = settings.makeBlue = settings.makeGray =
+      settings.makeInverseGray = settings.makeCustom = true;
+  settings.customRed = settings.customGreen = settings.customBlue = 256;
+  const std::array<bool, 256> choosable = EntriesFromTo(42, 42);
+  const auto levels = BuildShadeLevels(settings, palette, choosable);
+  const TintTables tints = BuildTintTables(settings, palette, choosable);
   const std::vector<uint8_t> all42(256, 42);
   for (int level = 0; level < 6; level++)
-    EXPECT_EQ(Bytes256(generator.shadeLevels[level]), all42) << "level " << level;
-  for (const uint8_t* table : {generator.redMap, generator.greenMap, generator.blueMap,
-                               generator.grayMap, generator.inverseGrayMap, generator.customMap})
+    EXPECT_EQ(Bytes256(levels->level[level]), all42) << "level " << level;
+  for (const uint8_t* table : {tints.redMap, tints.greenMap, tints.blueMap, tints.grayMap,
+                               tints.inverseGrayMap, tints.customMap})
     EXPECT_EQ(Bytes256(table), all42);
 }
 
@@ -502,11 +516,10 @@ Palette TintPalette() {
 }
 
 TEST(LumbrelTintTables, WorkedValuesOfTheTargets) {
-  generator = GeneratorSettings{};
-  generator.palette = TintPalette();
-  generator.makeRed = generator.makeBlue = generator.makeGray = generator.makeInverseGray = true;
-  BuildTintTables();
-  const Palette& p = generator.palette;
+  const Palette p = TintPalette();
+  LumbrelSettings settings;
+  settings.makeRed = settings.makeBlue = settings.makeGray = settings.makeInverseGray = true;
+  const TintTables tints = BuildTintTables(settings, p, EntriesFromTo(0, 255));
   const int white = 0, red = 1, blue = 2, grey = 3, black = 4, darkest = 4;
   struct Case {
     const char* table;
@@ -515,18 +528,18 @@ TEST(LumbrelTintTables, WorkedValuesOfTheTargets) {
     int expected;
   };
   const Case cases[] = {
-      {"red", generator.redMap, white, IndexOf(p, {254, 0, 0})},
-      {"red", generator.redMap, red, IndexOf(p, {75, 0, 0})},
-      {"red", generator.redMap, grey, IndexOf(p, {127, 0, 0})},
-      {"red", generator.redMap, black, darkest},
-      {"blue", generator.blueMap, blue, IndexOf(p, {0, 0, 28})},
-      {"blue", generator.blueMap, black, darkest},
-      {"gray", generator.grayMap, grey, IndexOf(p, Grey(127))},
-      {"gray", generator.grayMap, black, darkest},
-      {"inverted gray", generator.inverseGrayMap, white, darkest},  // w = 0
-      {"inverted gray", generator.inverseGrayMap, red, IndexOf(p, Grey(179))},
-      {"inverted gray", generator.inverseGrayMap, grey, IndexOf(p, Grey(127))},
-      {"inverted gray", generator.inverseGrayMap, black, white},  // w = 255
+      {"red", tints.redMap, white, IndexOf(p, {254, 0, 0})},
+      {"red", tints.redMap, red, IndexOf(p, {75, 0, 0})},
+      {"red", tints.redMap, grey, IndexOf(p, {127, 0, 0})},
+      {"red", tints.redMap, black, darkest},
+      {"blue", tints.blueMap, blue, IndexOf(p, {0, 0, 28})},
+      {"blue", tints.blueMap, black, darkest},
+      {"gray", tints.grayMap, grey, IndexOf(p, Grey(127))},
+      {"gray", tints.grayMap, black, darkest},
+      {"inverted gray", tints.inverseGrayMap, white, darkest},  // w = 0
+      {"inverted gray", tints.inverseGrayMap, red, IndexOf(p, Grey(179))},
+      {"inverted gray", tints.inverseGrayMap, grey, IndexOf(p, Grey(127))},
+      {"inverted gray", tints.inverseGrayMap, black, white},  // w = 255
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.map[c.color], c.expected) << c.table << " of colour " << c.color;
@@ -544,27 +557,25 @@ TEST(LumbrelTintTables, CustomTermsWrapToTheirLowEightBits) {
       {256, 0, 0, {254, 0, 0}},  // a factor of 1
   };
   for (const auto& c : cases) {
-    generator = GeneratorSettings{};
-    generator.palette = TintPalette();
-    generator.makeCustom = true;
-    generator.customRed = c.red, generator.customGreen = c.green, generator.customBlue = c.blue;
-    BuildTintTables();
-    EXPECT_EQ(generator.customMap[0], IndexOf(generator.palette, c.targetForWhite)) << c.red;
+    const Palette palette = TintPalette();
+    LumbrelSettings settings;
+    settings.makeCustom = true;
+    settings.customRed = c.red, settings.customGreen = c.green, settings.customBlue = c.blue;
+    const TintTables tints = BuildTintTables(settings, palette, EntriesFromTo(0, 255));
+    EXPECT_EQ(tints.customMap[0], IndexOf(palette, c.targetForWhite)) << c.red;
   }
 }
 
 TEST(LumbrelTintTables, CustomTermsOf256AreTheGrayAndRedTables) {
   for (unsigned seed : {1u, 2u, 3u}) {
     for (bool gray : {true, false}) {
-      generator = GeneratorSettings{};
-      generator.palette = RandomPalette(seed);
-      generator.choosable = EntriesFromTo(3, 250);
-      generator.makeRed = generator.makeGray = generator.makeCustom = true;
-      generator.customRed = 256;
-      generator.customGreen = generator.customBlue = gray ? 256 : 0;
-      BuildTintTables();
-      EXPECT_EQ(Bytes256(generator.customMap),
-                Bytes256(gray ? generator.grayMap : generator.redMap))
+      LumbrelSettings settings;
+      settings.makeRed = settings.makeGray = settings.makeCustom = true;
+      settings.customRed = 256;
+      settings.customGreen = settings.customBlue = gray ? 256 : 0;
+      const TintTables tints =
+          BuildTintTables(settings, RandomPalette(seed), EntriesFromTo(3, 250));
+      EXPECT_EQ(Bytes256(tints.customMap), Bytes256(gray ? tints.grayMap : tints.redMap))
           << "seed " << seed << (gray ? " gray" : " red");
     }
   }
@@ -573,22 +584,24 @@ TEST(LumbrelTintTables, CustomTermsOf256AreTheGrayAndRedTables) {
 // ---------------------------------------------------------------------------
 // Kept and excluded entries
 
-// -L, -H, -K and -E as the run turns them into the entries it may choose.
-void ChooseAs(int low, int high, const std::vector<int>& kept, const std::vector<int>& excluded) {
-  generator.lowColor = low;
-  generator.highColor = high;
-  for (int e : kept) generator.kept[e] = true;
-  for (int e : excluded) generator.excluded[e] = true;
-  generator.choosable =
-      ChoosableEntries(low, high, generator.kept, generator.excluded, "p.lbm", 256);
+// -L, -H, -K and -E in the settings, and the entries the run may then
+// choose.
+std::array<bool, 256> ChooseAs(LumbrelSettings* settings, int low, int high,
+                               const std::vector<int>& kept, const std::vector<int>& excluded) {
+  settings->lowColor = low;
+  settings->highColor = high;
+  for (int e : kept) settings->kept[e] = true;
+  for (int e : excluded) settings->excluded[e] = true;
+  return ChoosableEntries(low, high, settings->kept, settings->excluded, "p.lbm", 256);
 }
 
 // No byte of the table names a kept or excluded entry, or one outside the
 // range, but for a kept entry's own column, which holds itself.
-std::string FirstUnchoosable(const uint8_t* table) {
+std::string FirstUnchoosable(const uint8_t* table, const LumbrelSettings& settings,
+                             const std::array<bool, 256>& choosable) {
   for (int c = 0; c < 256; c++) {
-    const bool own = generator.kept[c] && table[c] == c;
-    if (!own && !generator.choosable[table[c]]) {
+    const bool own = settings.kept[c] && table[c] == c;
+    if (!own && !choosable[table[c]]) {
       return "colour " + std::to_string(c) + " takes " + std::to_string(table[c]);
     }
   }
@@ -628,18 +641,18 @@ TEST(LumbrelKeptAndExcluded, WorkedLevelsOnASmallPalette) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.flags) + " colour " + std::to_string(c.color));
-    generator = GeneratorSettings{};
-    generator.palette = palette;
-    generator.numLevels = 4;
-    generator.perceived = c.perceived;
-    ChooseAs(c.low, c.high, c.kept, c.excluded);
-    BuildShadeLevels();
+    LumbrelSettings settings;
+    settings.numLevels = 4;
+    settings.perceived = c.perceived;
+    const std::array<bool, 256> choosable = ChooseAs(&settings, c.low, c.high, c.kept, c.excluded);
+    const auto levels = BuildShadeLevels(settings, palette, choosable);
     for (int step = 0; step < 4; step++) {
-      EXPECT_EQ(generator.shadeLevels[4 + step][c.color], c.towardBlack[step]) << "step " << step;
+      EXPECT_EQ(levels->level[4 + step][c.color], c.towardBlack[step]) << "step " << step;
     }
     for (int level = 0; level < 8; level++) {
-      EXPECT_EQ(FirstUnchoosable(generator.shadeLevels[level]), "") << "level " << level;
-      for (int e : c.kept) EXPECT_EQ(generator.shadeLevels[level][e], e) << "level " << level;
+      EXPECT_EQ(FirstUnchoosable(levels->level[level], settings, choosable), "")
+          << "level " << level;
+      for (int e : c.kept) EXPECT_EQ(levels->level[level][e], e) << "level " << level;
     }
   }
 }
@@ -647,16 +660,16 @@ TEST(LumbrelKeptAndExcluded, WorkedLevelsOnASmallPalette) {
 // The gray of magenta (104) is nearest the grey of 100; with that one kept
 // it goes to the grey of 76, and a kept magenta shows itself.
 TEST(LumbrelKeptAndExcluded, ATintTableKeepsItsKeptEntries) {
-  generator = GeneratorSettings{};
-  generator.palette = PaletteInOrder({Grey(0), Grey(100), Grey(76)}, {255, 0, 255});
-  generator.makeGray = true;
-  EXPECT_EQ((BuildTintTables(), generator.grayMap[8]), 1);
-  ChooseAs(0, 255, {1, 7}, {});
-  BuildTintTables();
-  EXPECT_EQ(generator.grayMap[8], 2);
-  EXPECT_EQ(generator.grayMap[7], 7);
-  EXPECT_EQ(generator.grayMap[1], 1);
-  EXPECT_EQ(FirstUnchoosable(generator.grayMap), "");
+  const Palette palette = PaletteInOrder({Grey(0), Grey(100), Grey(76)}, {255, 0, 255});
+  LumbrelSettings settings;
+  settings.makeGray = true;
+  EXPECT_EQ(BuildTintTables(settings, palette, EntriesFromTo(0, 255)).grayMap[8], 1);
+  const std::array<bool, 256> choosable = ChooseAs(&settings, 0, 255, {1, 7}, {});
+  const TintTables tints = BuildTintTables(settings, palette, choosable);
+  EXPECT_EQ(tints.grayMap[8], 2);
+  EXPECT_EQ(tints.grayMap[7], 7);
+  EXPECT_EQ(tints.grayMap[1], 1);
+  EXPECT_EQ(FirstUnchoosable(tints.grayMap, settings, choosable), "");
 }
 
 // Random palettes full of ties and blacks, random ranges and random kept
@@ -665,14 +678,14 @@ TEST(LumbrelKeptAndExcluded, ATintTableKeepsItsKeptEntries) {
 TEST(LumbrelKeptAndExcluded, TablesAgreeWithThePlainLoop) {
   std::mt19937 random(24);
   for (int round = 0; round < 12; round++) {
-    generator = GeneratorSettings{};
-    generator.palette = RandomPalette(100 + round);
-    generator.numLevels = 4;
-    generator.perceived = round % 3 == 0;
-    if (round % 4 == 1) generator.fade.color = {0, 0, 200};
-    generator.makeRed = generator.makeGreen = generator.makeBlue = generator.makeGray =
-        generator.makeInverseGray = generator.makeCustom = true;
-    generator.customRed = 300, generator.customGreen = 200, generator.customBlue = 100;
+    const Palette palette = RandomPalette(100 + round);
+    LumbrelSettings settings;
+    settings.numLevels = 4;
+    settings.perceived = round % 3 == 0;
+    if (round % 4 == 1) settings.fade.color = {0, 0, 200};
+    settings.makeRed = settings.makeGreen = settings.makeBlue = settings.makeGray =
+        settings.makeInverseGray = settings.makeCustom = true;
+    settings.customRed = 300, settings.customGreen = 200, settings.customBlue = 100;
     const int low = static_cast<int>(random() % 40);
     const int high = 255 - static_cast<int>(random() % 40);
     PlainMarks marks;
@@ -682,19 +695,19 @@ TEST(LumbrelKeptAndExcluded, TablesAgreeWithThePlainLoop) {
       if (roll == 0) kept.push_back(e), marks.kept[e] = true;
       if (roll == 1) excluded.push_back(e), marks.excluded[e] = true;
     }
-    ChooseAs(low, high, kept, excluded);
-    BuildShadeLevels();
-    BuildTintTables();
+    const std::array<bool, 256> choosable = ChooseAs(&settings, low, high, kept, excluded);
+    const auto levels = BuildShadeLevels(settings, palette, choosable);
+    const TintTables tables = BuildTintTables(settings, palette, choosable);
     SCOPED_TRACE("round " + std::to_string(round));
-    const uint8_t* p = generator.palette.data();
+    const uint8_t* p = palette.colors.data();
     EXPECT_EQ(
-        std::vector<uint8_t>(generator.shadeLevels[0], generator.shadeLevels[8]),
-        PlainColormap(p, 4, low, high, true, true, generator.fade.color, generator.perceived, marks));
+        std::vector<uint8_t>(levels->level[0], levels->level[8]),
+        PlainColormap(p, 4, low, high, true, true, settings.fade.color, settings.perceived, marks));
     std::vector<uint8_t> tints;
-    for (const uint8_t* table : {generator.redMap, generator.greenMap, generator.blueMap,
-                                 generator.grayMap, generator.inverseGrayMap, generator.customMap})
+    for (const uint8_t* table : {tables.redMap, tables.greenMap, tables.blueMap, tables.grayMap,
+                                 tables.inverseGrayMap, tables.customMap})
       tints.insert(tints.end(), table, table + 256);
-    const PlainTints all = {true, true, true, true, true, true, 300, 200, 100, generator.perceived,
+    const PlainTints all = {true, true, true, true, true, true, 300, 200, 100, settings.perceived,
                             marks};
     EXPECT_EQ(tints, PlainAltmap(p, low, high, all));
   }
@@ -749,7 +762,7 @@ std::vector<uint8_t> ExpectedScreen(const ScreenCase& c, const Picture& picture)
   auto draw = [&](const uint8_t* table, int line) {
     std::copy(table, table + 256, screen.begin() + line * kScreenWidth);
   };
-  const auto levels = PlainColormap(picture.palette.data(), c.n, c.low, c.high, true, true);
+  const auto levels = PlainColormap(picture.palette.colors.data(), c.n, c.low, c.high, true, true);
   for (int line = c.firstLevelLine; line <= c.lastLevelLine; line++)
     draw(levels.data() + 256 * line, line);
   for (const Band& band : c.bands) {
@@ -762,7 +775,7 @@ std::vector<uint8_t> ExpectedScreen(const ScreenCase& c, const Picture& picture)
                    300,
                    -40,
                    128};
-    const auto table = PlainAltmap(picture.palette.data(), c.low, c.high, one);
+    const auto table = PlainAltmap(picture.palette.colors.data(), c.low, c.high, one);
     for (int k = 0; k < band.count; k++) draw(table.data(), band.first + k);
   }
   return screen;
@@ -789,7 +802,6 @@ class LumbrelScreen : public testing::Test {
   void TearDown() override { std::filesystem::current_path(saved_); }
 
   Outcome Run(const std::vector<std::string>& arguments) {
-    generator = GeneratorSettings{};
     ForgetShownFrame();
     Argv argv(arguments);
     return RunCatchingExit([&] { PlatformExit(LumbrelMain(argv.argc(), argv.pointers.data())); });
@@ -864,7 +876,7 @@ TEST_F(LumbrelScreen, LevelsAndTintTablesOverThePicture) {
   };
   for (const auto& c : cases) {
     Picture picture = MakePicture(c.width, c.height);
-    WriteLbm("p.lbm", picture.pixels.data(), c.width, c.height, picture.palette.data());
+    WriteLbm("p.lbm", picture.pixels.data(), c.width, c.height, picture.palette.colors.data());
     std::vector<std::string> arguments = c.flags;
     arguments.push_back(c.levels);
     arguments.push_back("p.lbm");
@@ -879,7 +891,8 @@ TEST_F(LumbrelScreen, LevelsAndTintTablesOverThePicture) {
     ShownFrame frame;
     ASSERT_TRUE(LastShownFrame(&frame));
     EXPECT_EQ(FirstDifference(frame.pixels, ExpectedScreen(c, picture)), "");
-    for (int i = 0; i < kDacBytes; i++) ASSERT_EQ(frame.dac[i], picture.palette[i] >> 2) << i;
+    for (int i = 0; i < kDacBytes; i++)
+      ASSERT_EQ(frame.dac[i], picture.palette.colors[i] >> 2) << i;
   }
 }
 
@@ -890,8 +903,9 @@ TEST_F(LumbrelScreen, APaletteAloneShowsAsItsSwatches) {
   PictureOrPalette palette;
   GiveSwatchesToPalette(&palette);
   swatches.pixels = palette.pixels;
-  WriteLbm("p.lbm", swatches.pixels.data(), 320, 192, swatches.palette.data());
-  WriteFileBytes("p.pal", std::string(swatches.palette.begin(), swatches.palette.end()));
+  WriteLbm("p.lbm", swatches.pixels.data(), 320, 192, swatches.palette.colors.data());
+  WriteFileBytes("p.pal",
+                 std::string(swatches.palette.colors.begin(), swatches.palette.colors.end()));
   ShownFrame frames[2];
   for (int run = 0; run < 2; run++) {
     const char* input = run ? "p.pal" : "p.lbm";

@@ -1,4 +1,4 @@
-// Plain transcriptions of the generator's matching and tables.
+// Plain transcriptions of lumbrel's matching and tables.
 #include "tests/plain_tables.h"
 
 #include <cmath>

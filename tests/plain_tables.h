@@ -1,4 +1,4 @@
-// Plain transcriptions of the generator's matching and tables, one palette
+// Plain transcriptions of lumbrel's matching and tables, one palette
 // entry at a time with the bound updated as the loop goes: the reference
 // the fast search and the built binary are checked and measured against.
 #pragma once
