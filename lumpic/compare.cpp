@@ -9,7 +9,7 @@
 
 #include "lumpic/lumpic.h"
 #include "base/fatal_error.h"
-#include "match/nearest_color.h"
+#include "match/matcher.h"
 #include "formats/png_write.h"
 
 namespace lumpic {
@@ -169,14 +169,15 @@ std::vector<uint8_t> ComparisonPicture(const char* firstName, std::span<const ui
   RefuseComparisonNoPictureHolds(firstName, first.size(), secondName, second.size());
   const size_t span = Shorter(first, second);
   const size_t rows = (span + kTableBytes - 1) / kTableBytes;
-  const MatchPalette match = PrepareMatchPalette(palette.colors.data());
+  std::array<bool, 256> every;
+  every.fill(true);
+  const Matcher match(palette, every, MatchRule{});
   std::array<uint8_t, 256> dimmed;
   for (int i = 0; i < 256; i++) {
     const uint8_t* rgb = palette.Color(i);
-    dimmed[i] =
-        static_cast<uint8_t>(NearestEntry(match, rgb[0] / 2, rgb[1] / 2, rgb[2] / 2, 0, 255, 0));
+    dimmed[i] = static_cast<uint8_t>(match.Nearest({rgb[0] / 2, rgb[1] / 2, rgb[2] / 2}, 0));
   }
-  const uint8_t darkest = static_cast<uint8_t>(DarkestEntry(match, 0, 255, 0));
+  const uint8_t darkest = static_cast<uint8_t>(match.Nearest({0, 0, 0}, 0));
   const size_t width = 2 * kTableBytes + kPictureGap;
   std::vector<uint8_t> pixels(rows * width, darkest);
   for (size_t at = 0; at < span; at++) {
