@@ -44,7 +44,7 @@ void UseSamplePalette(Matching matching = kPlain) {
   editor.levelCount = kLevels;
   editor.fade = matching.fade;
   editor.perceived = matching.perceived;
-  doSaturation = doIntensity = 1;
+  editor.doSaturation = editor.doIntensity = 1;
 }
 
 void Recompute(benchmark::State& state, int (*compute)(int, int), Matching matching = kPlain) {

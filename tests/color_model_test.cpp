@@ -91,12 +91,12 @@ TEST(Hsv, RoundTripLosesOnlyTheListedValues) {
 struct Ramps {
   Ramps(int levelCount, int saturation, int intensity) {
     editor.levelCount = levelCount;
-    doSaturation = saturation;
-    doIntensity = intensity;
+    editor.doSaturation = saturation;
+    editor.doIntensity = intensity;
   }
   ~Ramps() {
     editor.levelCount = 0;
-    doSaturation = doIntensity = 1;
+    editor.doSaturation = editor.doIntensity = 1;
   }
 };
 

@@ -38,10 +38,10 @@ using EditorState = EditorRun;
 TEST_F(EditorState, StartsWithTheStatedValues) {
   EXPECT_EQ(editor.rangeAnchor, -1);
   EXPECT_EQ(editor.activeRegion, Region::kColormapView);
-  EXPECT_EQ(doSaturation, 1);
-  EXPECT_EQ(doIntensity, 1);
-  EXPECT_EQ(showHsv, 0);
-  EXPECT_EQ(undoValid, 0);
+  EXPECT_EQ(editor.doSaturation, 1);
+  EXPECT_EQ(editor.doIntensity, 1);
+  EXPECT_EQ(editor.showHsv, 0);
+  EXPECT_EQ(editor.undoValid, 0);
   for (const auto& key : editor.keyDown) EXPECT_EQ(key.load(), 0);
 }
 
@@ -64,7 +64,7 @@ TEST_F(EditorState, UndoPutsBackTheLastSnapshotOfWholeLevelsOnly) {
     ColormapChange change;  // each change takes its snapshot
     SetColormapEntry(5, 1);
   }
-  EXPECT_EQ(undoValid, 1);
+  EXPECT_EQ(editor.undoValid, 1);
   std::vector<uint8_t> second = map.working;
   {
     ColormapChange change;  // its snapshot replaces the first
@@ -73,7 +73,7 @@ TEST_F(EditorState, UndoPutsBackTheLastSnapshotOfWholeLevelsOnly) {
   }
   map.working[520] = 4;  // in the part level
   RestoreColormap();
-  EXPECT_EQ(undoValid, 0);
+  EXPECT_EQ(editor.undoValid, 0);
   EXPECT_EQ(std::vector<uint8_t>(map.working.begin(), map.working.begin() + 512),
             std::vector<uint8_t>(second.begin(), second.begin() + 512));
   EXPECT_EQ(map.working[520], 4);  // never copied either way

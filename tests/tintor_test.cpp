@@ -102,9 +102,9 @@ TEST_F(TintorTest, ArgumentsSetTheFlagsAndNames) {
     std::string what = c.arguments.empty() ? "(none)" : c.arguments[0];
     EXPECT_EQ(result, c.result) << what;
     EXPECT_EQ(outcome.output, c.result ? kUsage : "") << what;
-    EXPECT_EQ(doSaturation, c.saturation) << what;
-    EXPECT_EQ(doIntensity, c.intensity) << what;
-    EXPECT_EQ(showHsv, c.hsv) << what;
+    EXPECT_EQ(editor.doSaturation, c.saturation) << what;
+    EXPECT_EQ(editor.doIntensity, c.intensity) << what;
+    EXPECT_EQ(editor.showHsv, c.hsv) << what;
     if (c.result == 0) {
       EXPECT_EQ(editor.paletteFileName, "pal") << what;
       EXPECT_EQ(editor.colormapFileName, "map") << what;
@@ -149,7 +149,7 @@ TEST_F(TintorTest, TheRampCountIsANumberAfterTheLetter) {
     EXPECT_EQ(result, c.result) << c.flag;
     EXPECT_EQ(outcome.output, c.result ? kUsage : "") << c.flag;
     EXPECT_EQ(editor.rampLevels, c.levels) << c.flag;
-    EXPECT_EQ(showHsv, c.hsv) << c.flag;
+    EXPECT_EQ(editor.showHsv, c.hsv) << c.flag;
   }
 }
 
@@ -198,7 +198,7 @@ TEST_F(TintorTest, TheFadeColourTakesThreeTermsAndQItsOwnFlag) {
       EXPECT_EQ(editor.fade, c.fade) << what;
     }
     EXPECT_EQ(editor.perceived, c.perceived) << what;
-    EXPECT_EQ(showHsv, c.hsv) << what;
+    EXPECT_EQ(editor.showHsv, c.hsv) << what;
   }
 }
 

@@ -172,8 +172,8 @@ void EnterMapMode() {
   const uint8_t black = InterfaceColor(kBlack);
   OutlineCell(Region::kLevelGrid, editor.cursor[1], black);
   OutlineCell(Region::kPaletteGrid, editor.cursor[2], black);
-  OutlineCell(Region::kPaletteGrid, entryMark, black);
-  OutlineCell(Region::kPaletteGrid, bestMark, black);
+  OutlineCell(Region::kPaletteGrid, editor.entryMark, black);
+  OutlineCell(Region::kPaletteGrid, editor.bestMark, black);
   editor.columnFlags[editor.cursor[0]] = 1;  // the current colour is flagged on entry
   ShowModeLine("MAPMODE", kBrown);
   editor.mapMode = 1;
@@ -191,7 +191,7 @@ void LeaveMapMode() {
   for (int n = 0; n < 256; n++) OutlineCell(Region::kPaletteGrid, n, InterfaceColor(kBlack));
   OutlineCell(Region::kLevelGrid, editor.cursor[1], InterfaceColor(kWhite));
   OutlineCell(Region::kPaletteGrid, editor.cursor[2], InterfaceColor(kWhite));
-  OutlineCell(Region::kPaletteGrid, entryMark, InterfaceColor(kLightGreen));
+  OutlineCell(Region::kPaletteGrid, editor.entryMark, InterfaceColor(kLightGreen));
   DrawColormapView();
   DrawColormapColumn(editor.cursor[0], InterfaceColor(kWhite));
   ShowColumnPanel();

@@ -309,7 +309,7 @@ static const PathWalk& WalkTo(RgbColor color, const Ramp& ramp) {
 }
 
 RgbColor ShadeTargetHsv(RgbColor color, int level) {
-  Ramp ramp = SelectRamp(level, doSaturation, doIntensity);
+  Ramp ramp = SelectRamp(level, editor.doSaturation, editor.doIntensity);
   const PathWalk& path = WalkTo(color, ramp);
   HsvColor hsv = path.points[ramp.steps];
   if (path.path == Path::kTowardWhite) {
@@ -340,7 +340,7 @@ __attribute__((always_inline)) static inline RgbColor RampTarget(RgbColor color,
 }
 
 RgbColor ShadeTargetRgb(RgbColor color, int level) {
-  return RampTarget(color, level, SelectRamp(level, doSaturation, doIntensity));
+  return RampTarget(color, level, SelectRamp(level, editor.doSaturation, editor.doIntensity));
 }
 
 RgbColor BothRampsTargetRgb(RgbColor color, int level) {
@@ -361,7 +361,7 @@ int ComputeShade(int level, int color) {
 // The levels toward black are matched from the fade colour, those toward
 // white from black.
 static int ShadeRgbAmong(const Candidates& candidates, int level, int color) {
-  Ramp ramp = SelectRamp(level, doSaturation, doIntensity);
+  Ramp ramp = SelectRamp(level, editor.doSaturation, editor.doIntensity);
   RgbColor target = RampTarget(LookAt(color), level, ramp);
   return Match(candidates, target, ramp.towardWhite ? Origin::kBlack : Origin::kFade);
 }

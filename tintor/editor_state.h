@@ -1,5 +1,5 @@
-// The editor's one global record and the six variables beside it, with the
-// operations on the working colormap that several commands share.
+// The editor's one global record, with the operations on the working
+// colormap that several commands share.
 #pragma once
 
 #include <array>
@@ -56,21 +56,24 @@ struct EditorState {
   std::vector<uint8_t> font;  // the font file image
   int32_t fontLength = 0;   // its length in bytes
   bool backupKept = false;  // a save of the run is done, its backup kept
+  int32_t doSaturation = 1;  // ramps toward white are made
+  int32_t doIntensity = 1;   // ramps toward black are made
+  int32_t showHsv = 0;       // the palette panel shows hue, saturation, value
+  int32_t entryMark = 0;     // palette cell last outlined as the current entry
+  int32_t bestMark = 0;      // palette cell last outlined as the best match
+  uint8_t undoValid = 0;     // undoColormap holds a snapshot not yet put back
   // 1 while the key of that scan code is held; written at interrupt time.
   std::atomic<int32_t> keyDown[128] = {};
 };
 
+// Global, for the handlers that run beside the program's own thread: the
+// keyboard handler sets keyDown, and the emergency save (from a signal
+// handler, or when the display is lost) copies the colormap through
+// CopySettledColormap.
 extern EditorState editor;
 
-extern int32_t doSaturation;  // ramps toward white are made
-extern int32_t doIntensity;   // ramps toward black are made
-extern int32_t showHsv;       // the palette panel shows hue, saturation, value
-extern int32_t entryMark;     // palette cell last outlined as the current entry
-extern int32_t bestMark;      // palette cell last outlined as the best match
-extern uint8_t undoValid;     // undoColormap holds a snapshot not yet put back
-
-// The record and the six variables back at their start values (for tests
-// that run the editor again).
+// The record back at its start values (for tests that run the editor
+// again).
 void ResetEditorState();
 
 // The levels the ramps run over: the -N count, or every level.

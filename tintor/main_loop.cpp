@@ -165,7 +165,7 @@ static void Paint() {
 // The whole view comes back in real colours: the current column's white
 // and the map-mode flags are gone until the next command draws them.
 static void Undo() {
-  if (!undoValid) return;
+  if (!editor.undoValid) return;
   RestoreColormap();
   HidePointer();
   DrawColormapView();

@@ -101,7 +101,7 @@ void ShowEntryPanel() {
 void ShowPalettePanel() {
   int p = editor.cursor[2];
   LookAt(p);
-  if (!showHsv) {
+  if (!editor.showHsv) {
     ShowValue(58, "PAL=", std::abs(p), kLightBlue);
     ShowComponents(66, editor.currentRgb, kLightBlue);
     return;
@@ -138,7 +138,7 @@ void ShowBestMatchPanel() {
   }
   ShowValue(90, " BM=", bestMatch, kLightGreen);
   ShowComponents(98, shown, kLightGreen);
-  bestMark = bestMatch;
+  editor.bestMark = bestMatch;
 }
 
 void ShowModeLine(const char* text, InterfaceColorName color) {
@@ -171,13 +171,13 @@ void DrawEditorScreen() {
 void MarkPaletteCells() {
   if (editor.mapMode) return;
   int entry = CurrentEntry();
-  OutlineCell(Region::kPaletteGrid, entryMark, InterfaceColor(kBlack));
-  OutlineCell(Region::kPaletteGrid, bestMark, InterfaceColor(kBlack));
+  OutlineCell(Region::kPaletteGrid, editor.entryMark, InterfaceColor(kBlack));
+  OutlineCell(Region::kPaletteGrid, editor.bestMark, InterfaceColor(kBlack));
   ShowBestMatchPanel();
-  OutlineCell(Region::kPaletteGrid, bestMark, InterfaceColor(kRed));
+  OutlineCell(Region::kPaletteGrid, editor.bestMark, InterfaceColor(kRed));
   OutlineCell(Region::kPaletteGrid, entry, InterfaceColor(kLightGreen));
   OutlineCell(Region::kPaletteGrid, editor.cursor[2], InterfaceColor(kWhite));
-  entryMark = entry;
+  editor.entryMark = entry;
 }
 
 // The mark of a region's current cell in map mode.
