@@ -38,7 +38,7 @@ constexpr Matching kFog = {{100, 100, 110}, false};
 constexpr Matching kPerceived = {{0, 0, 0}, true};
 
 void UseSamplePalette(Matching matching = kPlain) {
-  std::copy_n(SamplePalette(), 768, editor.palette);
+  std::copy_n(SamplePalette(), 768, editor.palette.colors.begin());
   std::memset(allAllowed, 1, sizeof allAllowed);
   editor.usableColors.assign(allAllowed, allAllowed + 256);
   editor.levelCount = kLevels;
@@ -66,7 +66,7 @@ void RecomputePlainLoop(benchmark::State& state, bool hsv, Matching matching = k
     for (int c = 0; c < 256; c++)
       for (int level = 0; level < kLevels; level++)
         colormap[level * 256 + c] =
-            static_cast<uint8_t>(PlainShade(editor.palette, allAllowed, ramps, level, c, hsv));
+            static_cast<uint8_t>(PlainShade(editor.palette.colors.data(), allAllowed, ramps, level, c, hsv));
     benchmark::DoNotOptimize(colormap.data());
   }
 }
@@ -101,7 +101,7 @@ void PlainRecomputeSelected(bool hsv, bool wholeGrid) {
   for (int c = 0; c < 256; c++) {
     for (int level = 0; level < kLevels; level++) {
       editor.colormap[level * 256 + c] =
-          static_cast<uint8_t>(PlainShade(editor.palette, allAllowed, ramps, level, c, hsv));
+          static_cast<uint8_t>(PlainShade(editor.palette.colors.data(), allAllowed, ramps, level, c, hsv));
       if (wholeGrid || level == 0) {
         DrawLevelGrid(c);
       } else {

@@ -286,18 +286,18 @@ TEST(Ramps, BothRampsWhateverTheFlagsMatchTheTwoSidedRamp) {
 struct Palette {
   uint8_t* usable;
   explicit Palette(std::initializer_list<std::pair<int, RgbColor>> entries) {
-    std::memset(editor.palette, 0, sizeof editor.palette);
+    editor.palette.colors.fill(0);
     for (auto [index, c] : entries) {
-      editor.palette[3 * index] = static_cast<uint8_t>(c.red);
-      editor.palette[3 * index + 1] = static_cast<uint8_t>(c.green);
-      editor.palette[3 * index + 2] = static_cast<uint8_t>(c.blue);
+      editor.palette.colors[3 * index] = static_cast<uint8_t>(c.red);
+      editor.palette.colors[3 * index + 1] = static_cast<uint8_t>(c.green);
+      editor.palette.colors[3 * index + 2] = static_cast<uint8_t>(c.blue);
     }
     editor.usableColors.assign(256, 0);
     usable = editor.usableColors.data();
   }
   ~Palette() {
     editor.usableColors.clear();
-    editor.paletteColors = 256;
+    editor.palette.count = 256;
   }
 };
 
@@ -309,7 +309,7 @@ TEST(Matching, NearestAmongTheAllowedEntries) {
              {9, {100, 100, 96}},
              {10, {255, 255, 255}}});
   for (int i : {3, 5, 7, 9, 10}) p.usable[i] = 1;
-  const uint8_t* palette = editor.palette;
+  const uint8_t* palette = editor.palette.colors.data();
   EXPECT_EQ(NearestAllowedColor(100, 100, 100, palette, 77), 3);   // exact
   EXPECT_EQ(NearestAllowedColor(100, 100, 102, palette, 77), 3);   // tie of 3 and 5: lower index
   EXPECT_EQ(NearestAllowedColor(100, 100, 103, palette, 77), 5);   // tie of 5 and 7
@@ -318,7 +318,7 @@ TEST(Matching, NearestAmongTheAllowedEntries) {
   EXPECT_EQ(NearestAllowedColor(1, 1, 1, palette, 77), 77);        // none below 4 x 3
   p.usable[3] = 0;  // changed in place: seen at the next call
   EXPECT_EQ(NearestAllowedColor(100, 100, 100, palette, 77), 5);
-  editor.palette[3 * 5 + 2] = 101;  // so is a changed palette
+  editor.palette.colors[3 * 5 + 2] = 101;  // so is a changed palette
   EXPECT_EQ(NearestAllowedColor(100, 100, 103, palette, 77), 7);
 }
 
@@ -340,10 +340,10 @@ TEST(Matching, DarkestAllowedEntry) {
 TEST(Matching, AShortPaletteAllowsOnlyItsColours) {
   Palette p({{1, {200, 0, 0}}, {2, {0, 0, 90}}, {12, {100, 100, 100}}});
   for (int i : {1, 2, 12, 20}) p.usable[i] = 1;
-  EXPECT_EQ(NearestAllowedColor(100, 100, 100, editor.palette, 77), 12);
+  EXPECT_EQ(NearestAllowedColor(100, 100, 100, editor.palette.colors.data(), 77), 12);
   EXPECT_EQ(FindDarkestAllowed(), 20);
-  editor.paletteColors = 10;
-  EXPECT_EQ(NearestAllowedColor(100, 100, 100, editor.palette, 77), 2);
+  editor.palette.count = 10;
+  EXPECT_EQ(NearestAllowedColor(100, 100, 100, editor.palette.colors.data(), 77), 2);
   EXPECT_EQ(FindDarkestAllowed(), 2);
   Ramps ramps(32, 1, 1);
   EXPECT_EQ(ComputeShadeRgb(31, 12), 2);  // toward black: nearest the black padding would be
@@ -352,7 +352,7 @@ TEST(Matching, AShortPaletteAllowsOnlyItsColours) {
 TEST(Matching, NothingAllowedGivesTheDarkestOfNothing) {
   Palette p({{1, {200, 100, 50}}});
   Ramps ramps(32, 1, 1);
-  EXPECT_EQ(NearestAllowedColor(200, 100, 50, editor.palette, 42), 42);
+  EXPECT_EQ(NearestAllowedColor(200, 100, 50, editor.palette.colors.data(), 42), 42);
   EXPECT_EQ(ComputeShade(16, 1), 0);
   EXPECT_EQ(ComputeShadeRgb(16, 1), 0);
 }
@@ -456,10 +456,10 @@ TEST(Matching, OneLevelFindsTheColorItself) {
 struct SweepPalette : Palette {
   SweepPalette() : Palette({}) {
     std::mt19937 random(99);
-    for (int i = 0; i < 768; i++) editor.palette[i] = static_cast<uint8_t>(random());
-    for (int i = 0; i < 768; i += 7) editor.palette[i] = editor.palette[i + 3];
+    for (int i = 0; i < 768; i++) editor.palette.colors[i] = static_cast<uint8_t>(random());
+    for (int i = 0; i < 768; i += 7) editor.palette.colors[i] = editor.palette.colors[i + 3];
     for (int i = 0; i < 256; i += 9)
-      std::memset(editor.palette + 3 * i, i == 0 ? 0 : i == 9 ? 255 : i, 3);
+      std::memset(editor.palette.colors.data() + 3 * i, i == 0 ? 0 : i == 9 ? 255 : i, 3);
     for (int i = 0; i < 256; i++) usable[i] = random() % 3 != 0;
     usable[40] = 7;  // any non-zero flag allows
   }
@@ -484,7 +484,7 @@ void Sweep(const SweepPalette& p, const std::vector<int>& levelCounts,
                      << (perceived ? " -Q, " : ", ") << levelCount << " levels, -S/-I flags "
                      << flags << ", level " << level);
         for (int c = 0; c < 256; c += colorStep) {
-          const uint8_t* source = editor.palette + 3 * c;
+          const uint8_t* source = editor.palette.Color(c);
           RgbColor color = {source[0], source[1], source[2]};
           for (bool hsv : paths) {
             PlainRgb target =
@@ -493,10 +493,10 @@ void Sweep(const SweepPalette& p, const std::vector<int>& levelCounts,
                 << "colour " << c << (hsv ? " by HSV" : " by RGB");
             editor.currentRgb = {-1, -1, -1};
             int entry = (hsv ? ComputeShade : ComputeShadeRgb)(level, c);
-            int expected = PlainShade(editor.palette, p.usable, plain, level, c, hsv);
+            int expected = PlainShade(editor.palette.colors.data(), p.usable, plain, level, c, hsv);
             if (entry != expected && perceived) {
               auto measure = [&](int e) {
-                const uint8_t* q = editor.palette + 3 * e;
+                const uint8_t* q = editor.palette.Color(e);
                 return PlainMeasure(PlainOklab(target[0], target[1], target[2]),
                                     PlainOklab(q[0], q[1], q[2]));
               };

@@ -325,7 +325,8 @@ TEST_F(InterfaceColors, NearestColorTiesBlackAndBound) {
 TEST_F(InterfaceColors, ChosenOnceForEachReferenceColor) {
   // The reference colours scrambled over entries 100..115 of a palette of
   // near misses: each is found where it lies, except black, always 0.
-  uint8_t palette[kPaletteBytes];
+  Palette chosen;
+  uint8_t* palette = chosen.colors.data();
   for (int i = 0; i < 256; i++) {
     palette[3 * i] = static_cast<uint8_t>((i * 37) % 256);
     palette[3 * i + 1] = static_cast<uint8_t>((i * 91) % 256);
@@ -333,7 +334,7 @@ TEST_F(InterfaceColors, ChosenOnceForEachReferenceColor) {
   }
   for (int i = 0; i < 16; i++)
     std::memcpy(palette + 3 * (100 + (i * 5) % 16), referenceColors[i], 3);
-  ChooseInterfaceColors(palette);
+  ChooseInterfaceColors(chosen);
   EXPECT_EQ(editor.interfaceColors[0], 0);
   for (int i = 1; i < 16; i++) EXPECT_EQ(editor.interfaceColors[i], 100 + (i * 5) % 16) << i;
   // A palette of ramps of 16 shades, as games have (greys first, then the
@@ -344,7 +345,7 @@ TEST_F(InterfaceColors, ChosenOnceForEachReferenceColor) {
       palette[3 * i + c] = static_cast<uint8_t>(ramp == 0 || (ramp >> c & 1) ? shade : 0);
     }
   }
-  ChooseInterfaceColors(palette);
+  ChooseInterfaceColors(chosen);
   for (int i = 0; i < 16; i++) {
     const uint8_t* color = referenceColors[i];
     EXPECT_EQ(editor.interfaceColors[i], PlainNearest(color[0], color[1], color[2], palette)) << i;

@@ -224,7 +224,7 @@ TEST_F(Cells, RecomputationChangesOnlyEntriesFlaggedTwice) {
         for (int k = 0; k < 256; k++) {
           int expected =
               columnFlags[k] && levelFlags[level]
-                  ? PlainShade(editor.palette, usable.data(), {9, true, true}, level, k, useHsv)
+                  ? PlainShade(editor.palette.colors.data(), usable.data(), {9, true, true}, level, k, useHsv)
                   : before[level * 256 + k];
           ASSERT_EQ(colormap[level * 256 + k], expected) << useHsv << " " << level << " " << k;
           ASSERT_EQ(At(1 + k, 1 + level), colormap[level * 256 + k]);  // the view in real colours

@@ -59,7 +59,7 @@ TEST_F(Screen, FirstScreenFramesViewGridsAndPanels) {
   for (Row row : {Row{10, "CM#=000", kMagenta},
                   {18, "LEV=003", kLightGrey},
                   {26, "CMS=" + cms, kLightGrey},
-                  {34, "RED=" + digits(editor.palette[3 * entry]), kLightGrey},
+                  {34, "RED=" + digits(editor.palette.colors[3 * entry]), kLightGrey},
                   {58, "PAL=000", kLightBlue},
                   {66, "RED=000", kLightBlue},
                   {122, "S->SAVE", kRed}}) {
@@ -135,7 +135,7 @@ TEST_F(Screen, BestMatchWithAFadeColourOrPerceivedIsWhatGWouldWrite) {
     editor.perceived = c.perceived;
     editor.doSaturation = c.saturation;
     editor.doIntensity = c.intensity;
-    editor.paletteColors = c.colors;
+    editor.palette.count = c.colors;
     std::fill(everyEntry, everyEntry + 256, 0);
     std::fill(everyEntry, everyEntry + c.colors, 1);
     const PlainRamps ramps = {32, c.saturation != 0, c.intensity != 0, c.fade, c.perceived};
@@ -144,9 +144,9 @@ TEST_F(Screen, BestMatchWithAFadeColourOrPerceivedIsWhatGWouldWrite) {
         editor.cursor[0] = color;
         editor.cursor[1] = level;
         ShowBestMatchPanel();
-        const uint8_t* source = editor.palette + 3 * color;
+        const uint8_t* source = editor.palette.Color(color);
         PlainRgb target = PlainShadeTarget({source[0], source[1], source[2]}, ramps, level, false);
-        ASSERT_EQ(editor.bestMark, PlainShade(editor.palette, everyEntry, ramps, level, color, false))
+        ASSERT_EQ(editor.bestMark, PlainShade(editor.palette.colors.data(), everyEntry, ramps, level, color, false))
             << c.fade[2] << " " << c.perceived << c.saturation << c.intensity << ": colour "
             << color << ", level " << level;
         ASSERT_EQ(TextAt(289, 98, 3), std::to_string(1000 + target[0]).substr(1));
@@ -156,7 +156,7 @@ TEST_F(Screen, BestMatchWithAFadeColourOrPerceivedIsWhatGWouldWrite) {
   // Black and no -Q: the two-sided ramp whatever -I says, white on level 0.
   editor.fade = {0, 0, 0};
   editor.perceived = false;
-  editor.paletteColors = 256;
+  editor.palette.count = 256;
   editor.cursor[0] = 40;
   editor.cursor[1] = 0;
   ShowBestMatchPanel();
@@ -181,7 +181,7 @@ TEST_F(Screen, BestMatchNamesNoKeptOrExcludedEntry) {
       ShowBestMatchPanel();
       const int expected = color >= 224
                                ? colormap[level * 256 + color]
-                               : PlainShade(editor.palette, chosen, ramps, level, color, false);
+                               : PlainShade(editor.palette.colors.data(), chosen, ramps, level, color, false);
       ASSERT_EQ(editor.bestMark, expected) << "colour " << color << ", level " << level;
     }
   }
@@ -194,7 +194,7 @@ TEST_F(Screen, BestMatchOfAShortPaletteIsOneOfItsColours) {
   editor.cursor[1] = 32;
   ShowBestMatchPanel();
   EXPECT_EQ(editor.bestMark, 200);
-  editor.paletteColors = 16;
+  editor.palette.count = 16;
   ShowBestMatchPanel();
   EXPECT_EQ(editor.bestMark, 7);  // light grey 171, the nearest of the 16
   EXPECT_EQ(TextAt(289, 90, 3), "007");

@@ -79,7 +79,7 @@ int HsvToRgb(HsvColor hsv, RgbColor* rgb) {
 }
 
 bool MayBeChosen(int entry) {
-  return entry < editor.paletteColors && !editor.marks.kept[entry] && !editor.marks.excluded[entry];
+  return entry < editor.palette.count && !editor.marks.kept[entry] && !editor.marks.excluded[entry];
 }
 
 // The entries a match may choose, in index order, with what every match of
@@ -111,7 +111,7 @@ static Candidates wholePalette;  // every colour of the palette, for the best ma
 static void Prepare(Candidates* c, const uint8_t* palette, const uint8_t* usable) {
   std::memcpy(c->palette, palette, sizeof c->palette);
   std::memcpy(c->usable, usable, sizeof c->usable);
-  c->colors = editor.paletteColors;
+  c->colors = editor.palette.count;
   c->marks = editor.marks;
   c->fade = editor.fade;
   c->perceived = editor.perceived;
@@ -145,7 +145,7 @@ static void Prepare(Candidates* c, const uint8_t* palette, const uint8_t* usable
 static const Candidates& CandidatesIn(Candidates* c, const uint8_t* palette,
                                       const uint8_t* usable) {
   if (std::memcmp(c->palette, palette, sizeof c->palette) != 0 ||
-      std::memcmp(c->usable, usable, sizeof c->usable) != 0 || c->colors != editor.paletteColors ||
+      std::memcmp(c->usable, usable, sizeof c->usable) != 0 || c->colors != editor.palette.count ||
       std::memcmp(&c->marks, &editor.marks, sizeof c->marks) != 0 || c->fade != editor.fade ||
       c->perceived != editor.perceived)
     Prepare(c, palette, usable);
@@ -158,7 +158,7 @@ static bool candidatesHeld = false;
 
 static const Candidates& Allowed() {
   if (candidatesHeld) return allowed;
-  return CandidatesIn(&allowed, editor.palette, editor.usableColors.data());
+  return CandidatesIn(&allowed, editor.palette.colors.data(), editor.usableColors.data());
 }
 
 CandidatesHeld::CandidatesHeld() {
@@ -348,7 +348,7 @@ RgbColor BothRampsTargetRgb(RgbColor color, int level) {
 }
 
 RgbColor PaletteColor(int entry) {
-  const uint8_t* p = editor.palette + 3 * entry;
+  const uint8_t* p = editor.palette.Color(entry);
   return {p[0], p[1], p[2]};
 }
 
@@ -378,7 +378,7 @@ bool MatchFlagsGiven() {
 
 int ComputeShadeRgbOverPalette(int level, int color) {
   static const std::vector<uint8_t> everyEntry(256, 1);
-  return ShadeRgbAmong(CandidatesIn(&wholePalette, editor.palette, everyEntry.data()), level,
+  return ShadeRgbAmong(CandidatesIn(&wholePalette, editor.palette.colors.data(), everyEntry.data()), level,
                        color);
 }
 

@@ -67,14 +67,14 @@ void LoadPalette() {
         IsText(image.data(), image.size())) {
       close(handle);
       PictureOrPalette input = DecodePictureOrPalette(name, image.data(), image.size());
-      std::memcpy(editor.palette, input.palette.data(), kPaletteBytes);
-      editor.paletteColors = input.colorCount;
+      std::memcpy(editor.palette.colors.data(), input.palette.data(), kPaletteBytes);
+      editor.palette.count = input.colorCount;
       ReportShortPalette(name, input.colorCount);
       return;
     }
     if (image.size() >= kPaletteBytes) {
       close(handle);
-      std::memcpy(editor.palette, image.data(), kPaletteBytes);
+      std::memcpy(editor.palette.colors.data(), image.data(), kPaletteBytes);
       return;
     }
     // Too short: read again as the raw palette it must be, for its message.
@@ -84,7 +84,7 @@ void LoadPalette() {
     ReportEmptyFile(name);
     FatalError("File read failure");
   }
-  ReadExact(handle, editor.palette, kPaletteBytes);
+  ReadExact(handle, editor.palette.colors.data(), kPaletteBytes);
   close(handle);
 }
 

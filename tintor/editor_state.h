@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/palette.h"
 #include "tintor/color_model.h"
-#include "lib/vga.h"
 
 namespace tintor {
 
@@ -34,8 +34,7 @@ struct EditorState {
   std::string fontFileName;
   std::string colormapFileName;  // the save writes under this name
   std::string paletteFileName;
-  uint8_t palette[kPaletteBytes] = {};
-  int32_t paletteColors = 256;  // the colours the palette file gives: no match chooses past them
+  Palette palette;  // the palette file's colours and how many it gives: no match chooses past them
   RgbColor currentRgb = {0, 0, 0};              // the palette colour last looked at
   Region rangeRegion = Region::kColormapView;   // where the pending range was opened
   Region activeRegion = Region::kColormapView;  // the area under the pointer

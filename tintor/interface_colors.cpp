@@ -32,11 +32,11 @@ int NearestColor(int red, int green, int blue, const uint8_t* palette, int color
   return NearestEntryInRange(columns, red, green, blue, 0, colorCount - 1, bound, 0);
 }
 
-void ChooseInterfaceColors(const uint8_t* palette) {
+void ChooseInterfaceColors(const Palette& palette) {
   for (int i = 0; i < 16; i++) {
     const uint8_t* color = referenceColors[i];
     editor.interfaceColors[i] =
-        static_cast<uint8_t>(NearestColor(color[0], color[1], color[2], palette));
+        static_cast<uint8_t>(NearestColor(color[0], color[1], color[2], palette.colors.data()));
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/palette.h"
+
 namespace tintor {
 
 // The 16 display colours the interface is drawn in, on the 0..255 scale.
@@ -14,6 +16,6 @@ extern const uint8_t referenceColors[16][3];
 // black always gives 0).
 int NearestColor(int red, int green, int blue, const uint8_t* palette, int colorCount = 256);
 // Fills editor.interfaceColors from the palette.
-void ChooseInterfaceColors(const uint8_t* palette);
+void ChooseInterfaceColors(const Palette& palette);
 
 }  // namespace tintor

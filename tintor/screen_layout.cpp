@@ -131,7 +131,7 @@ void ShowBestMatchPanel() {
   } else if (recomputed) {
     shown = BothRampsTargetRgb(editor.currentRgb, level);
     bestMatch =
-        NearestColor(shown.red, shown.green, shown.blue, editor.palette, editor.paletteColors);
+        NearestColor(shown.red, shown.green, shown.blue, editor.palette.colors.data(), editor.palette.count);
   } else {
     bestMatch = editor.colormap[level * 256 + column];
     shown = PaletteColor(bestMatch);
@@ -156,7 +156,7 @@ void ShowAllPanels() {
 
 void DrawEditorScreen() {
   EnterGraphicsMode();
-  WriteVgaPalette(editor.palette);
+  WriteVgaPalette(editor.palette.colors.data());
   OutlineRect(0, 0, InterfaceColor(kBlue), 320, 131);
   OutlineRect(0, 131, InterfaceColor(kWhite), 320, 24);
   OutlineRect(0, 155, InterfaceColor(kYellow), 320, 45);

@@ -139,7 +139,7 @@ static void CheckRampLevels() {
 // choose.
 static void CheckChoosableEntries() {
   ChoosableEntries(0, 255, editor.marks.kept, editor.marks.excluded, editor.paletteFileName.c_str(),
-                   editor.paletteColors);
+                   editor.palette.count);
 }
 
 void LoadEditorFiles() {
