@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "bench/sample_palette.h"
+#include "lib/vga.h"
+#include "platform/headless/headless.h"
+#include "tests/plain_shades.h"
 #include "tintor/cells.h"
 #include "tintor/color_model.h"
 #include "tintor/editor_state.h"
 #include "tintor/interface_colors.h"
 #include "tintor/screen_layout.h"
 #include "tintor/sounds.h"
-#include "platform/headless/headless.h"
-#include "tests/plain_shades.h"
 
 namespace tintor {
 namespace {
@@ -47,13 +48,21 @@ void UseSamplePalette(Matching matching = kPlain) {
   editor.doSaturation = editor.doIntensity = 1;
 }
 
-void Recompute(benchmark::State& state, int (*compute)(int, int), Matching matching = kPlain) {
+// The matcher made once for each whole colormap, and each level's search
+// narrowed by the entry of the level before, as a recomputation does.
+void Recompute(benchmark::State& state, int (*compute)(const ShadeMatch&, int, int, int),
+               Matching matching = kPlain) {
   UseSamplePalette(matching);
   std::vector<uint8_t> colormap(kLevels * 256);
   for (auto _ : state) {
-    for (int c = 0; c < 256; c++)
-      for (int level = 0; level < kLevels; level++)
-        colormap[level * 256 + c] = static_cast<uint8_t>(compute(level, c));
+    const ShadeMatch match = AllowedMatch();
+    for (int c = 0; c < 256; c++) {
+      int near = -1;
+      for (int level = 0; level < kLevels; level++) {
+        near = compute(match, level, c, near);
+        colormap[level * 256 + c] = static_cast<uint8_t>(near);
+      }
+    }
     benchmark::DoNotOptimize(colormap.data());
   }
 }
@@ -65,8 +74,8 @@ void RecomputePlainLoop(benchmark::State& state, bool hsv, Matching matching = k
   for (auto _ : state) {
     for (int c = 0; c < 256; c++)
       for (int level = 0; level < kLevels; level++)
-        colormap[level * 256 + c] =
-            static_cast<uint8_t>(PlainShade(editor.palette.colors.data(), allAllowed, ramps, level, c, hsv));
+        colormap[level * 256 + c] = static_cast<uint8_t>(
+            PlainShade(editor.palette.colors.data(), allAllowed, ramps, level, c, hsv));
     benchmark::DoNotOptimize(colormap.data());
   }
 }
@@ -100,8 +109,8 @@ void PlainRecomputeSelected(bool hsv, bool wholeGrid) {
   DrawColormapView();
   for (int c = 0; c < 256; c++) {
     for (int level = 0; level < kLevels; level++) {
-      editor.colormap[level * 256 + c] =
-          static_cast<uint8_t>(PlainShade(editor.palette.colors.data(), allAllowed, ramps, level, c, hsv));
+      editor.colormap[level * 256 + c] = static_cast<uint8_t>(
+          PlainShade(editor.palette.colors.data(), allAllowed, ramps, level, c, hsv));
       if (wholeGrid || level == 0) {
         DrawLevelGrid(c);
       } else {

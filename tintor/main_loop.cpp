@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "tintor/cells.h"
+#include "tintor/color_model.h"
 #include "tintor/colormap_files.h"
 #include "tintor/editor_state.h"
 #include "tintor/keyboard.h"

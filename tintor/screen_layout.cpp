@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 
+#include "lib/vga.h"
+#include "platform/platform.h"
 #include "tintor/color_model.h"
 #include "tintor/drawing.h"
 #include "tintor/editor_state.h"
 #include "tintor/interface_colors.h"
-#include "lib/vga.h"
-#include "platform/platform.h"
 
 namespace tintor {
 
@@ -35,7 +35,7 @@ static void ShowValue(int y, const char* label, int value, InterfaceColorName co
   DrawNumber(kValueX, y, value, InterfaceColor(color));
 }
 
-static void ShowComponents(int y, RgbColor rgb, InterfaceColorName color) {
+static void ShowComponents(int y, Rgb rgb, InterfaceColorName color) {
   ShowValue(y, "RED=", rgb.red, color);
   ShowValue(y + 8, "GRN=", rgb.green, color);
   ShowValue(y + 16, "BLU=", rgb.blue, color);
@@ -122,16 +122,16 @@ void ShowBestMatchPanel() {
   const int column = std::abs(editor.cursor[0]);
   const int level = editor.cursor[1];
   LookAt(column);
-  RgbColor shown;
+  Rgb shown;
   int bestMatch;
   const bool recomputed = level < RampLevelCount() && !editor.marks.kept[column];
   if (recomputed && MatchFlagsGiven()) {
-    bestMatch = ComputeShadeRgbOverPalette(level, column);
+    bestMatch = ComputeShadeRgb(WholePaletteMatch(), level, column);
     shown = ShadeTargetRgb(editor.currentRgb, level);
   } else if (recomputed) {
     shown = BothRampsTargetRgb(editor.currentRgb, level);
-    bestMatch =
-        NearestColor(shown.red, shown.green, shown.blue, editor.palette.colors.data(), editor.palette.count);
+    bestMatch = NearestColor(shown.red, shown.green, shown.blue, editor.palette.colors.data(),
+                             editor.palette.count);
   } else {
     bestMatch = editor.colormap[level * 256 + column];
     shown = PaletteColor(bestMatch);
