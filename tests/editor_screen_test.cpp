@@ -303,7 +303,8 @@ int PlainNearest(int red, int green, int blue, const uint8_t* palette) {
 }
 
 TEST_F(InterfaceColors, NearestColorTiesBlackAndBound) {
-  uint8_t palette[kPaletteBytes] = {};
+  Palette entries;
+  uint8_t* palette = entries.colors.data();
   auto set = [&](int i, int r, int g, int b) {
     palette[3 * i] = static_cast<uint8_t>(r);
     palette[3 * i + 1] = static_cast<uint8_t>(g);
@@ -314,12 +315,13 @@ TEST_F(InterfaceColors, NearestColorTiesBlackAndBound) {
   set(10, 100, 0, 0);
   set(20, 120, 0, 0);  // ties with 10 for 110
   set(30, 60, 60, 60);
-  set(40, 60, 60, 60);                               // the same colour again
-  EXPECT_EQ(NearestColor(0, 0, 0, palette), 0);      // bound 0: nothing qualifies
-  EXPECT_EQ(NearestColor(110, 0, 0, palette), 10);   // the lower of two
-  EXPECT_EQ(NearestColor(60, 60, 60, palette), 30);  // the first exact match
-  EXPECT_EQ(NearestColor(1, 0, 0, palette), 0);      // none under 2 * 1
-  EXPECT_EQ(NearestColor(250, 250, 250, palette), 1);
+  set(40, 60, 60, 60);  // the same colour again
+  const Matcher matcher = NearestColorMatcher(entries);
+  EXPECT_EQ(NearestColor(matcher, {0, 0, 0}), 0);      // bound 0: nothing qualifies
+  EXPECT_EQ(NearestColor(matcher, {110, 0, 0}), 10);   // the lower of two
+  EXPECT_EQ(NearestColor(matcher, {60, 60, 60}), 30);  // the first exact match
+  EXPECT_EQ(NearestColor(matcher, {1, 0, 0}), 0);      // none under 2 * 1
+  EXPECT_EQ(NearestColor(matcher, {250, 250, 250}), 1);
 }
 
 TEST_F(InterfaceColors, ChosenOnceForEachReferenceColor) {

@@ -130,8 +130,7 @@ void ShowBestMatchPanel() {
     shown = ShadeTargetRgb(editor.currentRgb, level);
   } else if (recomputed) {
     shown = BothRampsTargetRgb(editor.currentRgb, level);
-    bestMatch = NearestColor(shown.red, shown.green, shown.blue, editor.palette.colors.data(),
-                             editor.palette.count);
+    bestMatch = NearestColor(NearestColorMatcher(editor.palette, editor.palette.count), shown);
   } else {
     bestMatch = editor.colormap[level * 256 + column];
     shown = PaletteColor(bestMatch);
