@@ -3,6 +3,7 @@
 // one line that says what it holds.
 #include "mixel/mixel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -160,9 +161,12 @@ int MixelMain(int argc, char** argv) {
     FatalError("Output %s is the palette %s itself", output, paletteName);
   }
   const PictureOrPalette input = ReadPictureOrPalette(palette, EmptyInput::kNamed);
-  const BlendSettings blend{input.palette.data(),
-                            AllowedEntries(settings, paletteName, input.colorCount),
-                            settings.mode, settings.perceived};
+  BlendSettings blend{{},
+                      AllowedEntries(settings, paletteName, input.colorCount),
+                      settings.mode,
+                      settings.perceived};
+  std::copy_n(input.palette.begin(), kPaletteBytes, blend.palette.colors.begin());
+  blend.palette.count = input.colorCount;
 
   const std::vector<int> opacities = TableOpacities(settings.opacities);
   std::vector<uint8_t> tables(opacities.size() * kBlendTableBytes);
