@@ -48,21 +48,17 @@ void UseSamplePalette(Matching matching = kPlain) {
   editor.doSaturation = editor.doIntensity = 1;
 }
 
-// The matcher made once for each whole colormap, and each level's search
-// narrowed by the entry of the level before, as a recomputation does.
-void Recompute(benchmark::State& state, int (*compute)(const ShadeMatch&, int, int, int),
+// The matcher made once for each whole colormap, as a recomputation makes
+// it.
+void Recompute(benchmark::State& state, int (*compute)(const ShadeMatch&, int, int),
                Matching matching = kPlain) {
   UseSamplePalette(matching);
   std::vector<uint8_t> colormap(kLevels * 256);
   for (auto _ : state) {
     const ShadeMatch match = AllowedMatch();
-    for (int c = 0; c < 256; c++) {
-      int near = -1;
-      for (int level = 0; level < kLevels; level++) {
-        near = compute(match, level, c, near);
-        colormap[level * 256 + c] = static_cast<uint8_t>(near);
-      }
-    }
+    for (int c = 0; c < 256; c++)
+      for (int level = 0; level < kLevels; level++)
+        colormap[level * 256 + c] = static_cast<uint8_t>(compute(match, level, c));
     benchmark::DoNotOptimize(colormap.data());
   }
 }

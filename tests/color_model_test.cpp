@@ -515,7 +515,7 @@ void Sweep(const SweepPalette& p, const std::vector<int>& levelCounts,
             ASSERT_EQ(Tie((hsv ? ShadeTargetHsv : ShadeTargetRgb)(color, level)), Tie(target))
                 << "colour " << c << (hsv ? " by HSV" : " by RGB");
             editor.currentRgb = {-1, -1, -1};
-            int entry = (hsv ? ComputeShade : ComputeShadeRgb)(match, level, c, -1);
+            int entry = (hsv ? ComputeShade : ComputeShadeRgb)(match, level, c);
             int expected = PlainShade(editor.palette.colors.data(), p.usable, plain, level, c, hsv);
             if (entry != expected && perceived) {
               auto measure = [&](int e) {

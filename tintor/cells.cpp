@@ -225,12 +225,10 @@ void RecomputeSelected(ShadeBy by) {
   for (int k = 0; k < 256; k++) {
     if (!recomputed(k)) continue;
     bool gridShown = false;
-    int near = -1;  // the entry of the level before, near this one's
     for (int level = 0; level < levels; level++) {
       if (!editor.levelFlags[level]) continue;
-      const int entry = by == ShadeBy::kHsvPath ? ComputeShade(match, level, k, near)
-                                                : ComputeShadeRgb(match, level, k, near);
-      near = entry;
+      const int entry = by == ShadeBy::kHsvPath ? ComputeShade(match, level, k)
+                                                : ComputeShadeRgb(match, level, k);
       SetColormapEntry(level * 256 + k, static_cast<uint8_t>(entry));
       if (gridShown) {
         DrawLevelCell(level, k);

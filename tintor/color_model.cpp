@@ -245,16 +245,16 @@ Rgb PaletteColor(int entry) {
 
 Rgb LookAt(int entry) { return editor.currentRgb = PaletteColor(entry); }
 
-int ComputeShade(const ShadeMatch& match, int level, int color, int near) {
-  return match.matcher.NearestWithin(ShadeTargetHsv(LookAt(color), level), match.black, near);
+int ComputeShade(const ShadeMatch& match, int level, int color) {
+  return match.matcher.NearestWithin(ShadeTargetHsv(LookAt(color), level), match.black);
 }
 
 // The levels toward black are matched from the fade colour, those toward
 // white from black.
-int ComputeShadeRgb(const ShadeMatch& match, int level, int color, int near) {
+int ComputeShadeRgb(const ShadeMatch& match, int level, int color) {
   Ramp ramp = SelectRamp(level, editor.doSaturation, editor.doIntensity);
   Rgb target = RampTarget(LookAt(color), level, ramp);
-  return match.matcher.NearestWithin(target, ramp.towardWhite ? match.black : match.fade, near);
+  return match.matcher.NearestWithin(target, ramp.towardWhite ? match.black : match.fade);
 }
 
 bool MatchFlagsGiven() {

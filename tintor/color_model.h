@@ -51,11 +51,9 @@ ShadeMatch WholePaletteMatch();
 // the palette colour of colour. The first entry of the match at the
 // smallest distance from the target when that is within the bound, else the
 // entry nearest the origin. The origin is black, but for ComputeShadeRgb's
-// levels toward black the fade colour. near, an entry the match may choose
-// near the target (the entry of the level beside it), narrows the search;
-// -1 for none.
-int ComputeShade(const ShadeMatch& match, int level, int color, int near = -1);
-int ComputeShadeRgb(const ShadeMatch& match, int level, int color, int near = -1);
+// levels toward black the fade colour.
+int ComputeShade(const ShadeMatch& match, int level, int color);
+int ComputeShadeRgb(const ShadeMatch& match, int level, int color);
 // The colour each of them hands to the match for a colour at a level, by the
 // ramp that RampLevelCount, doSaturation and doIntensity select; the RGB
 // ramps toward black lead to editor.fade.
