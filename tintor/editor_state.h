@@ -65,10 +65,10 @@ struct EditorState {
   std::atomic<int32_t> keyDown[128] = {};
 };
 
-// Global, for the handlers that run beside the program's own thread: the
+// Global, for the code that runs beside the editor's own commands: the
 // keyboard handler sets keyDown, and the emergency save (from a signal
-// handler, or when the display is lost) copies the colormap through
-// CopySettledColormap.
+// handler, or when the display is lost) and the web page, asking for the
+// unsaved edits, copy the colormap through CopySettledColormap.
 extern EditorState editor;
 
 // The record back at its start values (for tests that run the editor
