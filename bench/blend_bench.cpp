@@ -14,7 +14,7 @@ namespace mixel {
 namespace {
 
 BlendSettings SampleSettings(bool perceived) {
-  BlendSettings settings{SamplePalette(), {}, BlendMode::kBlend, perceived};
+  BlendSettings settings{PaletteOf(SamplePalette()), {}, BlendMode::kBlend, perceived};
   settings.allowed.fill(true);
   return settings;
 }

@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "bench/sample_palette.h"
+#include "lib/vga.h"
+#include "platform/headless/headless.h"
+#include "tests/plain_shades.h"
 #include "tintor/cells.h"
 #include "tintor/color_model.h"
 #include "tintor/editor_state.h"
 #include "tintor/interface_colors.h"
 #include "tintor/screen_layout.h"
 #include "tintor/sounds.h"
-#include "platform/headless/headless.h"
-#include "tests/plain_shades.h"
 
 namespace tintor {
 namespace {
@@ -38,22 +39,26 @@ constexpr Matching kFog = {{100, 100, 110}, false};
 constexpr Matching kPerceived = {{0, 0, 0}, true};
 
 void UseSamplePalette(Matching matching = kPlain) {
-  std::copy_n(SamplePalette(), 768, editor.palette);
+  std::copy_n(SamplePalette(), 768, editor.palette.colors.begin());
   std::memset(allAllowed, 1, sizeof allAllowed);
   editor.usableColors.assign(allAllowed, allAllowed + 256);
   editor.levelCount = kLevels;
   editor.fade = matching.fade;
   editor.perceived = matching.perceived;
-  doSaturation = doIntensity = 1;
+  editor.doSaturation = editor.doIntensity = 1;
 }
 
-void Recompute(benchmark::State& state, int (*compute)(int, int), Matching matching = kPlain) {
+// The matcher made once for each whole colormap, as a recomputation makes
+// it.
+void Recompute(benchmark::State& state, int (*compute)(const ShadeMatch&, int, int),
+               Matching matching = kPlain) {
   UseSamplePalette(matching);
   std::vector<uint8_t> colormap(kLevels * 256);
   for (auto _ : state) {
+    const ShadeMatch match = AllowedMatch();
     for (int c = 0; c < 256; c++)
       for (int level = 0; level < kLevels; level++)
-        colormap[level * 256 + c] = static_cast<uint8_t>(compute(level, c));
+        colormap[level * 256 + c] = static_cast<uint8_t>(compute(match, level, c));
     benchmark::DoNotOptimize(colormap.data());
   }
 }
@@ -65,8 +70,8 @@ void RecomputePlainLoop(benchmark::State& state, bool hsv, Matching matching = k
   for (auto _ : state) {
     for (int c = 0; c < 256; c++)
       for (int level = 0; level < kLevels; level++)
-        colormap[level * 256 + c] =
-            static_cast<uint8_t>(PlainShade(editor.palette, allAllowed, ramps, level, c, hsv));
+        colormap[level * 256 + c] = static_cast<uint8_t>(
+            PlainShade(editor.palette.colors.data(), allAllowed, ramps, level, c, hsv));
     benchmark::DoNotOptimize(colormap.data());
   }
 }
@@ -100,8 +105,8 @@ void PlainRecomputeSelected(bool hsv, bool wholeGrid) {
   DrawColormapView();
   for (int c = 0; c < 256; c++) {
     for (int level = 0; level < kLevels; level++) {
-      editor.colormap[level * 256 + c] =
-          static_cast<uint8_t>(PlainShade(editor.palette, allAllowed, ramps, level, c, hsv));
+      editor.colormap[level * 256 + c] = static_cast<uint8_t>(
+          PlainShade(editor.palette.colors.data(), allAllowed, ramps, level, c, hsv));
       if (wholeGrid || level == 0) {
         DrawLevelGrid(c);
       } else {

@@ -1,20 +1,19 @@
 // Blend tables, fast and exact. The colour space of the blended colours is
 // cut into a coarse grid, and each cell keeps the allowed entries that can
 // be nearest to some colour in it; a cell's colour is then measured against
-// its cell's list alone. By perceived colour, the palette is converted once
-// and searched outward from the target's lightness. The rows of every table
-// are shared among a few threads.
+// its cell's list alone. By perceived colour, the kit's matcher, ties to the
+// highest index. The rows of every table are shared among a few threads.
 #include "mixel/blend_table.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "match/nearest_color.h"
+#include "match/matcher.h"
 
 namespace mixel {
 
@@ -67,10 +66,10 @@ std::vector<int> DistinctAllowed(const BlendSettings& settings) {
   std::vector<int> entries;
   for (int c = 255; c >= 0; c--) {
     if (!settings.allowed[c]) continue;
-    const uint8_t* p = settings.palette + 3 * c;
+    const uint8_t* p = settings.palette.Color(c);
     bool seen = false;
     for (int e : entries) {
-      const uint8_t* q = settings.palette + 3 * e;
+      const uint8_t* q = settings.palette.Color(e);
       seen = seen || (p[0] == q[0] && p[1] == q[1] && p[2] == q[2]);
     }
     if (!seen) entries.push_back(c);
@@ -92,7 +91,7 @@ CellLists ListCells(const BlendSettings& settings, const std::vector<int>& entri
   for (int a = 0; a < 3; a++) {
     for (int i = 0; i < kCells; i++) {
       for (int n = 0; n < count; n++) {
-        const int32_t c = settings.palette[3 * entries[n] + a];
+        const int32_t c = settings.palette.Color(entries[n])[a];
         nearPart(a, i)[n] = NearSquare(c, i * kCellWidth);
         farPart(a, i)[n] = FarSquare(c, i * kCellWidth);
       }
@@ -119,7 +118,7 @@ CellLists ListCells(const BlendSettings& settings, const std::vector<int>& entri
         lists.first.push_back(static_cast<int32_t>(lists.entry.size()));
         for (int m = 0; m < keptCount; m++) {
           const int n = kept[m];
-          const uint8_t* p = settings.palette + 3 * entries[n];
+          const uint8_t* p = settings.palette.Color(entries[n]);
           const int32_t r = p[0], g = p[1], b = p[2];
           lists.key.push_back((r * r + g * g + b * b) << 11);
           lists.red.push_back(r);
@@ -153,12 +152,8 @@ struct BlendRun {
   const BlendSettings& settings;
   const std::vector<int>& opacities;
   uint8_t* tables;
-  CellLists lists;
-  // By perceived colour: the allowed entries from the highest index down,
-  // as a palette of their own, so that the search's first entry on a tie
-  // is the highest index.
-  std::vector<int> downward;
-  LabOrder order;
+  CellLists lists;                   // by distance
+  std::optional<Matcher> perceived;  // by perceived colour
   std::atomic<int> next{0};
 
   static constexpr int kBlockRows = 16;
@@ -168,7 +163,7 @@ struct BlendRun {
     const int table = block / (256 / kBlockRows);
     const int firstRow = block % (256 / kBlockRows) * kBlockRows;
     const int32_t w1 = opacities[table] * kOne / 100;
-    const uint8_t* palette = settings.palette;
+    const uint8_t* palette = settings.palette.colors.data();
     uint8_t* out = tables + static_cast<size_t>(table) * kBlendTableBytes;
     for (int background = firstRow; background < firstRow + kBlockRows; background++) {
       int near = -1;
@@ -178,11 +173,10 @@ struct BlendRun {
           t[k] = Blend(settings.mode, palette[3 * foreground + k], palette[3 * background + k], w1);
         }
         uint8_t chosen;
-        if (settings.perceived) {
-          const LabColor target =
-              ToLabOfFraction(t[0] / double(kOne), t[1] / double(kOne), t[2] / double(kOne));
-          near = NearestLabEntry(order, target, HUGE_VAL, 0, near);
-          chosen = static_cast<uint8_t>(downward[near]);
+        if (perceived) {
+          near = perceived->NearestFraction(t[0] / double(kOne), t[1] / double(kOne),
+                                            t[2] / double(kOne), 0, near);
+          chosen = static_cast<uint8_t>(near);
         } else {
           chosen = NearestInCell(lists, t);
         }
@@ -203,16 +197,11 @@ constexpr unsigned kMaxThreads = 4;
 
 void BuildBlendTables(const BlendSettings& settings, const std::vector<int>& opacities,
                       uint8_t* tables) {
-  BlendRun run{settings, opacities, tables, {}, {}, {}};
+  BlendRun run{settings, opacities, tables, {}, {}};
   if (settings.perceived) {
-    uint8_t downwardPalette[768];
-    for (int c = 255; c >= 0; c--) {
-      if (!settings.allowed[c]) continue;
-      std::copy_n(settings.palette + 3 * c, 3, downwardPalette + 3 * run.downward.size());
-      run.downward.push_back(c);
-    }
-    run.order = OrderByLightness(downwardPalette,
-                                 EntriesFromTo(0, static_cast<int>(run.downward.size()) - 1));
+    // Unbounded: the bound factor plays no part.
+    run.perceived.emplace(settings.palette, settings.allowed,
+                          MatchRule{Measure::kPerceived, Ties::kHighestIndex});
   } else {
     run.lists = ListCells(settings, DistinctAllowed(settings));
   }

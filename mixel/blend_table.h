@@ -7,16 +7,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/palette.h"
+
 namespace mixel {
 
 constexpr int kBlendTableBytes = 65536;
 
 enum class BlendMode { kBlend, kAdditive, kSubtractive };
 
-// What a table is made of: the 768-byte palette, the entries that may be
-// chosen, and how they are measured.
+// What a table is made of: the palette, the entries that may be chosen,
+// and how they are measured.
 struct BlendSettings {
-  const uint8_t* palette;
+  Palette palette;
   std::array<bool, 256> allowed;  // at least one
   BlendMode mode = BlendMode::kBlend;
   bool perceived = false;  // OKLab, lightness counting half

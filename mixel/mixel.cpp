@@ -3,6 +3,7 @@
 // one line that says what it holds.
 #include "mixel/mixel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -160,7 +161,7 @@ int MixelMain(int argc, char** argv) {
     FatalError("Output %s is the palette %s itself", output, paletteName);
   }
   const PictureOrPalette input = ReadPictureOrPalette(palette, EmptyInput::kNamed);
-  const BlendSettings blend{input.palette.colors.data(),
+  const BlendSettings blend{input.palette,
                             AllowedEntries(settings, paletteName, input.palette.count),
                             settings.mode, settings.perceived};
 

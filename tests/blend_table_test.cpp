@@ -69,7 +69,7 @@ TEST(BlendTable, WorkedValues) {
   };
   const std::vector<uint8_t> palette = WorkedPalette();
   for (const Case& c : cases) {
-    BlendSettings settings{palette.data(), Range(c.low, c.high), c.mode, c.perceived};
+    BlendSettings settings{PaletteOf(palette.data()), Range(c.low, c.high), c.mode, c.perceived};
     if (c.excluded >= 0) settings.allowed[c.excluded] = false;
     std::vector<uint8_t> fast(kBlendTableBytes), plain(kBlendTableBytes);
     BuildBlendTable(settings, c.opacity, fast.data());
@@ -98,7 +98,7 @@ TEST(BlendTable, FastSearchAgreesWithThePlainRule) {
   const BlendMode modes[] = {BlendMode::kBlend, BlendMode::kAdditive, BlendMode::kSubtractive};
   for (int round = 0; round < 36; round++) {
     const std::vector<uint8_t> palette = RepeatedPalette(random);
-    BlendSettings settings{palette.data(), {}, modes[round % 3], round % 6 >= 3};
+    BlendSettings settings{PaletteOf(palette.data()), {}, modes[round % 3], round % 6 >= 3};
     // Every entry, one entry, a range, or a random few; by perceived colour
     // a few, for the plain rule's sake.
     const int kind = round / 6 % 4;

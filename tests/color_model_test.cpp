@@ -13,21 +13,21 @@
 #include <tuple>
 #include <vector>
 
-#include "tintor/editor_state.h"
 #include "tests/plain_shades.h"
 #include "tests/plain_tables.h"
+#include "tintor/editor_state.h"
 
 namespace tintor {
 namespace {
 
-std::tuple<int, int, int> Tie(RgbColor c) { return {c.red, c.green, c.blue}; }
+std::tuple<int, int, int> Tie(Rgb c) { return {c.red, c.green, c.blue}; }
 std::tuple<int, int, int> Tie(PlainRgb c) { return {c[0], c[1], c[2]}; }
 
 // ---------------------------------------------------------------- HSV
 
 TEST(Hsv, PureHuesGoThereAndBackExactly) {
   const struct {
-    RgbColor rgb;
+    Rgb rgb;
     double hue;
   } cases[] = {{{255, 0, 0}, 0},     {{255, 255, 0}, 60}, {{0, 255, 0}, 120},
                {{0, 255, 255}, 180}, {{0, 0, 255}, 240},  {{255, 0, 255}, 300}};
@@ -36,7 +36,7 @@ TEST(Hsv, PureHuesGoThereAndBackExactly) {
     EXPECT_EQ(hsv.hue, c.hue);
     EXPECT_EQ(hsv.saturation, 1.0);
     EXPECT_EQ(hsv.value, 1.0);
-    RgbColor back = {-9, -9, -9};
+    Rgb back = {-9, -9, -9};
     EXPECT_EQ(HsvToRgb(hsv, &back), 0);
     EXPECT_EQ(Tie(back), Tie(c.rgb)) << c.hue;
   }
@@ -56,14 +56,14 @@ TEST(Hsv, GreyHasNoHue) {
 }
 
 TEST(Hsv, Hue360IsHue0) {
-  RgbColor at0, at360;
+  Rgb at0, at360;
   ASSERT_EQ(HsvToRgb({0.0, 0.5, 0.8}, &at0), 0);
   ASSERT_EQ(HsvToRgb({360.0, 0.5, 0.8}, &at360), 0);
   EXPECT_EQ(Tie(at360), Tie(at0));
 }
 
 TEST(Hsv, NoSaturationWithAHueGivesNoColor) {
-  RgbColor rgb = {1, 2, 3};
+  Rgb rgb = {1, 2, 3};
   EXPECT_EQ(HsvToRgb({120.0, 0.0, 0.5}, &rgb), -1);
   EXPECT_EQ(Tie(rgb), std::make_tuple(1, 2, 3));
 }
@@ -75,9 +75,8 @@ TEST(Hsv, RoundTripLosesOnlyTheListedValues) {
                        98, 106, 114, 122, 132, 148, 164, 180, 196, 212, 228, 244};
   for (int v = 0; v <= 255; v++) {
     int expected = std::find(std::begin(lossy), std::end(lossy), v) != std::end(lossy) ? v - 1 : v;
-    for (RgbColor rgb : {RgbColor{v, v, v}, RgbColor{v, v / 2, v / 5}, RgbColor{v / 3, v, 0},
-                         RgbColor{0, v / 4, v}}) {
-      RgbColor back;
+    for (Rgb rgb : {Rgb{v, v, v}, Rgb{v, v / 2, v / 5}, Rgb{v / 3, v, 0}, Rgb{0, v / 4, v}}) {
+      Rgb back;
       ASSERT_EQ(HsvToRgb(RgbToHsv(rgb), &back), 0);
       EXPECT_EQ(std::max({back.red, back.green, back.blue}), expected)
           << rgb.red << "," << rgb.green << "," << rgb.blue;
@@ -91,22 +90,22 @@ TEST(Hsv, RoundTripLosesOnlyTheListedValues) {
 struct Ramps {
   Ramps(int levelCount, int saturation, int intensity) {
     editor.levelCount = levelCount;
-    doSaturation = saturation;
-    doIntensity = intensity;
+    editor.doSaturation = saturation;
+    editor.doIntensity = intensity;
   }
   ~Ramps() {
     editor.levelCount = 0;
-    doSaturation = doIntensity = 1;
+    editor.doSaturation = editor.doIntensity = 1;
   }
 };
 
-const RgbColor kOrange = {200, 100, 50};
+const Rgb kOrange = {200, 100, 50};
 
 TEST(Ramps, WorkedColorWithBothRampsOf32Levels) {
   Ramps ramps(32, 1, 1);
   const struct {
     int level;
-    RgbColor hsv, rgb;
+    Rgb hsv, rgb;
   } rows[] = {
       {0, {255, 254, 254}, {255, 255, 255}}, {1, {255, 244, 239}, {252, 245, 242}},
       {8, {255, 172, 131}, {228, 178, 153}}, {15, {215, 107, 53}, {203, 110, 63}},
@@ -140,7 +139,7 @@ TEST(Ramps, GreyWithBothRampsOf32Levels) {
 TEST(Ramps, EachChoiceOfRampsMatchesTheWorkedSteps) {
   const struct {
     int saturation, intensity, level;
-    RgbColor hsv, rgb;
+    Rgb hsv, rgb;
   } rows[] = {
       {1, 0, 0, {255, 254, 254}, {255, 255, 255}}, {1, 0, 8, {255, 172, 131}, {228, 178, 153}},
       {1, 0, 15, {215, 107, 53}, {203, 110, 63}},  {0, 1, 0, {200, 100, 50}, {200, 100, 50}},
@@ -192,7 +191,7 @@ TEST(Ramps, TheRgbRampsTowardBlackLeadToTheFadeColour) {
   const struct {
     std::array<int32_t, 3> fade;
     int levels, saturation, intensity, level;
-    RgbColor rgb;
+    Rgb rgb;
   } rows[] = {
       {kFog, 32, 1, 1, 16, {200, 100, 50}},       {kFog, 32, 1, 1, 17, {194, 100, 54}},
       {kFog, 32, 1, 1, 24, {150, 100, 80}},       {kFog, 32, 1, 1, 31, {106, 100, 106}},
@@ -228,8 +227,8 @@ TEST(Ramps, TheLevelsOfAColorInAnyOrder) {
       for (int order = 0; order < 3; order++) {
         if (order == 1) std::reverse(levels.begin(), levels.end());
         if (order == 2) std::shuffle(levels.begin(), levels.end(), random);
-        for (RgbColor color : {kOrange, RgbColor{128, 128, 128}, RgbColor{0, 0, 0},
-                               RgbColor{255, 255, 255}, RgbColor{12, 250, 3}}) {
+        for (Rgb color :
+             {kOrange, Rgb{128, 128, 128}, Rgb{0, 0, 0}, Rgb{255, 255, 255}, Rgb{12, 250, 3}}) {
           for (int level : levels) {
             ASSERT_EQ(
                 Tie(ShadeTargetHsv(color, level)),
@@ -247,7 +246,7 @@ TEST(Ramps, BlackTowardWhiteIsAGreyRamp) {
   Ramps ramps(32, 1, 1);
   for (auto shade : {ShadeTargetHsv, ShadeTargetRgb}) {
     EXPECT_EQ(Tie(shade({0, 0, 0}, 0)), std::make_tuple(255, 255, 255));
-    RgbColor middle = shade({0, 0, 0}, 8);
+    Rgb middle = shade({0, 0, 0}, 8);
     EXPECT_EQ(middle.red, middle.green);
     EXPECT_EQ(middle.red, middle.blue);
     EXPECT_NEAR(middle.red, 128, 1);
@@ -270,7 +269,7 @@ TEST(Ramps, BothRampsWhateverTheFlagsMatchTheTwoSidedRamp) {
     Ramps ramps(n, n % 2, n / 2 % 2);
     for (int level = 0; level < n; level++) {
       for (int x = 0; x < 256; x++) {
-        RgbColor target = BothRampsTargetRgb({x, 255 - x, x / 2}, level);
+        Rgb target = BothRampsTargetRgb({x, 255 - x, x / 2}, level);
         ASSERT_EQ(Tie(target), std::make_tuple(PlainTwoSidedRamp(x, n, level),
                                                PlainTwoSidedRamp(255 - x, n, level),
                                                PlainTwoSidedRamp(x / 2, n, level)))
@@ -285,21 +284,34 @@ TEST(Ramps, BothRampsWhateverTheFlagsMatchTheTwoSidedRamp) {
 // A palette and usable flags installed in the editor for one test.
 struct Palette {
   uint8_t* usable;
-  explicit Palette(std::initializer_list<std::pair<int, RgbColor>> entries) {
-    std::memset(editor.palette, 0, sizeof editor.palette);
+  explicit Palette(std::initializer_list<std::pair<int, Rgb>> entries) {
+    editor.palette.colors.fill(0);
     for (auto [index, c] : entries) {
-      editor.palette[3 * index] = static_cast<uint8_t>(c.red);
-      editor.palette[3 * index + 1] = static_cast<uint8_t>(c.green);
-      editor.palette[3 * index + 2] = static_cast<uint8_t>(c.blue);
+      editor.palette.colors[3 * index] = static_cast<uint8_t>(c.red);
+      editor.palette.colors[3 * index + 1] = static_cast<uint8_t>(c.green);
+      editor.palette.colors[3 * index + 2] = static_cast<uint8_t>(c.blue);
     }
     editor.usableColors.assign(256, 0);
     usable = editor.usableColors.data();
   }
   ~Palette() {
     editor.usableColors.clear();
-    editor.paletteColors = 256;
+    editor.palette.count = 256;
   }
 };
+
+// The allowed entry nearest a colour below four times its squared length,
+// else the fallback: what the recomputation's matcher gives from black.
+int NearestAllowedColor(int32_t red, int32_t green, int32_t blue, int fallback) {
+  const ShadeMatch match = AllowedMatch();
+  MatchOrigin black = match.black;
+  black.nearest = fallback;
+  return match.matcher.NearestWithin({red, green, blue}, black);
+}
+
+// The allowed entry nearest black, the fallback from black (0 when none is
+// allowed).
+int FindDarkestAllowed() { return AllowedMatch().black.nearest; }
 
 TEST(Matching, NearestAmongTheAllowedEntries) {
   Palette p({{0, {0, 0, 0}},
@@ -309,17 +321,16 @@ TEST(Matching, NearestAmongTheAllowedEntries) {
              {9, {100, 100, 96}},
              {10, {255, 255, 255}}});
   for (int i : {3, 5, 7, 9, 10}) p.usable[i] = 1;
-  const uint8_t* palette = editor.palette;
-  EXPECT_EQ(NearestAllowedColor(100, 100, 100, palette, 77), 3);   // exact
-  EXPECT_EQ(NearestAllowedColor(100, 100, 102, palette, 77), 3);   // tie of 3 and 5: lower index
-  EXPECT_EQ(NearestAllowedColor(100, 100, 103, palette, 77), 5);   // tie of 5 and 7
-  EXPECT_EQ(NearestAllowedColor(300, 300, 300, palette, 77), 10);  // beyond 255
-  EXPECT_EQ(NearestAllowedColor(0, 0, 0, palette, 77), 77);        // black: the fallback
-  EXPECT_EQ(NearestAllowedColor(1, 1, 1, palette, 77), 77);        // none below 4 x 3
-  p.usable[3] = 0;  // changed in place: seen at the next call
-  EXPECT_EQ(NearestAllowedColor(100, 100, 100, palette, 77), 5);
-  editor.palette[3 * 5 + 2] = 101;  // so is a changed palette
-  EXPECT_EQ(NearestAllowedColor(100, 100, 103, palette, 77), 7);
+  EXPECT_EQ(NearestAllowedColor(100, 100, 100, 77), 3);   // exact
+  EXPECT_EQ(NearestAllowedColor(100, 100, 102, 77), 3);   // tie of 3 and 5: lower index
+  EXPECT_EQ(NearestAllowedColor(100, 100, 103, 77), 5);   // tie of 5 and 7
+  EXPECT_EQ(NearestAllowedColor(300, 300, 300, 77), 10);  // beyond 255
+  EXPECT_EQ(NearestAllowedColor(0, 0, 0, 77), 77);        // black: the fallback
+  EXPECT_EQ(NearestAllowedColor(1, 1, 1, 77), 77);        // none below 4 x 3
+  p.usable[3] = 0;                                        // changed in place: seen at the next call
+  EXPECT_EQ(NearestAllowedColor(100, 100, 100, 77), 5);
+  editor.palette.colors[3 * 5 + 2] = 101;  // so is a changed palette
+  EXPECT_EQ(NearestAllowedColor(100, 100, 103, 77), 7);
 }
 
 TEST(Matching, DarkestAllowedEntry) {
@@ -340,21 +351,22 @@ TEST(Matching, DarkestAllowedEntry) {
 TEST(Matching, AShortPaletteAllowsOnlyItsColours) {
   Palette p({{1, {200, 0, 0}}, {2, {0, 0, 90}}, {12, {100, 100, 100}}});
   for (int i : {1, 2, 12, 20}) p.usable[i] = 1;
-  EXPECT_EQ(NearestAllowedColor(100, 100, 100, editor.palette, 77), 12);
+  EXPECT_EQ(NearestAllowedColor(100, 100, 100, 77), 12);
   EXPECT_EQ(FindDarkestAllowed(), 20);
-  editor.paletteColors = 10;
-  EXPECT_EQ(NearestAllowedColor(100, 100, 100, editor.palette, 77), 2);
+  editor.palette.count = 10;
+  EXPECT_EQ(NearestAllowedColor(100, 100, 100, 77), 2);
   EXPECT_EQ(FindDarkestAllowed(), 2);
   Ramps ramps(32, 1, 1);
-  EXPECT_EQ(ComputeShadeRgb(31, 12), 2);  // toward black: nearest the black padding would be
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 31, 12),
+            2);  // toward black: nearest the black padding would be
 }
 
 TEST(Matching, NothingAllowedGivesTheDarkestOfNothing) {
   Palette p({{1, {200, 100, 50}}});
   Ramps ramps(32, 1, 1);
-  EXPECT_EQ(NearestAllowedColor(200, 100, 50, editor.palette, 42), 42);
-  EXPECT_EQ(ComputeShade(16, 1), 0);
-  EXPECT_EQ(ComputeShadeRgb(16, 1), 0);
+  EXPECT_EQ(NearestAllowedColor(200, 100, 50, 42), 42);
+  EXPECT_EQ(ComputeShade(AllowedMatch(), 16, 1), 0);
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 16, 1), 0);
 }
 
 // On the levels toward black G measures from the fade colour, entry 2 lying
@@ -368,11 +380,15 @@ TEST(Matching, TowardBlackGMatchesFromTheFadeColourAndHFromBlack) {
              {5, {200, 100, 50}}});
   for (int i : {1, 2, 3, 4}) p.usable[i] = 1;
   Ramps ramps(32, 1, 1);
-  EXPECT_EQ(ComputeShadeRgb(31, 5), 1);  // (13, 6, 3): none within 2 x its distance from black
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 31, 5),
+            1);  // (13, 6, 3): none within 2 x its distance from black
   Fade fade(kFog);
-  EXPECT_EQ(ComputeShadeRgb(31, 5), 3);  // (106, 100, 106): 52 from the fog, entry 2 at 4 x 52
-  EXPECT_EQ(ComputeShadeRgb(24, 5), 2);  // (150, 100, 80): entry 2 at 1348, below 4 x 3400
-  EXPECT_EQ(ComputeShade(31, 5), 1);     // (16, 5, 0): entry 1 at 1721, not below 4 x 281
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 31, 5),
+            3);  // (106, 100, 106): 52 from the fog, entry 2 at 4 x 52
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 24, 5),
+            2);  // (150, 100, 80): entry 2 at 1348, below 4 x 3400
+  EXPECT_EQ(ComputeShade(AllowedMatch(), 31, 5),
+            1);  // (16, 5, 0): entry 1 at 1721, not below 4 x 281
 }
 
 // Black one level toward white, (16, 16, 16) by G and (15, 15, 15) by H: no
@@ -384,8 +400,8 @@ TEST(Matching, TowardWhiteBothMatchFromBlack) {
   p.usable[1] = p.usable[2] = 1;
   Ramps ramps(32, 1, 1);
   Fade fade(kDeepWater);
-  EXPECT_EQ(ComputeShadeRgb(15, 0), 1);
-  EXPECT_EQ(ComputeShade(15, 0), 1);
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 15, 0), 1);
+  EXPECT_EQ(ComputeShade(AllowedMatch(), 15, 0), 1);
 }
 
 // By perceived colour a dark orange goes to a dark red-brown rather than the
@@ -398,15 +414,16 @@ TEST(Matching, PerceivedColourKeepsTheDarkLevelsSaturated) {
              {5, {200, 100, 50}}});
   p.usable[1] = p.usable[2] = 1;
   Ramps ramps(32, 1, 1);
-  EXPECT_EQ(ComputeShadeRgb(28, 5), 1);  // (50, 25, 13)
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 28, 5), 1);  // (50, 25, 13)
   Fade perceived({0, 0, 0}, true);
-  EXPECT_EQ(ComputeShadeRgb(28, 5), 2);
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 28, 5), 2);
   p.usable[1] = p.usable[2] = 0;
   p.usable[3] = p.usable[4] = 1;
   Ramps odd(5, 1, 1);
-  EXPECT_EQ(ComputeShade(4, 5), 4);  // black: nothing is nearer, so the nearest black
+  EXPECT_EQ(ComputeShade(AllowedMatch(), 4, 5),
+            4);  // black: nothing is nearer, so the nearest black
   editor.perceived = false;
-  EXPECT_EQ(ComputeShade(4, 5), 3);
+  EXPECT_EQ(ComputeShade(AllowedMatch(), 4, 5), 3);
 }
 
 // Kept and excluded entries for one test.
@@ -424,29 +441,34 @@ struct Marks {
 // Allowed or not, a kept or excluded entry is never chosen: not as the
 // nearest, not as the darkest fallback, and not by perceived colour.
 TEST(Matching, KeptAndExcludedEntriesAreNeverChosen) {
-  Palette p({{1, {0, 0, 0}}, {2, {10, 10, 10}}, {3, {200, 100, 50}}, {4, {198, 100, 50}},
-             {5, {190, 100, 50}}, {6, {30, 5, 0}}, {7, {30, 30, 30}}});
+  Palette p({{1, {0, 0, 0}},
+             {2, {10, 10, 10}},
+             {3, {200, 100, 50}},
+             {4, {198, 100, 50}},
+             {5, {190, 100, 50}},
+             {6, {30, 5, 0}},
+             {7, {30, 30, 30}}});
   for (int i : {1, 2, 4, 5, 6, 7}) p.usable[i] = 1;
   Ramps ramps(32, 1, 1);
-  EXPECT_EQ(ComputeShadeRgb(16, 3), 4);  // the colour itself: 4 is nearest
-  EXPECT_EQ(ComputeShade(31, 1), 1);     // black: the darkest
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 16, 3), 4);  // the colour itself: 4 is nearest
+  EXPECT_EQ(ComputeShade(AllowedMatch(), 31, 1), 1);     // black: the darkest
   Marks marks({4}, {1});
-  EXPECT_EQ(ComputeShadeRgb(16, 3), 5);
-  EXPECT_EQ(ComputeShade(31, 1), 2);
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 16, 3), 5);
+  EXPECT_EQ(ComputeShade(AllowedMatch(), 31, 1), 2);
   EXPECT_EQ(FindDarkestAllowed(), 2);
   Fade perceived({0, 0, 0}, true);
-  EXPECT_EQ(ComputeShadeRgb(28, 3), 6);  // (50, 25, 13): the red-brown
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 28, 3), 6);  // (50, 25, 13): the red-brown
   editor.marks.excluded[6] = true;
-  EXPECT_EQ(ComputeShadeRgb(28, 3), 7);
-  EXPECT_EQ(ComputeShade(31, 1), 2);  // black by perceived colour too
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 28, 3), 7);
+  EXPECT_EQ(ComputeShade(AllowedMatch(), 31, 1), 2);  // black by perceived colour too
 }
 
 TEST(Matching, OneLevelFindsTheColorItself) {
   Palette p({{1, {10, 10, 10}}, {2, {200, 100, 50}}, {3, {201, 100, 50}}});
   p.usable[1] = p.usable[3] = 1;
   Ramps ramps(1, 1, 1);
-  EXPECT_EQ(ComputeShade(0, 2), 3);
-  EXPECT_EQ(ComputeShadeRgb(0, 2), 3);
+  EXPECT_EQ(ComputeShade(AllowedMatch(), 0, 2), 3);
+  EXPECT_EQ(ComputeShadeRgb(AllowedMatch(), 0, 2), 3);
 }
 
 // ---------------------------------------------------------------- sweep
@@ -456,10 +478,10 @@ TEST(Matching, OneLevelFindsTheColorItself) {
 struct SweepPalette : Palette {
   SweepPalette() : Palette({}) {
     std::mt19937 random(99);
-    for (int i = 0; i < 768; i++) editor.palette[i] = static_cast<uint8_t>(random());
-    for (int i = 0; i < 768; i += 7) editor.palette[i] = editor.palette[i + 3];
+    for (int i = 0; i < 768; i++) editor.palette.colors[i] = static_cast<uint8_t>(random());
+    for (int i = 0; i < 768; i += 7) editor.palette.colors[i] = editor.palette.colors[i + 3];
     for (int i = 0; i < 256; i += 9)
-      std::memset(editor.palette + 3 * i, i == 0 ? 0 : i == 9 ? 255 : i, 3);
+      std::memset(editor.palette.colors.data() + 3 * i, i == 0 ? 0 : i == 9 ? 255 : i, 3);
     for (int i = 0; i < 256; i++) usable[i] = random() % 3 != 0;
     usable[40] = 7;  // any non-zero flag allows
   }
@@ -474,6 +496,7 @@ void Sweep(const SweepPalette& p, const std::vector<int>& levelCounts,
            const std::vector<int>& rampFlags, const std::vector<bool>& paths,
            std::array<int32_t, 3> fadeColor, bool perceived, int colorStep = 1) {
   Fade fade(fadeColor, perceived);
+  const ShadeMatch match = AllowedMatch();
   for (int levelCount : levelCounts) {
     for (int flags : rampFlags) {
       Ramps ramps(levelCount, flags & 1, flags >> 1);
@@ -484,19 +507,19 @@ void Sweep(const SweepPalette& p, const std::vector<int>& levelCounts,
                      << (perceived ? " -Q, " : ", ") << levelCount << " levels, -S/-I flags "
                      << flags << ", level " << level);
         for (int c = 0; c < 256; c += colorStep) {
-          const uint8_t* source = editor.palette + 3 * c;
-          RgbColor color = {source[0], source[1], source[2]};
+          const uint8_t* source = editor.palette.Color(c);
+          Rgb color = {source[0], source[1], source[2]};
           for (bool hsv : paths) {
             PlainRgb target =
                 PlainShadeTarget({color.red, color.green, color.blue}, plain, level, hsv);
             ASSERT_EQ(Tie((hsv ? ShadeTargetHsv : ShadeTargetRgb)(color, level)), Tie(target))
                 << "colour " << c << (hsv ? " by HSV" : " by RGB");
             editor.currentRgb = {-1, -1, -1};
-            int entry = (hsv ? ComputeShade : ComputeShadeRgb)(level, c);
-            int expected = PlainShade(editor.palette, p.usable, plain, level, c, hsv);
+            int entry = (hsv ? ComputeShade : ComputeShadeRgb)(match, level, c);
+            int expected = PlainShade(editor.palette.colors.data(), p.usable, plain, level, c, hsv);
             if (entry != expected && perceived) {
               auto measure = [&](int e) {
-                const uint8_t* q = editor.palette + 3 * e;
+                const uint8_t* q = editor.palette.Color(e);
                 return PlainMeasure(PlainOklab(target[0], target[1], target[2]),
                                     PlainOklab(q[0], q[1], q[2]));
               };

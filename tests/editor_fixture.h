@@ -94,7 +94,7 @@ class EditorFixture : public EditorRun {
   void SetUp() override {
     EditorRun::SetUp();
     std::vector<uint8_t> palette = TestPalette();
-    std::copy(palette.begin(), palette.end(), editor.palette);
+    std::copy(palette.begin(), palette.end(), editor.palette.colors.begin());
     ChooseInterfaceColors(editor.palette);
     editor.font = TestFont();
     editor.fontLength = static_cast<int32_t>(editor.font.size());

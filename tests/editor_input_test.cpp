@@ -282,8 +282,8 @@ TEST_F(Pointer, ShowAndHideAreASwitchThatNeedsTheHandler) {
 }
 
 TEST_F(Pointer, AFillNearestWhiteAt255IsTransparent) {
-  uint8_t palette[kPaletteBytes];
-  for (int i = 0; i < kPaletteBytes; i++) palette[i] = static_cast<uint8_t>(i / 3);
+  Palette palette;
+  for (int i = 0; i < kPaletteBytes; i++) palette.colors[i] = static_cast<uint8_t>(i / 3);
   ChooseInterfaceColors(palette);
   ASSERT_EQ(editor.interfaceColors[15], 255);
   InstallMouseHandler();

@@ -38,10 +38,10 @@ using EditorState = EditorRun;
 TEST_F(EditorState, StartsWithTheStatedValues) {
   EXPECT_EQ(editor.rangeAnchor, -1);
   EXPECT_EQ(editor.activeRegion, Region::kColormapView);
-  EXPECT_EQ(doSaturation, 1);
-  EXPECT_EQ(doIntensity, 1);
-  EXPECT_EQ(showHsv, 0);
-  EXPECT_EQ(undoValid, 0);
+  EXPECT_EQ(editor.doSaturation, 1);
+  EXPECT_EQ(editor.doIntensity, 1);
+  EXPECT_EQ(editor.showHsv, 0);
+  EXPECT_EQ(editor.undoValid, 0);
   for (const auto& key : editor.keyDown) EXPECT_EQ(key.load(), 0);
 }
 
@@ -64,7 +64,7 @@ TEST_F(EditorState, UndoPutsBackTheLastSnapshotOfWholeLevelsOnly) {
     ColormapChange change;  // each change takes its snapshot
     SetColormapEntry(5, 1);
   }
-  EXPECT_EQ(undoValid, 1);
+  EXPECT_EQ(editor.undoValid, 1);
   std::vector<uint8_t> second = map.working;
   {
     ColormapChange change;  // its snapshot replaces the first
@@ -73,7 +73,7 @@ TEST_F(EditorState, UndoPutsBackTheLastSnapshotOfWholeLevelsOnly) {
   }
   map.working[520] = 4;  // in the part level
   RestoreColormap();
-  EXPECT_EQ(undoValid, 0);
+  EXPECT_EQ(editor.undoValid, 0);
   EXPECT_EQ(std::vector<uint8_t>(map.working.begin(), map.working.begin() + 512),
             std::vector<uint8_t>(second.begin(), second.begin() + 512));
   EXPECT_EQ(map.working[520], 4);  // never copied either way
@@ -303,7 +303,8 @@ int PlainNearest(int red, int green, int blue, const uint8_t* palette) {
 }
 
 TEST_F(InterfaceColors, NearestColorTiesBlackAndBound) {
-  uint8_t palette[kPaletteBytes] = {};
+  Palette entries;
+  uint8_t* palette = entries.colors.data();
   auto set = [&](int i, int r, int g, int b) {
     palette[3 * i] = static_cast<uint8_t>(r);
     palette[3 * i + 1] = static_cast<uint8_t>(g);
@@ -314,18 +315,20 @@ TEST_F(InterfaceColors, NearestColorTiesBlackAndBound) {
   set(10, 100, 0, 0);
   set(20, 120, 0, 0);  // ties with 10 for 110
   set(30, 60, 60, 60);
-  set(40, 60, 60, 60);                               // the same colour again
-  EXPECT_EQ(NearestColor(0, 0, 0, palette), 0);      // bound 0: nothing qualifies
-  EXPECT_EQ(NearestColor(110, 0, 0, palette), 10);   // the lower of two
-  EXPECT_EQ(NearestColor(60, 60, 60, palette), 30);  // the first exact match
-  EXPECT_EQ(NearestColor(1, 0, 0, palette), 0);      // none under 2 * 1
-  EXPECT_EQ(NearestColor(250, 250, 250, palette), 1);
+  set(40, 60, 60, 60);  // the same colour again
+  const Matcher matcher = NearestColorMatcher(entries);
+  EXPECT_EQ(NearestColor(matcher, {0, 0, 0}), 0);      // bound 0: nothing qualifies
+  EXPECT_EQ(NearestColor(matcher, {110, 0, 0}), 10);   // the lower of two
+  EXPECT_EQ(NearestColor(matcher, {60, 60, 60}), 30);  // the first exact match
+  EXPECT_EQ(NearestColor(matcher, {1, 0, 0}), 0);      // none under 2 * 1
+  EXPECT_EQ(NearestColor(matcher, {250, 250, 250}), 1);
 }
 
 TEST_F(InterfaceColors, ChosenOnceForEachReferenceColor) {
   // The reference colours scrambled over entries 100..115 of a palette of
   // near misses: each is found where it lies, except black, always 0.
-  uint8_t palette[kPaletteBytes];
+  Palette chosen;
+  uint8_t* palette = chosen.colors.data();
   for (int i = 0; i < 256; i++) {
     palette[3 * i] = static_cast<uint8_t>((i * 37) % 256);
     palette[3 * i + 1] = static_cast<uint8_t>((i * 91) % 256);
@@ -333,7 +336,7 @@ TEST_F(InterfaceColors, ChosenOnceForEachReferenceColor) {
   }
   for (int i = 0; i < 16; i++)
     std::memcpy(palette + 3 * (100 + (i * 5) % 16), referenceColors[i], 3);
-  ChooseInterfaceColors(palette);
+  ChooseInterfaceColors(chosen);
   EXPECT_EQ(editor.interfaceColors[0], 0);
   for (int i = 1; i < 16; i++) EXPECT_EQ(editor.interfaceColors[i], 100 + (i * 5) % 16) << i;
   // A palette of ramps of 16 shades, as games have (greys first, then the
@@ -344,7 +347,7 @@ TEST_F(InterfaceColors, ChosenOnceForEachReferenceColor) {
       palette[3 * i + c] = static_cast<uint8_t>(ramp == 0 || (ramp >> c & 1) ? shade : 0);
     }
   }
-  ChooseInterfaceColors(palette);
+  ChooseInterfaceColors(chosen);
   for (int i = 0; i < 16; i++) {
     const uint8_t* color = referenceColors[i];
     EXPECT_EQ(editor.interfaceColors[i], PlainNearest(color[0], color[1], color[2], palette)) << i;

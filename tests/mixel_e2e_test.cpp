@@ -4,6 +4,8 @@
 // refusals, which leave the output as it was, and the usage text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "mixel/blend_table.h"
 #include "tests/harness.h"
 #include "tests/run_program.h"
@@ -25,8 +27,8 @@ struct Table {
 std::string Tables(const std::string& palette, const std::vector<Table>& tables) {
   std::string bytes;
   for (const Table& t : tables) {
-    mixel::BlendSettings settings{
-        reinterpret_cast<const uint8_t*>(palette.data()), {}, t.mode, t.perceived};
+    mixel::BlendSettings settings{{}, {}, t.mode, t.perceived};
+    std::copy_n(palette.begin(), kPaletteBytes, settings.palette.colors.begin());
     for (int c = t.low; c <= t.high; c++) settings.allowed[c] = true;
     for (int c : t.excluded) settings.allowed[c] = false;
     std::string table(mixel::kBlendTableBytes, '\0');

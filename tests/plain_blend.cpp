@@ -23,8 +23,14 @@ int64_t Blend(BlendMode mode, int64_t foreground, int64_t background, int64_t w1
 
 }  // namespace
 
+Palette PaletteOf(const uint8_t* colors) {
+  Palette palette;
+  std::copy_n(colors, kPaletteBytes, palette.colors.begin());
+  return palette;
+}
+
 void PlainBlendTable(const mixel::BlendSettings& settings, int opacity, uint8_t* table) {
-  const uint8_t* palette = settings.palette;
+  const uint8_t* palette = settings.palette.colors.data();
   const int64_t w1 = opacity * kOne / 100;
   for (int background = 0; background < 256; background++) {
     for (int foreground = 0; foreground < 256; foreground++) {

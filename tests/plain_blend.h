@@ -7,4 +7,7 @@
 
 #include "mixel/blend_table.h"
 
+// 768 bytes of red, green, blue as a palette of 256 colours.
+Palette PaletteOf(const uint8_t* colors);
+
 void PlainBlendTable(const mixel::BlendSettings& settings, int opacity, uint8_t* table);

@@ -188,7 +188,7 @@ TEST_F(Cells, MapModeComesAndGoesKeepingTheFlags) {
   EXPECT_EQ(OutlineOf(kLevels, 2), kWhite);  // the current level, not flagged
   EXPECT_EQ(OutlineOf(kLevels, 5), kLightRed);
   EXPECT_EQ(OutlineOf(kPalette, CurrentEntry()), CurrentEntry() == 90 ? kWhite : 0);  // marks gone
-  EXPECT_EQ(OutlineOf(kPalette, bestMark), bestMark == 90 ? kWhite : 0);
+  EXPECT_EQ(OutlineOf(kPalette, editor.bestMark), editor.bestMark == 90 ? kWhite : 0);
   EXPECT_EQ(At(1 + 40, 1), kLightMagenta);
   EXPECT_EQ(TextAt(261, 122, 7), "MAPMODE");
   EXPECT_EQ(At(261 + 0, 122), kBrown);  // 'M' has bit 0
@@ -198,7 +198,7 @@ TEST_F(Cells, MapModeComesAndGoesKeepingTheFlags) {
   EXPECT_EQ(editor.mapMode, 0);
   EXPECT_EQ(OutlineOf(kLevels, 5), 0);
   EXPECT_EQ(OutlineOf(kLevels, 2), kWhite);
-  EXPECT_EQ(OutlineOf(kPalette, entryMark), kLightGreen);  // over the white where they meet
+  EXPECT_EQ(OutlineOf(kPalette, editor.entryMark), kLightGreen);  // over the white where they meet
   EXPECT_EQ(At(1 + 40, 1), kWhite);
   EXPECT_EQ(At(1 + 7, 1), colormap[7]);
   EXPECT_EQ(TextAt(261, 122, 7), "S->SAVE");
@@ -224,7 +224,7 @@ TEST_F(Cells, RecomputationChangesOnlyEntriesFlaggedTwice) {
         for (int k = 0; k < 256; k++) {
           int expected =
               columnFlags[k] && levelFlags[level]
-                  ? PlainShade(editor.palette, usable.data(), {9, true, true}, level, k, useHsv)
+                  ? PlainShade(editor.palette.colors.data(), usable.data(), {9, true, true}, level, k, useHsv)
                   : before[level * 256 + k];
           ASSERT_EQ(colormap[level * 256 + k], expected) << useHsv << " " << level << " " << k;
           ASSERT_EQ(At(1 + k, 1 + level), colormap[level * 256 + k]);  // the view in real colours
@@ -245,8 +245,8 @@ TEST_F(Cells, RampsOverTheFirstLevelsLeaveTheLevelsPastThem) {
   };
   for (ShadeBy by : {ShadeBy::kRgbRamps, ShadeBy::kHsvPath}) {
     for (Case c : {Case{1, 1}, {1, 0}, {0, 1}}) {
-      doSaturation = c.saturation;
-      doIntensity = c.intensity;
+      editor.doSaturation = c.saturation;
+      editor.doIntensity = c.intensity;
       auto recompute = [&](int levels) {
         Use(levels);
         std::fill(levelFlags.begin(), levelFlags.end(), 1);
@@ -280,7 +280,7 @@ TEST_F(Cells, PaintingSnapshotsForUndo) {
   editor.cursor[2] = 77;
   const std::vector<uint8_t> before = colormap;
   PaintEntry();
-  EXPECT_EQ(undoValid, 1);
+  EXPECT_EQ(editor.undoValid, 1);
   EXPECT_EQ(colormap[3 * 256 + 4], 77);
   EXPECT_EQ(editor.undoColormap, before);
   editor.cursor[1] = -1;  // no current entry: the snapshot alone

@@ -157,7 +157,7 @@ TEST_F(Commands, AFailedSaveSaysSoOnTheModeLineAndTheEditingGoesOn) {
 // so G is refused and changes nothing.
 TEST_F(Commands, GWithOnlyEntriesPastAShortPaletteAllowedChangesNothing) {
   editor.mapMode = 1;
-  editor.paletteColors = 16;
+  editor.palette.count = 16;
   columnFlags[3] = 1;
   std::fill(levelFlags.begin(), levelFlags.end(), 1);
   std::fill(usable.begin() + 16, usable.end(), 1);
@@ -178,7 +178,7 @@ TEST_F(Commands, EscDuringARecomputationEndsTheLoopOnlyAfterIt) {
   HidePointer();
   for (int level = 0; level < 64; level++) {
     EXPECT_EQ(colormap[level * 256 + 3],
-              PlainShade(editor.palette, usable.data(), {64, true, true}, level, 3, false))
+              PlainShade(editor.palette.colors.data(), usable.data(), {64, true, true}, level, 3, false))
         << level;
     EXPECT_EQ(At(1 + 3, 1 + level), colormap[level * 256 + 3]) << level;
   }

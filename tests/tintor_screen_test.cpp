@@ -59,7 +59,7 @@ TEST_F(Screen, FirstScreenFramesViewGridsAndPanels) {
   for (Row row : {Row{10, "CM#=000", kMagenta},
                   {18, "LEV=003", kLightGrey},
                   {26, "CMS=" + cms, kLightGrey},
-                  {34, "RED=" + digits(editor.palette[3 * entry]), kLightGrey},
+                  {34, "RED=" + digits(editor.palette.colors[3 * entry]), kLightGrey},
                   {58, "PAL=000", kLightBlue},
                   {66, "RED=000", kLightBlue},
                   {122, "S->SAVE", kRed}}) {
@@ -82,7 +82,7 @@ TEST_F(Screen, A128LevelGridHasThreeRowsAndTheViewIsFull) {
 }
 
 TEST_F(Screen, HsvPanelShowsAGreyHueAsMinusOne) {
-  showHsv = 1;
+  editor.showHsv = 1;
   editor.cursor[2] = 200;  // grey 132
   ShowPalettePanel();
   EXPECT_EQ(TextAt(261, 58, 4) + TextAt(289, 58, 3), "HSV=200");
@@ -105,7 +105,7 @@ TEST_F(Screen, BestMatchFollowsTheTwoSidedRamp) {
     editor.cursor[1] = c.level;
     ShowBestMatchPanel();
     EXPECT_EQ(TextAt(289, 98, 3), std::to_string(1000 + c.red).substr(1)) << c.levels << "/" << c.level;
-    EXPECT_EQ(TextAt(289, 90, 3), std::to_string(1000 + bestMark).substr(1));  // the one marked
+    EXPECT_EQ(TextAt(289, 90, 3), std::to_string(1000 + editor.bestMark).substr(1));  // the one marked
   }
   Use(5);
   editor.cursor[0] = 200;  // grey 132 on level 2 of 5: (3 * 132 + 1) / 2
@@ -133,9 +133,9 @@ TEST_F(Screen, BestMatchWithAFadeColourOrPerceivedIsWhatGWouldWrite) {
   for (const Case& c : cases) {
     editor.fade = c.fade;
     editor.perceived = c.perceived;
-    doSaturation = c.saturation;
-    doIntensity = c.intensity;
-    editor.paletteColors = c.colors;
+    editor.doSaturation = c.saturation;
+    editor.doIntensity = c.intensity;
+    editor.palette.count = c.colors;
     std::fill(everyEntry, everyEntry + 256, 0);
     std::fill(everyEntry, everyEntry + c.colors, 1);
     const PlainRamps ramps = {32, c.saturation != 0, c.intensity != 0, c.fade, c.perceived};
@@ -144,9 +144,9 @@ TEST_F(Screen, BestMatchWithAFadeColourOrPerceivedIsWhatGWouldWrite) {
         editor.cursor[0] = color;
         editor.cursor[1] = level;
         ShowBestMatchPanel();
-        const uint8_t* source = editor.palette + 3 * color;
+        const uint8_t* source = editor.palette.Color(color);
         PlainRgb target = PlainShadeTarget({source[0], source[1], source[2]}, ramps, level, false);
-        ASSERT_EQ(bestMark, PlainShade(editor.palette, everyEntry, ramps, level, color, false))
+        ASSERT_EQ(editor.bestMark, PlainShade(editor.palette.colors.data(), everyEntry, ramps, level, color, false))
             << c.fade[2] << " " << c.perceived << c.saturation << c.intensity << ": colour "
             << color << ", level " << level;
         ASSERT_EQ(TextAt(289, 98, 3), std::to_string(1000 + target[0]).substr(1));
@@ -156,7 +156,7 @@ TEST_F(Screen, BestMatchWithAFadeColourOrPerceivedIsWhatGWouldWrite) {
   // Black and no -Q: the two-sided ramp whatever -I says, white on level 0.
   editor.fade = {0, 0, 0};
   editor.perceived = false;
-  editor.paletteColors = 256;
+  editor.palette.count = 256;
   editor.cursor[0] = 40;
   editor.cursor[1] = 0;
   ShowBestMatchPanel();
@@ -181,8 +181,8 @@ TEST_F(Screen, BestMatchNamesNoKeptOrExcludedEntry) {
       ShowBestMatchPanel();
       const int expected = color >= 224
                                ? colormap[level * 256 + color]
-                               : PlainShade(editor.palette, chosen, ramps, level, color, false);
-      ASSERT_EQ(bestMark, expected) << "colour " << color << ", level " << level;
+                               : PlainShade(editor.palette.colors.data(), chosen, ramps, level, color, false);
+      ASSERT_EQ(editor.bestMark, expected) << "colour " << color << ", level " << level;
     }
   }
 }
@@ -193,10 +193,10 @@ TEST_F(Screen, BestMatchOfAShortPaletteIsOneOfItsColours) {
   editor.cursor[0] = 200;  // grey 132 on level 32 of 64: the colour itself
   editor.cursor[1] = 32;
   ShowBestMatchPanel();
-  EXPECT_EQ(bestMark, 200);
-  editor.paletteColors = 16;
+  EXPECT_EQ(editor.bestMark, 200);
+  editor.palette.count = 16;
   ShowBestMatchPanel();
-  EXPECT_EQ(bestMark, 7);  // light grey 171, the nearest of the 16
+  EXPECT_EQ(editor.bestMark, 7);  // light grey 171, the nearest of the 16
   EXPECT_EQ(TextAt(289, 90, 3), "007");
 }
 
@@ -216,7 +216,7 @@ TEST_F(Screen, BestMatchPastTheRampsIsTheEntryHeld) {
     editor.cursor[1] = level;
     colormap[level * 256 + 40] = static_cast<uint8_t>(200 + level);  // colour 232: red 232
     ShowBestMatchPanel();
-    EXPECT_EQ(bestMark, 200 + level);
+    EXPECT_EQ(editor.bestMark, 200 + level);
     EXPECT_EQ(TextAt(289, 90, 3), std::to_string(200 + level));
     EXPECT_EQ(TextAt(289, 98, 3), std::to_string(200 + level));
     EXPECT_EQ(TextAt(289, 106, 3), std::to_string(1000 + 255 - 200 - level).substr(1));
@@ -232,13 +232,13 @@ TEST_F(Screen, PaletteMarksEraseTheLastOnesAndLayerWhiteOverGreenOverRed) {
   MarkPaletteCells();
   EXPECT_EQ(OutlineOf(kPalette, 77), kLightGreen);
   EXPECT_EQ(OutlineOf(kPalette, 90), kWhite);
-  int best = bestMark;
+  int best = editor.bestMark;
   EXPECT_EQ(OutlineOf(kPalette, best), kRed);
   colormap[16] = 90;  // now the current palette entry: white covers green
   MarkPaletteCells();
   EXPECT_EQ(OutlineOf(kPalette, 77), 0);
   EXPECT_EQ(OutlineOf(kPalette, 90), kWhite);
-  EXPECT_EQ(entryMark, 90);
+  EXPECT_EQ(editor.entryMark, 90);
   editor.mapMode = 1;  // no marks in map mode
   colormap[16] = 50;
   MarkPaletteCells();

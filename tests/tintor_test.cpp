@@ -102,9 +102,9 @@ TEST_F(TintorTest, ArgumentsSetTheFlagsAndNames) {
     std::string what = c.arguments.empty() ? "(none)" : c.arguments[0];
     EXPECT_EQ(result, c.result) << what;
     EXPECT_EQ(outcome.output, c.result ? kUsage : "") << what;
-    EXPECT_EQ(doSaturation, c.saturation) << what;
-    EXPECT_EQ(doIntensity, c.intensity) << what;
-    EXPECT_EQ(showHsv, c.hsv) << what;
+    EXPECT_EQ(editor.doSaturation, c.saturation) << what;
+    EXPECT_EQ(editor.doIntensity, c.intensity) << what;
+    EXPECT_EQ(editor.showHsv, c.hsv) << what;
     if (c.result == 0) {
       EXPECT_EQ(editor.paletteFileName, "pal") << what;
       EXPECT_EQ(editor.colormapFileName, "map") << what;
@@ -149,7 +149,7 @@ TEST_F(TintorTest, TheRampCountIsANumberAfterTheLetter) {
     EXPECT_EQ(result, c.result) << c.flag;
     EXPECT_EQ(outcome.output, c.result ? kUsage : "") << c.flag;
     EXPECT_EQ(editor.rampLevels, c.levels) << c.flag;
-    EXPECT_EQ(showHsv, c.hsv) << c.flag;
+    EXPECT_EQ(editor.showHsv, c.hsv) << c.flag;
   }
 }
 
@@ -198,7 +198,7 @@ TEST_F(TintorTest, TheFadeColourTakesThreeTermsAndQItsOwnFlag) {
       EXPECT_EQ(editor.fade, c.fade) << what;
     }
     EXPECT_EQ(editor.perceived, c.perceived) << what;
-    EXPECT_EQ(showHsv, c.hsv) << what;
+    EXPECT_EQ(editor.showHsv, c.hsv) << what;
   }
 }
 
@@ -424,7 +424,7 @@ TEST_F(TintorTest, LoadingFillsTheRecordNamesTheWindowAndEscEndsWithoutSaving) {
   EXPECT_EQ(WindowTitle(), "tintor - " + files.colormap);
   EXPECT_EQ(editor.levelCount, 32);
   EXPECT_EQ(editor.colormapBytes, 32 * 256 + 108);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette), 768),
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette.colors.data()), 768),
             EditorFiles::Bytes(800, 3).substr(0, 768));
   EXPECT_EQ(editor.fontLength, 6912);
   EXPECT_EQ(editor.rangeAnchor, -1);
@@ -486,10 +486,10 @@ TEST_F(TintorTest, APaletteIsReadByItsKindAndTextIsNeverRawBytes) {
     EXPECT_EQ(outcome.errors, named(c.errors)) << c.name;
     ExpectInputReleased();
     if (!c.colors) continue;
-    EXPECT_EQ(editor.paletteColors, c.colors) << c.name;
+    EXPECT_EQ(editor.palette.count, c.colors) << c.name;
     std::string palette = c.palettePrefix;
     palette.resize(768, '\0');
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette), 768), palette) << c.name;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette.colors.data()), 768), palette) << c.name;
   }
 }
 
@@ -502,7 +502,7 @@ TEST_F(TintorTest, TheFontIsReadAsFarAsItsGlyphsAndADeviceAsAFile) {
   EXPECT_EQ(editor.fontLength, 6912);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.font.data()), 6912),
             EditorFiles::Bytes(6912, 1));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette), 768), std::string(768, '\0'));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.palette.colors.data()), 768), std::string(768, '\0'));
 }
 
 // ---------------------------------------------------------------- save

@@ -172,8 +172,8 @@ void EnterMapMode() {
   const uint8_t black = InterfaceColor(kBlack);
   OutlineCell(Region::kLevelGrid, editor.cursor[1], black);
   OutlineCell(Region::kPaletteGrid, editor.cursor[2], black);
-  OutlineCell(Region::kPaletteGrid, entryMark, black);
-  OutlineCell(Region::kPaletteGrid, bestMark, black);
+  OutlineCell(Region::kPaletteGrid, editor.entryMark, black);
+  OutlineCell(Region::kPaletteGrid, editor.bestMark, black);
   editor.columnFlags[editor.cursor[0]] = 1;  // the current colour is flagged on entry
   ShowModeLine("MAPMODE", kBrown);
   editor.mapMode = 1;
@@ -191,7 +191,7 @@ void LeaveMapMode() {
   for (int n = 0; n < 256; n++) OutlineCell(Region::kPaletteGrid, n, InterfaceColor(kBlack));
   OutlineCell(Region::kLevelGrid, editor.cursor[1], InterfaceColor(kWhite));
   OutlineCell(Region::kPaletteGrid, editor.cursor[2], InterfaceColor(kWhite));
-  OutlineCell(Region::kPaletteGrid, entryMark, InterfaceColor(kLightGreen));
+  OutlineCell(Region::kPaletteGrid, editor.entryMark, InterfaceColor(kLightGreen));
   DrawColormapView();
   DrawColormapColumn(editor.cursor[0], InterfaceColor(kWhite));
   ShowColumnPanel();
@@ -221,13 +221,14 @@ void RecomputeSelected(ShadeBy by) {
     }
   }
   DrawColormapView();
-  const CandidatesHeld held;
+  const ShadeMatch match = AllowedMatch();
   for (int k = 0; k < 256; k++) {
     if (!recomputed(k)) continue;
     bool gridShown = false;
     for (int level = 0; level < levels; level++) {
       if (!editor.levelFlags[level]) continue;
-      int entry = by == ShadeBy::kHsvPath ? ComputeShade(level, k) : ComputeShadeRgb(level, k);
+      const int entry = by == ShadeBy::kHsvPath ? ComputeShade(match, level, k)
+                                                : ComputeShadeRgb(match, level, k);
       SetColormapEntry(level * 256 + k, static_cast<uint8_t>(entry));
       if (gridShown) {
         DrawLevelCell(level, k);

@@ -1,18 +1,15 @@
-// The editor's colour arithmetic: RGB and HSV, the nearest allowed entry and
-// the recomputation of one colormap entry. A recomputation visits every
-// entry, so the allowed entries, packed for the shared search, and the
-// fallbacks among them are kept with the palette and flags they were made
-// from and made again only when a compare of those bytes finds a change;
-// and the HSV path of the last colour is kept, so its levels walk it once.
+// The editor's colour arithmetic: RGB and HSV, the matcher of the allowed
+// entries and the recomputation of one colormap entry. A recomputation
+// makes its matcher once and passes it to every entry it computes; the HSV
+// path of the last colour is kept, so its levels walk it once.
 #include "tintor/color_model.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "tintor/editor_state.h"
-#include "match/nearest_color.h"
 
 namespace tintor {
 
@@ -21,7 +18,7 @@ namespace tintor {
 static constexpr double kOneIn255 = 1.0 / 255.0;
 static constexpr double kOneIn60 = 1.0 / 60.0;
 
-HsvColor RgbToHsv(RgbColor rgb) {
+HsvColor RgbToHsv(Rgb rgb) {
   double r = rgb.red * kOneIn255;
   double g = rgb.green * kOneIn255;
   double b = rgb.blue * kOneIn255;
@@ -49,7 +46,7 @@ HsvColor RgbToHsv(RgbColor rgb) {
 
 static int32_t ToComponent(double quantity) { return static_cast<int32_t>(quantity * 255.0); }
 
-int HsvToRgb(HsvColor hsv, RgbColor* rgb) {
+int HsvToRgb(HsvColor hsv, Rgb* rgb) {
   double s = hsv.saturation;
   double v = hsv.value;
   if (s == 0.0) {
@@ -79,141 +76,35 @@ int HsvToRgb(HsvColor hsv, RgbColor* rgb) {
 }
 
 bool MayBeChosen(int entry) {
-  return entry < editor.paletteColors && !editor.marks.kept[entry] && !editor.marks.excluded[entry];
+  return entry < editor.palette.count && !editor.marks.kept[entry] && !editor.marks.excluded[entry];
 }
-
-// The entries a match may choose, in index order, with what every match of
-// a recomputation shares: with -Q their OKLab coordinates in order of
-// lightness, and the fallbacks, the entries nearest black and nearest the
-// fade colour. Kept with the palette, flags, fade colour and measure they
-// were made from, and made again only when a compare finds a change. The
-// zeroed start is the right answer for a black palette with nothing allowed
-// and the plain measure, so it needs no mark of its own.
-struct Candidates {
-  uint8_t palette[768];
-  uint8_t usable[256];
-  int colors;  // the palette's colour count: entries past it are never allowed
-  EntryMarks marks;
-  std::array<int32_t, 3> fade;
-  bool perceived;
-  MatchPalette slots;
-  int count;
-  LabOrder lab;  // with -Q: the same entries by lightness
-  // By Origin: where the bound of a match is measured from, in RGB and in
-  // OKLab, and the entry nearest it, the match's fallback (0 when none).
-  std::array<int32_t, 3> origin[2];
-  LabColor labOrigin[2];
-  int nearOrigin[2];
-};
-static Candidates allowed;       // the entries usableColors allows
-static Candidates wholePalette;  // every colour of the palette, for the best match
-
-static void Prepare(Candidates* c, const uint8_t* palette, const uint8_t* usable) {
-  std::memcpy(c->palette, palette, sizeof c->palette);
-  std::memcpy(c->usable, usable, sizeof c->usable);
-  c->colors = editor.paletteColors;
-  c->marks = editor.marks;
-  c->fade = editor.fade;
-  c->perceived = editor.perceived;
-  std::array<bool, 256> chosen{};
-  c->count = 0;
-  for (int i = 0; i < 256; i++) {
-    if (!usable[i] || !MayBeChosen(i)) continue;
-    chosen[i] = true;
-    c->slots.red[c->count] = palette[3 * i];
-    c->slots.green[c->count] = palette[3 * i + 1];
-    c->slots.blue[c->count] = palette[3 * i + 2];
-    c->slots.entry[c->count] = i;
-    c->count++;
-  }
-  c->origin[0] = {0, 0, 0};
-  c->origin[1] = c->fade;
-  for (int o = 0; o < 2; o++) {
-    const std::array<int32_t, 3>& rgb = c->origin[o];
-    if (c->perceived) {
-      c->labOrigin[o] = ToLab(rgb[0], rgb[1], rgb[2]);
-    } else {
-      c->nearOrigin[o] = NearestEntry(c->slots, rgb[0], rgb[1], rgb[2], 0, c->count - 1, 0);
-    }
-  }
-  if (c->perceived) {
-    c->lab = OrderByLightness(palette, chosen);
-    for (int o = 0; o < 2; o++) c->nearOrigin[o] = NearestLabEntry(c->lab, c->labOrigin[o], 0);
-  }
-}
-
-static const Candidates& CandidatesIn(Candidates* c, const uint8_t* palette,
-                                      const uint8_t* usable) {
-  if (std::memcmp(c->palette, palette, sizeof c->palette) != 0 ||
-      std::memcmp(c->usable, usable, sizeof c->usable) != 0 || c->colors != editor.paletteColors ||
-      std::memcmp(&c->marks, &editor.marks, sizeof c->marks) != 0 || c->fade != editor.fade ||
-      c->perceived != editor.perceived)
-    Prepare(c, palette, usable);
-  return *c;
-}
-
-// While held, the candidates are checked once for a whole recomputation,
-// not for every entry of it.
-static bool candidatesHeld = false;
-
-static const Candidates& Allowed() {
-  if (candidatesHeld) return allowed;
-  return CandidatesIn(&allowed, editor.palette, editor.usableColors.data());
-}
-
-CandidatesHeld::CandidatesHeld() {
-  Allowed();
-  candidatesHeld = true;
-}
-
-CandidatesHeld::~CandidatesHeld() { candidatesHeld = false; }
-
-// Where a match measures its bound from: black, or the fade colour on the
-// levels G sends toward black.
-enum class Origin { kBlack, kFade };
 
 // An entry is taken only when nearer than twice the target's distance from
-// the origin.
+// the origin: the squared distances compare against four times.
 static constexpr int32_t kBoundFactor = 4;
 
-// Components within 0..255 are looked up; a target past 255 (the first
-// levels of an odd count's black half) is worked out.
-static LabColor LabOf(RgbColor target) {
-  auto within = [](int32_t x) { return x >= 0 && x <= 255; };
-  if (within(target.red) && within(target.green) && within(target.blue))
-    return ToLab(target.red, target.green, target.blue);
-  return ToLabOfFraction(target.red, target.green, target.blue);
+static ShadeMatch MatchAmong(const std::array<bool, 256>& usable) {
+  std::array<bool, 256> allowed;
+  for (int i = 0; i < 256; i++) allowed[i] = usable[i] && MayBeChosen(i);
+  const MatchRule rule{editor.perceived ? Measure::kPerceived : Measure::kRgb, Ties::kLowestIndex,
+                       kBoundFactor};
+  Matcher matcher(editor.palette, allowed, rule);
+  const std::array<int32_t, 3>& fade = editor.fade;
+  const MatchOrigin black = matcher.From({0, 0, 0});
+  const MatchOrigin toward = matcher.From({fade[0], fade[1], fade[2]});
+  return {std::move(matcher), black, toward};
 }
 
-// The first candidate at the smallest distance from the target when that is
-// below the bound, by squared RGB distance or with -Q by the OKLab measure;
-// else the candidate nearest the origin.
-static int Match(const Candidates& c, RgbColor target, Origin from) {
-  const int o = static_cast<int>(from);
-  const int fallback = c.nearOrigin[o];
-  if (c.count == 0) return fallback;
-  if (c.perceived) {
-    const LabColor lab = LabOf(target);
-    return NearestLabEntry(c.lab, lab, kBoundFactor * LabMeasure(lab, c.labOrigin[o]), fallback);
-  }
-  const std::array<int32_t, 3>& origin = c.origin[o];
-  int32_t bound = BoundFrom(kBoundFactor, target.red, target.green, target.blue, origin[0],
-                            origin[1], origin[2]);
-  return NearestEntryInRange(c.slots, target.red, target.green, target.blue, 0, c.count - 1, bound,
-                             fallback);
+ShadeMatch AllowedMatch() {
+  std::array<bool, 256> usable;
+  for (int i = 0; i < 256; i++) usable[i] = editor.usableColors[i] != 0;
+  return MatchAmong(usable);
 }
 
-int NearestAllowedColor(int32_t red, int32_t green, int32_t blue, const uint8_t* palette,
-                        int fallback) {
-  const Candidates& c = CandidatesIn(&allowed, palette, editor.usableColors.data());
-  if (c.count == 0) return fallback;
-  int32_t bound = BoundFromBlack(kBoundFactor, red, green, blue);
-  return NearestEntryInRange(c.slots, red, green, blue, 0, c.count - 1, bound, fallback);
-}
-
-int FindDarkestAllowed() {
-  const Candidates& c = Allowed();
-  return DarkestEntry(c.slots, 0, c.count - 1, 0);
+ShadeMatch WholePaletteMatch() {
+  std::array<bool, 256> every;
+  every.fill(true);
+  return MatchAmong(every);
 }
 
 // Which way a level runs, its steps k and its divisions D. A single level
@@ -270,7 +161,7 @@ static void TakeStep(Path path, double step, HsvColor* hsv) {
 // each level takes its point: the same sums in the same order as walking
 // from the start for every level.
 struct PathWalk {
-  RgbColor source;
+  Rgb source;
   bool towardWhite;
   int divisions;
   Path path;
@@ -279,7 +170,7 @@ struct PathWalk {
 };
 static PathWalk walk = {{-1, -1, -1}, false, 0, Path::kTowardBlack, 0.0, {}};
 
-static const PathWalk& WalkTo(RgbColor color, const Ramp& ramp) {
+static const PathWalk& WalkTo(Rgb color, const Ramp& ramp) {
   if (color.red != walk.source.red || color.green != walk.source.green ||
       color.blue != walk.source.blue || ramp.towardWhite != walk.towardWhite ||
       ramp.divisions != walk.divisions) {
@@ -308,8 +199,8 @@ static const PathWalk& WalkTo(RgbColor color, const Ramp& ramp) {
   return walk;
 }
 
-RgbColor ShadeTargetHsv(RgbColor color, int level) {
-  Ramp ramp = SelectRamp(level, doSaturation, doIntensity);
+Rgb ShadeTargetHsv(Rgb color, int level) {
+  Ramp ramp = SelectRamp(level, editor.doSaturation, editor.doIntensity);
   const PathWalk& path = WalkTo(color, ramp);
   HsvColor hsv = path.points[ramp.steps];
   if (path.path == Path::kTowardWhite) {
@@ -317,7 +208,7 @@ RgbColor ShadeTargetHsv(RgbColor color, int level) {
   } else if (hsv.value < 0.0) {
     hsv.value = 0.0;
   }
-  RgbColor target = {0, 0, 0};
+  Rgb target = {0, 0, 0};
   HsvToRgb(hsv, &target);  // the path never leaves a hue on a saturation of 0
   return target;
 }
@@ -328,8 +219,8 @@ RgbColor ShadeTargetHsv(RgbColor color, int level) {
 // for black is the plain ramp. The rounding term of both ramps, levels / 4,
 // is D / 2. Made inline in each caller: a call of its own costs the RGB
 // recomputation a fifth of its time.
-__attribute__((always_inline)) static inline RgbColor RampTarget(RgbColor color, int level,
-                                                                 const Ramp& ramp) {
+__attribute__((always_inline)) static inline Rgb RampTarget(Rgb color, int level,
+                                                            const Ramp& ramp) {
   int32_t left = RampLevelCount() - level;
   auto shade = [&ramp, left](int32_t x, int32_t fade) {
     if (ramp.towardWhite) return x + ((255 - x) * ramp.steps + ramp.divisions / 2) / ramp.divisions;
@@ -339,34 +230,32 @@ __attribute__((always_inline)) static inline RgbColor RampTarget(RgbColor color,
   return {shade(color.red, fade[0]), shade(color.green, fade[1]), shade(color.blue, fade[2])};
 }
 
-RgbColor ShadeTargetRgb(RgbColor color, int level) {
-  return RampTarget(color, level, SelectRamp(level, doSaturation, doIntensity));
+Rgb ShadeTargetRgb(Rgb color, int level) {
+  return RampTarget(color, level, SelectRamp(level, editor.doSaturation, editor.doIntensity));
 }
 
-RgbColor BothRampsTargetRgb(RgbColor color, int level) {
+Rgb BothRampsTargetRgb(Rgb color, int level) {
   return RampTarget(color, level, SelectRamp(level, true, true));
 }
 
-RgbColor PaletteColor(int entry) {
-  const uint8_t* p = editor.palette + 3 * entry;
+Rgb PaletteColor(int entry) {
+  const uint8_t* p = editor.palette.Color(entry);
   return {p[0], p[1], p[2]};
 }
 
-RgbColor LookAt(int entry) { return editor.currentRgb = PaletteColor(entry); }
+Rgb LookAt(int entry) { return editor.currentRgb = PaletteColor(entry); }
 
-int ComputeShade(int level, int color) {
-  return Match(Allowed(), ShadeTargetHsv(LookAt(color), level), Origin::kBlack);
+int ComputeShade(const ShadeMatch& match, int level, int color) {
+  return match.matcher.NearestWithin(ShadeTargetHsv(LookAt(color), level), match.black);
 }
 
 // The levels toward black are matched from the fade colour, those toward
 // white from black.
-static int ShadeRgbAmong(const Candidates& candidates, int level, int color) {
-  Ramp ramp = SelectRamp(level, doSaturation, doIntensity);
-  RgbColor target = RampTarget(LookAt(color), level, ramp);
-  return Match(candidates, target, ramp.towardWhite ? Origin::kBlack : Origin::kFade);
+int ComputeShadeRgb(const ShadeMatch& match, int level, int color) {
+  Ramp ramp = SelectRamp(level, editor.doSaturation, editor.doIntensity);
+  Rgb target = RampTarget(LookAt(color), level, ramp);
+  return match.matcher.NearestWithin(target, ramp.towardWhite ? match.black : match.fade);
 }
-
-int ComputeShadeRgb(int level, int color) { return ShadeRgbAmong(Allowed(), level, color); }
 
 bool MatchFlagsGiven() {
   auto any = [](const std::array<bool, 256>& flags) {
@@ -374,12 +263,6 @@ bool MatchFlagsGiven() {
   };
   return editor.fade != std::array<int32_t, 3>{0, 0, 0} || editor.perceived ||
          any(editor.marks.kept) || any(editor.marks.excluded);
-}
-
-int ComputeShadeRgbOverPalette(int level, int color) {
-  static const std::vector<uint8_t> everyEntry(256, 1);
-  return ShadeRgbAmong(CandidatesIn(&wholePalette, editor.palette, everyEntry.data()), level,
-                       color);
 }
 
 }  // namespace tintor

@@ -67,14 +67,13 @@ void LoadPalette() {
     if (IsPictureOrPaletteOfAKind(image) || IsText(image)) {
       close(handle);
       PictureOrPalette input = DecodePictureOrPalette(name, image);
-      std::memcpy(editor.palette, input.palette.colors.data(), kPaletteBytes);
-      editor.paletteColors = input.palette.count;
+      editor.palette = input.palette;
       ReportShortPalette(name, input.palette.count);
       return;
     }
     if (image.size() >= kPaletteBytes) {
       close(handle);
-      std::memcpy(editor.palette, image.data(), kPaletteBytes);
+      std::memcpy(editor.palette.colors.data(), image.data(), kPaletteBytes);
       return;
     }
     // Too short: read again as the raw palette it must be, for its message.
@@ -84,7 +83,7 @@ void LoadPalette() {
     ReportEmptyFile(name);
     FatalError("File read failure");
   }
-  ReadExact(handle, editor.palette, kPaletteBytes);
+  ReadExact(handle, editor.palette.colors.data(), kPaletteBytes);
   close(handle);
 }
 

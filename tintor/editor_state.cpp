@@ -10,22 +10,9 @@ namespace tintor {
 
 EditorState editor;
 
-int32_t doSaturation = 1;
-int32_t doIntensity = 1;
-int32_t showHsv = 0;
-int32_t entryMark = 0;
-int32_t bestMark = 0;
-uint8_t undoValid = 0;
-
 void ResetEditorState() {
   editor.~EditorState();
   new (&editor) EditorState();
-  doSaturation = 1;
-  doIntensity = 1;
-  showHsv = 0;
-  entryMark = 0;
-  bestMark = 0;
-  undoValid = 0;
 }
 
 int32_t RampLevelCount() { return editor.rampLevels.value_or(editor.levelCount); }
@@ -56,7 +43,7 @@ static std::atomic<uint32_t> colormapChanges{0};
 
 ColormapChange::ColormapChange() {
   CopyBytes(editor.undoColormap.data(), editor.colormap.data(), LevelBytes());
-  undoValid = 1;
+  editor.undoValid = 1;
   colormapChanges.fetch_add(1);
 }
 
@@ -69,7 +56,7 @@ void SetColormapEntry(int index, uint8_t value) {
 // The copy back is a change too, without a snapshot of its own: meanwhile
 // the snapshot holds the colormap it is making.
 void RestoreColormap() {
-  undoValid = 0;
+  editor.undoValid = 0;
   colormapChanges.fetch_add(1);
   CopyBytes(editor.colormap.data(), editor.undoColormap.data(), LevelBytes());
   colormapChanges.fetch_add(1);

@@ -1,5 +1,5 @@
-// The editor's one global record and the six variables beside it, with the
-// operations on the working colormap that several commands share.
+// The editor's one global record, with the operations on the working
+// colormap that several commands share.
 #pragma once
 
 #include <array>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tintor/color_model.h"
-#include "lib/vga.h"
+#include "base/palette.h"
+#include "match/matcher.h"
 
 namespace tintor {
 
@@ -34,43 +34,45 @@ struct EditorState {
   std::string fontFileName;
   std::string colormapFileName;  // the save writes under this name
   std::string paletteFileName;
-  uint8_t palette[kPaletteBytes] = {};
-  int32_t paletteColors = 256;  // the colours the palette file gives: no match chooses past them
-  RgbColor currentRgb = {0, 0, 0};              // the palette colour last looked at
+  Palette palette;  // the palette file's colours and how many it gives: no match chooses past them
+  Rgb currentRgb = {0, 0, 0};                   // the palette colour last looked at
   Region rangeRegion = Region::kColormapView;   // where the pending range was opened
   Region activeRegion = Region::kColormapView;  // the area under the pointer
   std::vector<uint8_t> usableColors;            // 256 flags: entries recomputation may choose
   std::vector<uint8_t> levelFlags;              // levelCount flags: levels marked
   std::vector<uint8_t> columnFlags;             // 256 flags: colours marked
   int32_t mapMode = 0;
-  int32_t rangeAnchor = -1;  // -1: no range pending
+  int32_t rangeAnchor = -1;       // -1: no range pending
   std::vector<uint8_t> colormap;  // colormapBytes
   std::vector<uint8_t> undoColormap;
   int32_t levelCount = 0;
   std::optional<int32_t> rampLevels;  // -N: the ramps run over levels 0..rampLevels-1
-  std::array<int32_t, 3> fade{};  // -F: the colour G's ramps toward black fade toward
-  bool perceived = false;         // -Q: matches measure perceived colour (OKLab)
-  EntryMarks marks;               // -K and -E
-  int32_t colormapBytes = 0;  // the file's length: whole levels and any remainder
+  std::array<int32_t, 3> fade{};      // -F: the colour G's ramps toward black fade toward
+  bool perceived = false;             // -Q: matches measure perceived colour (OKLab)
+  EntryMarks marks;                   // -K and -E
+  int32_t colormapBytes = 0;          // the file's length: whole levels and any remainder
   uint8_t interfaceColors[16] = {};
   std::vector<uint8_t> font;  // the font file image
-  int32_t fontLength = 0;   // its length in bytes
-  bool backupKept = false;  // a save of the run is done, its backup kept
+  int32_t fontLength = 0;     // its length in bytes
+  bool backupKept = false;    // a save of the run is done, its backup kept
+  int32_t doSaturation = 1;   // ramps toward white are made
+  int32_t doIntensity = 1;    // ramps toward black are made
+  int32_t showHsv = 0;        // the palette panel shows hue, saturation, value
+  int32_t entryMark = 0;      // palette cell last outlined as the current entry
+  int32_t bestMark = 0;       // palette cell last outlined as the best match
+  uint8_t undoValid = 0;      // undoColormap holds a snapshot not yet put back
   // 1 while the key of that scan code is held; written at interrupt time.
   std::atomic<int32_t> keyDown[128] = {};
 };
 
+// Global, for the code that runs beside the editor's own commands: the
+// keyboard handler sets keyDown, and the emergency save (from a signal
+// handler, or when the display is lost) and the web page, asking for the
+// unsaved edits, copy the colormap through CopySettledColormap.
 extern EditorState editor;
 
-extern int32_t doSaturation;  // ramps toward white are made
-extern int32_t doIntensity;   // ramps toward black are made
-extern int32_t showHsv;       // the palette panel shows hue, saturation, value
-extern int32_t entryMark;     // palette cell last outlined as the current entry
-extern int32_t bestMark;      // palette cell last outlined as the best match
-extern uint8_t undoValid;     // undoColormap holds a snapshot not yet put back
-
-// The record and the six variables back at their start values (for tests
-// that run the editor again).
+// The record back at its start values (for tests that run the editor
+// again).
 void ResetEditorState();
 
 // The levels the ramps run over: the -N count, or every level.

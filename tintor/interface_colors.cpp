@@ -3,7 +3,6 @@
 #include "tintor/interface_colors.h"
 
 #include "tintor/editor_state.h"
-#include "match/nearest_color.h"
 
 namespace tintor {
 
@@ -26,17 +25,24 @@ const uint8_t referenceColors[16][3] = {
     {255, 255, 255},  // white
 };
 
-int NearestColor(int red, int green, int blue, const uint8_t* palette, int colorCount) {
-  MatchPalette columns = PrepareMatchPalette(palette);
-  int32_t bound = BoundFromBlack(2, red, green, blue);
-  return NearestEntryInRange(columns, red, green, blue, 0, colorCount - 1, bound, 0);
+Matcher NearestColorMatcher(const Palette& palette, int colorCount) {
+  return Matcher(palette, EntriesFromTo(0, colorCount - 1), {Measure::kRgb, Ties::kLowestIndex, 2});
 }
 
-void ChooseInterfaceColors(const uint8_t* palette) {
+int NearestColor(const Matcher& matcher, Rgb color) {
+  // Bounded from black, but with entry 0 for an answer when none is within
+  // the bound, not the entry nearest black.
+  MatchOrigin black = matcher.From({0, 0, 0});
+  black.nearest = 0;
+  return matcher.NearestWithin(color, black);
+}
+
+void ChooseInterfaceColors(const Palette& palette) {
+  const Matcher matcher = NearestColorMatcher(palette);
   for (int i = 0; i < 16; i++) {
     const uint8_t* color = referenceColors[i];
     editor.interfaceColors[i] =
-        static_cast<uint8_t>(NearestColor(color[0], color[1], color[2], palette));
+        static_cast<uint8_t>(NearestColor(matcher, {color[0], color[1], color[2]}));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "tintor/cells.h"
+#include "tintor/color_model.h"
 #include "tintor/colormap_files.h"
 #include "tintor/editor_state.h"
 #include "tintor/keyboard.h"
@@ -165,7 +166,7 @@ static void Paint() {
 // The whole view comes back in real colours: the current column's white
 // and the map-mode flags are gone until the next command draws them.
 static void Undo() {
-  if (!undoValid) return;
+  if (!editor.undoValid) return;
   RestoreColormap();
   HidePointer();
   DrawColormapView();

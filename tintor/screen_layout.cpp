@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 
+#include "lib/vga.h"
+#include "platform/platform.h"
 #include "tintor/color_model.h"
 #include "tintor/drawing.h"
 #include "tintor/editor_state.h"
 #include "tintor/interface_colors.h"
-#include "lib/vga.h"
-#include "platform/platform.h"
 
 namespace tintor {
 
@@ -35,7 +35,7 @@ static void ShowValue(int y, const char* label, int value, InterfaceColorName co
   DrawNumber(kValueX, y, value, InterfaceColor(color));
 }
 
-static void ShowComponents(int y, RgbColor rgb, InterfaceColorName color) {
+static void ShowComponents(int y, Rgb rgb, InterfaceColorName color) {
   ShowValue(y, "RED=", rgb.red, color);
   ShowValue(y + 8, "GRN=", rgb.green, color);
   ShowValue(y + 16, "BLU=", rgb.blue, color);
@@ -101,7 +101,7 @@ void ShowEntryPanel() {
 void ShowPalettePanel() {
   int p = editor.cursor[2];
   LookAt(p);
-  if (!showHsv) {
+  if (!editor.showHsv) {
     ShowValue(58, "PAL=", std::abs(p), kLightBlue);
     ShowComponents(66, editor.currentRgb, kLightBlue);
     return;
@@ -122,23 +122,22 @@ void ShowBestMatchPanel() {
   const int column = std::abs(editor.cursor[0]);
   const int level = editor.cursor[1];
   LookAt(column);
-  RgbColor shown;
+  Rgb shown;
   int bestMatch;
   const bool recomputed = level < RampLevelCount() && !editor.marks.kept[column];
   if (recomputed && MatchFlagsGiven()) {
-    bestMatch = ComputeShadeRgbOverPalette(level, column);
+    bestMatch = ComputeShadeRgb(WholePaletteMatch(), level, column);
     shown = ShadeTargetRgb(editor.currentRgb, level);
   } else if (recomputed) {
     shown = BothRampsTargetRgb(editor.currentRgb, level);
-    bestMatch =
-        NearestColor(shown.red, shown.green, shown.blue, editor.palette, editor.paletteColors);
+    bestMatch = NearestColor(NearestColorMatcher(editor.palette, editor.palette.count), shown);
   } else {
     bestMatch = editor.colormap[level * 256 + column];
     shown = PaletteColor(bestMatch);
   }
   ShowValue(90, " BM=", bestMatch, kLightGreen);
   ShowComponents(98, shown, kLightGreen);
-  bestMark = bestMatch;
+  editor.bestMark = bestMatch;
 }
 
 void ShowModeLine(const char* text, InterfaceColorName color) {
@@ -156,7 +155,7 @@ void ShowAllPanels() {
 
 void DrawEditorScreen() {
   EnterGraphicsMode();
-  WriteVgaPalette(editor.palette);
+  WriteVgaPalette(editor.palette.colors.data());
   OutlineRect(0, 0, InterfaceColor(kBlue), 320, 131);
   OutlineRect(0, 131, InterfaceColor(kWhite), 320, 24);
   OutlineRect(0, 155, InterfaceColor(kYellow), 320, 45);
@@ -171,13 +170,13 @@ void DrawEditorScreen() {
 void MarkPaletteCells() {
   if (editor.mapMode) return;
   int entry = CurrentEntry();
-  OutlineCell(Region::kPaletteGrid, entryMark, InterfaceColor(kBlack));
-  OutlineCell(Region::kPaletteGrid, bestMark, InterfaceColor(kBlack));
+  OutlineCell(Region::kPaletteGrid, editor.entryMark, InterfaceColor(kBlack));
+  OutlineCell(Region::kPaletteGrid, editor.bestMark, InterfaceColor(kBlack));
   ShowBestMatchPanel();
-  OutlineCell(Region::kPaletteGrid, bestMark, InterfaceColor(kRed));
+  OutlineCell(Region::kPaletteGrid, editor.bestMark, InterfaceColor(kRed));
   OutlineCell(Region::kPaletteGrid, entry, InterfaceColor(kLightGreen));
   OutlineCell(Region::kPaletteGrid, editor.cursor[2], InterfaceColor(kWhite));
-  entryMark = entry;
+  editor.entryMark = entry;
 }
 
 // The mark of a region's current cell in map mode.

@@ -60,9 +60,9 @@ int ParseArguments(int argc, char** argv) {
     }
     for (size_t j = 1; j < length; j++) {
       switch (argument[j]) {
-        case 'H': showHsv = 1; j += kFlagSkip; break;
-        case 'I': doSaturation = 0; j += kFlagSkip; break;
-        case 'S': doIntensity = 0; j += kFlagSkip; break;
+        case 'H': editor.showHsv = 1; j += kFlagSkip; break;
+        case 'I': editor.doSaturation = 0; j += kFlagSkip; break;
+        case 'S': editor.doIntensity = 0; j += kFlagSkip; break;
         case 'N': {  // the number starts right after the letter
           int32_t count;
           const char* end;
@@ -139,7 +139,7 @@ static void CheckRampLevels() {
 // choose.
 static void CheckChoosableEntries() {
   ChoosableEntries(0, 255, editor.marks.kept, editor.marks.excluded, editor.paletteFileName.c_str(),
-                   editor.paletteColors);
+                   editor.palette.count);
 }
 
 void LoadEditorFiles() {
