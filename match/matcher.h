@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -66,8 +67,17 @@ class Matcher {
   int NearestWithin(Rgb target, const MatchOrigin& origin, int near = -1) const;
 
  private:
+  // An entry as the searches number it, and back: with ties to the highest
+  // index the palette is searched numbered backwards (see matcher.cpp).
+  int Inside(int entry) const {
+    return rule_.ties == Ties::kHighestIndex && entry >= 0 ? 255 - entry : entry;
+  }
   // An entry a search found (or -1 for none) as the palette numbers it.
-  int Answer(int found, int fallback) const;
+  int Answer(int found, int fallback) const { return found < 0 ? fallback : Inside(found); }
+  int NearestFractionRgb(double red, double green, double blue, int none) const;
+  // A target in OKLab: components within 0..255 are looked up, others
+  // worked out.
+  static LabColor LabOf(Rgb target);
 
   MatchRule rule_;
   // Large, so kept off the stack: a matcher may be made on a thread's or
@@ -75,3 +85,39 @@ class Matcher {
   std::unique_ptr<SumOrder> sums_;
   std::unique_ptr<LabOrder> lab_;  // only for the perceived measure
 };
+
+// The questions a table asks for every entry are made inline: a call of
+// their own costs the editor's recomputation a quarter of its time.
+
+inline LabColor Matcher::LabOf(Rgb target) {
+  auto within = [](int32_t x) { return x >= 0 && x <= 255; };
+  if (within(target.red) && within(target.green) && within(target.blue))
+    return ToLab(target.red, target.green, target.blue);
+  return ToLabOfFraction(target.red, target.green, target.blue);
+}
+
+inline int Matcher::NearestFraction(double red, double green, double blue, int none,
+                                    int near) const {
+  if (!lab_) return NearestFractionRgb(red, green, blue, none);
+  return Answer(
+      NearestLabEntry(*lab_, ToLabOfFraction(red, green, blue), HUGE_VAL, -1, Inside(near)), none);
+}
+
+inline int Matcher::NearestWithin(Rgb target, const MatchOrigin& origin, int near) const {
+  if (Count() == 0) return origin.nearest;
+  int found;
+  if (lab_) {
+    const LabColor lab = LabOf(target);
+    found = NearestLabEntry(*lab_, lab, rule_.boundFactor * LabMeasure(lab, origin.lab), -1,
+                            Inside(near));
+  } else {
+    const Rgb& o = origin.rgb;
+    const int32_t bound = BoundFrom(rule_.boundFactor, target.red, target.green, target.blue,
+                                    o.red, o.green, o.blue);
+    found = near >= 0 ? NearestEntryNear(*sums_, target.red, target.green, target.blue,
+                                         Inside(near), bound, -1)
+                      : NearestEntryInRange(sums_->slots, target.red, target.green, target.blue, 0,
+                                            Count() - 1, bound, -1);
+  }
+  return Answer(found, origin.nearest);
+}
