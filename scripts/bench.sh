@@ -45,7 +45,7 @@ printf 'down esc\n' >"$work/esc.txt"
 (cd "$work" && COLORMAP_KIT_SCRIPT="$work/esc.txt" ../lumbrel 32 ../../../samples/sample.lbm >/dev/null)
 COLORMAP_KIT_SCRIPT="$work/esc.txt" bench/whole_run.py --bare "$bare" build/bench/tintor -- \
   samples/sample.pal "$work/colormap.lmp" build/bench/font.fnt
-xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/editor_window 10 200
+xvfb-run -a -s "-screen 0 1280x1024x24" env SDL_VIDEODRIVER=x11 build/bench/bench/tintor_window 10 200
 
 # lumpic on lumbrel's 34-level colormap of the sample: to a picture, the
 # picture back, and an RGB copy of it back onto the tables.

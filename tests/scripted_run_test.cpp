@@ -7,7 +7,7 @@
 
 #include "tintor/tintor.h"
 #include "platform/headless/headless.h"
-#include "tests/editor_fixture.h"
+#include "tests/tintor_fixture.h"
 #include "tests/harness.h"
 #include "tests/run_program.h"
 

@@ -13,7 +13,7 @@
 #include "tintor/mouse.h"
 #include "tintor/screen_layout.h"
 #include "platform/headless/headless.h"
-#include "tests/editor_fixture.h"
+#include "tests/tintor_fixture.h"
 #include "tests/plain_shades.h"
 #include "tests/sound_names.h"
 

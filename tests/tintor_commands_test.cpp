@@ -16,7 +16,7 @@
 #include "tintor/keyboard.h"
 #include "tintor/main_loop.h"
 #include "platform/headless/headless.h"
-#include "tests/editor_fixture.h"
+#include "tests/tintor_fixture.h"
 #include "tests/harness.h"
 #include "tests/plain_shades.h"
 

@@ -11,7 +11,7 @@
 #include "tintor/editor_state.h"
 #include "tintor/screen_layout.h"
 #include "platform/platform.h"
-#include "tests/editor_fixture.h"
+#include "tests/tintor_fixture.h"
 #include "tests/plain_shades.h"
 #include "tests/test_font.h"
 

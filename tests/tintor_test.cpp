@@ -24,7 +24,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "tests/editor_fixture.h"
+#include "tests/tintor_fixture.h"
 #include "tests/harness.h"
 
 namespace tintor {

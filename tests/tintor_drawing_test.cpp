@@ -14,7 +14,7 @@
 #include "tintor/editor_state.h"
 #include "tintor/interface_colors.h"
 #include "platform/platform.h"
-#include "tests/editor_fixture.h"
+#include "tests/tintor_fixture.h"
 #include "tests/test_font.h"
 
 namespace tintor {

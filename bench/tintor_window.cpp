@@ -5,7 +5,7 @@
 // palette grid and times each until its flag is in keyDown, until the new
 // selection's outline is in screen memory and until the next frame is
 // presented; then Esc.
-//   editor_window [seconds] [presses]   (the display is whatever SDL_VIDEODRIVER picks)
+//   tintor_window [seconds] [presses]   (the display is whatever SDL_VIDEODRIVER picks)
 #include <unistd.h>
 
 #include <cstdlib>

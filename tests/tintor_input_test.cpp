@@ -17,7 +17,7 @@
 #include "tintor/sounds.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
-#include "tests/editor_fixture.h"
+#include "tests/tintor_fixture.h"
 #include "tests/harness.h"
 
 namespace tintor {
