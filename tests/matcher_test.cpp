@@ -14,22 +14,6 @@
 
 namespace {
 
-// The plain perceived measure, for components that need not be whole.
-PlainLab PlainOklabOf(double red, double green, double blue) {
-  double linear[3];
-  const double rgb[3] = {red, green, blue};
-  for (int k = 0; k < 3; k++) {
-    double v = rgb[k] / 255.0;
-    linear[k] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  }
-  double l = std::cbrt(0.4122214708 * linear[0] + 0.5363325363 * linear[1] + 0.0514459929 * linear[2]);
-  double m = std::cbrt(0.2119034982 * linear[0] + 0.6806995451 * linear[1] + 0.1073969566 * linear[2]);
-  double s = std::cbrt(0.0883024619 * linear[0] + 0.2817188376 * linear[1] + 0.6299787005 * linear[2]);
-  return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-          1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-          0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
-}
-
 double PlainDistance(Measure measure, const double* target, const uint8_t* color) {
   if (measure == Measure::kPerceived) {
     return PlainMeasure(PlainOklabOf(target[0], target[1], target[2]),

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-PlainLab PlainOklab(int32_t red, int32_t green, int32_t blue) {
+PlainLab PlainOklabOf(double red, double green, double blue) {
   double linear[3];
-  const int32_t rgb[3] = {red, green, blue};
+  const double rgb[3] = {red, green, blue};
   for (int k = 0; k < 3; k++) {
     double v = rgb[k] / 255.0;
     linear[k] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
@@ -17,6 +17,10 @@ PlainLab PlainOklab(int32_t red, int32_t green, int32_t blue) {
   return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
           1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
           0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+PlainLab PlainOklab(int32_t red, int32_t green, int32_t blue) {
+  return PlainOklabOf(red, green, blue);
 }
 
 double PlainMeasure(const PlainLab& x, const PlainLab& y) {

@@ -15,6 +15,8 @@ struct PlainLab {
   double L, a, b;
 };
 PlainLab PlainOklab(int32_t red, int32_t green, int32_t blue);
+// The same for components that need not be whole.
+PlainLab PlainOklabOf(double red, double green, double blue);
 double PlainMeasure(const PlainLab& x, const PlainLab& y);
 
 // Entries of the range that are never chosen: the kept ones, whose columns
