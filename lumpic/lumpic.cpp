@@ -161,7 +161,11 @@ void PrintUsage() {
   std::printf("LUMPIC colormap picture converter\n\n");
   std::printf("USAGE: lumpic palette tables.lmp picture.png\n");
   std::printf("       lumpic palette picture.png tables.lmp\n");
-  std::printf("       lumpic palette tables.lmp tables.lmp [picture.png]\n\n");
+  std::printf("       lumpic palette tables.lmp tables.lmp [picture.png]\n");
+  std::printf("       lumpic -Rtables [-Nnum] palette directory picture...\n\n");
+  std::printf("       -Rtables - redraw each picture through the first table of tables,\n");
+  std::printf("                  in the palette's colours, into directory\n");
+  std::printf("       -Nnum    - through table num (from 0) instead of the first\n\n");
 }
 
 // The bytes of an opened file; an empty file is nothing, not a failure.

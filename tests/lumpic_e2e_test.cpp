@@ -422,7 +422,11 @@ TEST(LumpicRun, AnotherArgumentCountPrintsTheUsageText) {
       "LUMPIC colormap picture converter\n\n"
       "USAGE: lumpic palette tables.lmp picture.png\n"
       "       lumpic palette picture.png tables.lmp\n"
-      "       lumpic palette tables.lmp tables.lmp [picture.png]\n\n";
+      "       lumpic palette tables.lmp tables.lmp [picture.png]\n"
+      "       lumpic -Rtables [-Nnum] palette directory picture...\n\n"
+      "       -Rtables - redraw each picture through the first table of tables,\n"
+      "                  in the palette's colours, into directory\n"
+      "       -Nnum    - through table num (from 0) instead of the first\n\n";
   const std::vector<std::vector<std::string>> cases = {
       {}, {kSamplePalette}, {kSamplePalette, "a.lmp"}, {kSamplePalette, "a", "b", "c", "d"}};
   for (const auto& arguments : cases) {
