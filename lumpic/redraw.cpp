@@ -244,6 +244,10 @@ int RedrawPictures(const RedrawSettings& settings) {
     FatalError("Only one of the palette and the tables can come from standard input");
   }
   RefuseOtherThanADirectory(settings.directory);
+  if (settings.pictures.size() > kMostSavedAtOnce) {
+    FatalError("%zu pictures: at most %zu are redrawn in one run, saved in one step",
+               settings.pictures.size(), kMostSavedAtOnce);
+  }
   const std::vector<std::string> outputs = OutputNames(settings);
   const std::array<uint8_t, 256> table = ReadTable(settings.tablesFile, settings.tableNumber);
   const Palette palette = ReadPictureOrPalette(settings.paletteFile, EmptyInput::kNamed).palette;
