@@ -536,6 +536,24 @@ TEST(LumpicRun, RedrawingKeepsTheOutputsItReplacesAndRefusesWritingNothing) {
   EXPECT_TRUE(ReadFileBytes(dir.File("sample.png")) == ReadFileBytes(dir.File("new/sample.png")));
 }
 
+// More pictures than a save of a few files takes, in one run.
+TEST(LumpicRun, ManyPicturesAreRedrawnInOneRun) {
+  TempDir dir;
+  WriteRemapTables(dir.path);
+  ASSERT_EQ(mkdir(dir.File("new").c_str(), 0755), 0);
+  std::vector<std::string> arguments = {"-Rremap.lmp", kSamplePalette, "new"};
+  for (int i = 0; i < 40; i++) {
+    const std::string name = "s" + std::to_string(i) + ".lbm";
+    ASSERT_EQ(link(SAMPLE_DIR "/sample.lbm", dir.File(name).c_str()), 0);
+    arguments.push_back(name);
+  }
+  ProgramRun run = Lumpic(arguments, dir.path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "40 pictures written to new through remap.lmp\n");
+  EXPECT_EQ(FileNames(dir.File("new")).size(), 40u);
+  EXPECT_TRUE(ReadFileBytes(dir.File("new/s39.lbm")) == ReadFileBytes(dir.File("new/s0.lbm")));
+}
+
 // A disk that fills up on the second picture replaces neither.
 TEST(LumpicRun, RedrawnPicturesThatDoNotAllFitReplaceNone) {
   SmallFileSystem small("100k");
