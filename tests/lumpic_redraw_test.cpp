@@ -166,11 +166,11 @@ TEST(LumpicRedraw, WhatIsNotAPictureItRedrawsIsRefusedNamingIt) {
       {Text("nothing"), "No FORM ID at start of file!\n\n"},
   };
   const std::array<uint8_t, 256> table = TableSending({});
-  for (const auto& [image, message] : cases) {
-    Outcome outcome = RunCatchingExit([&] { RedrawnPicture("x", image, table, NewPalette()); });
-    EXPECT_TRUE(outcome.exited) << message;
+  for (const auto& c : cases) {
+    Outcome outcome = RunCatchingExit([&] { RedrawnPicture("x", c.first, table, NewPalette()); });
+    EXPECT_TRUE(outcome.exited) << c.second;
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.output, message);
+    EXPECT_EQ(outcome.output, c.second);
   }
 }
 
