@@ -128,6 +128,6 @@ void WriteLbm(const char* fileName, const uint8_t* pixels, int width, int height
 }
 
 std::vector<uint8_t> EncodeLbm(const LbmPicture& picture) {
-  return Encode(picture.pixels.data(), picture.width, picture.height,
-                picture.palette.colors.data(), picture.planar, picture.header);
+  return Encode(picture.pixels.data(), picture.width, picture.height, picture.palette.colors.data(),
+                picture.planar, picture.header);
 }

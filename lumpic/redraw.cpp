@@ -68,7 +68,8 @@ std::vector<uint8_t> RedrawnLbm(const char* pictureName, std::span<const uint8_t
   }
   const std::array<bool, 256> used = UsedEntries(lbm.pixels);
   if (header.transparentColor < 256) {
-    if (header.masking == 2) ReportTransparentTaken(pictureName, table, used, header.transparentColor);
+    if (header.masking == 2)
+      ReportTransparentTaken(pictureName, table, used, header.transparentColor);
     header.transparentColor = table[header.transparentColor];
   }
   Redraw(table, &lbm.pixels);
@@ -188,10 +189,11 @@ std::array<uint8_t, 256> ReadTable(const char* tablesFile, int number) {
   if (IsPng(bytesAt(0, 8))) FatalError("%s is a picture: -R takes a file of tables", name);
   const size_t count = length / kTableBytes;
   if (static_cast<size_t>(number) >= count) {
-    FatalError("%s holds %s: there is no table %d (they count from 0)", name,
-               Tables(count).c_str(), number);
+    FatalError("%s holds %s: there is no table %d (they count from 0)", name, Tables(count).c_str(),
+               number);
   }
-  const std::vector<uint8_t> bytes = bytesAt(static_cast<size_t>(number) * kTableBytes, kTableBytes);
+  const std::vector<uint8_t> bytes =
+      bytesAt(static_cast<size_t>(number) * kTableBytes, kTableBytes);
   if (handle >= 0) close(handle);
   std::array<uint8_t, 256> table;
   std::copy(bytes.begin(), bytes.end(), table.begin());
@@ -259,7 +261,8 @@ int RedrawPictures(const RedrawSettings& settings) {
   }
   std::vector<FileBytes> files;
   for (size_t i = 0; i < redrawn.size(); i++) {
-    files.push_back({outputs[i].c_str(), redrawn[i].data(), static_cast<int32_t>(redrawn[i].size())});
+    files.push_back(
+        {outputs[i].c_str(), redrawn[i].data(), static_cast<int32_t>(redrawn[i].size())});
   }
   SaveKeepingBackups(files);
 

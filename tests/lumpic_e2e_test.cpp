@@ -503,7 +503,8 @@ TEST(LumpicRun, RedrawingKeepsTheOutputsItReplacesAndRefusesWritingNothing) {
     std::string output;
   };
   const Case refused[] = {
-      {{"sample.png"}, "remap.lmp", "none", "Error opening directory none: No such file or directory\n"},
+      {{"sample.png"}, "remap.lmp", "none",
+       "Error opening directory none: No such file or directory\n"},
       {{"sample.png"}, "remap.lmp", "sample.png", "sample.png is not a directory\n"},
       {{"sample.png", "rgb.png"}, "remap.lmp", "new",
        "rgb.png has no palette: save it as an indexed (8-bit) PNG\n"},
