@@ -67,10 +67,10 @@ std::vector<uint8_t> RedrawnLbm(const char* pictureName, std::span<const uint8_t
                pictureName);
   }
   const std::array<bool, 256> used = UsedEntries(lbm.pixels);
-  if (header.transparentColor < 256) {
-    if (header.masking == 2)
-      ReportTransparentTaken(pictureName, table, used, header.transparentColor);
-    header.transparentColor = table[header.transparentColor];
+  const int transparent = header.transparentColor;
+  if (transparent < 256) {
+    if (header.masking == 2) ReportTransparentTaken(pictureName, table, used, transparent);
+    header.transparentColor = table[transparent];
   }
   Redraw(table, &lbm.pixels);
   lbm.palette = palette;
