@@ -510,6 +510,7 @@ TEST(LumpicRun, RedrawingKeepsTheOutputsItReplacesAndRefusesWritingNothing) {
        "rgb.png has no palette: save it as an indexed (8-bit) PNG\n"},
       {{"sample.png"}, "short.lmp", "new",
        "short.lmp is 255 bytes long: less than one 256-byte table\n"},
+      {{"sample.png"}, "sample.png", "new", "sample.png is a picture: -R takes a file of tables\n"},
       {{"sample.png", "missing.png"}, "remap.lmp", "new",
        "Error opening missing.png: No such file or directory\n"},
       {{"sample.png", "new/sample.png"}, "remap.lmp", "new",
