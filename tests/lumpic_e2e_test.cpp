@@ -545,7 +545,9 @@ TEST(LumpicRun, ManyPicturesAreRedrawnInOneRun) {
   ASSERT_EQ(mkdir(dir.File("new").c_str(), 0755), 0);
   std::vector<std::string> arguments = {"-Rremap.lmp", kSamplePalette, "new"};
   for (int i = 0; i < 40; i++) {
-    const std::string name = "s" + std::to_string(i) + ".lbm";
+    // Appended, not prefixed: g++ 12 at -O3 warns falsely about "s" + a
+    // temporary string (-Wrestrict).
+    const std::string name = std::string("s").append(std::to_string(i)).append(".lbm");
     ASSERT_EQ(link(SAMPLE_DIR "/sample.lbm", dir.File(name).c_str()), 0);
     arguments.push_back(name);
   }

@@ -216,8 +216,10 @@ TEST(SaveKeepingBackupsTest, AsManyFilesAsASaveTakesAreSavedTogether) {
   TempDir dir;
   std::vector<std::string> names, bytes;
   for (size_t i = 0; i < kMostSavedAtOnce; i++) {
-    names.push_back(dir.File("f" + std::to_string(i)));
-    bytes.push_back("new " + std::to_string(i));
+    // Appended, not prefixed: g++ 12 at -O3 warns falsely about "f" + a
+    // temporary string (-Wrestrict).
+    names.push_back(dir.File(std::string("f").append(std::to_string(i))));
+    bytes.push_back(std::string("new ").append(std::to_string(i)));
   }
   WriteFileBytes(names.front(), "old");
   WriteFileBytes(names.back(), "old");
