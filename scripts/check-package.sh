@@ -36,6 +36,7 @@ expected="./usr/bin/chromo
 ./usr/bin/lumbrel
 ./usr/bin/lumpic
 ./usr/bin/mixel
+./usr/bin/rampel
 ./usr/bin/tintor
 ./usr/lib/colormap-kit/colormap-kit-sdl.so
 ./usr/share/colormap-kit/font.fnt
@@ -56,6 +57,7 @@ expected="./usr/bin/chromo
 ./usr/share/man/man1/lumbrel.1.gz
 ./usr/share/man/man1/lumpic.1.gz
 ./usr/share/man/man1/mixel.1.gz
+./usr/share/man/man1/rampel.1.gz
 ./usr/share/man/man1/tintor.1.gz"
 found=$(cd "$root" && find . ! -type d | LC_ALL=C sort)
 [ "$found" = "$expected" ] || fail "The package holds other files than expected:
@@ -81,12 +83,12 @@ gunzipped() {
   same "$copy" "$2"
 }
 gunzipped "$root/usr/share/doc/colormap-kit/changelog.gz" cmake/debian/changelog
-for page in lumbrel tintor chromo lumpic mixel; do
+for page in lumbrel tintor chromo lumpic mixel rampel; do
   gunzipped "$root/usr/share/man/man1/$page.1.gz" "man/$page.1"
   [ -x "$root/usr/bin/$page" ] || fail "usr/bin/$page is not executable"
 done
 
-for page in lumbrel tintor chromo lumpic mixel; do
+for page in lumbrel tintor chromo lumpic mixel rampel; do
   if readelf -d "$root/usr/bin/$page" | grep NEEDED | grep -Eiq 'sdl|x11|xcb|wayland|pulse|asound'; then
     fail "usr/bin/$page links a display or sound library"
   fi
