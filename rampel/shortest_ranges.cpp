@@ -64,7 +64,8 @@ int LaidOver(const uint8_t* table, const ExactEnds& ends, int k, int l,
     const std::vector<int>& exact = ends[i];
     for (auto t = std::lower_bound(exact.begin(), exact.end(), nextWrong[i]);
          t != exact.end() && *t < l; ++t) {
-      if (cost[i] + 1 < cost[*t + 1]) cost[*t + 1] = cost[i] + 1, from[*t + 1] = i;
+      // On a tie the later start: the shorter range.
+      if (cost[i] + 1 <= cost[*t + 1]) cost[*t + 1] = cost[i] + 1, from[*t + 1] = i;
     }
   }
   if (chosen) {
