@@ -5,8 +5,6 @@
 // zero.
 #pragma once
 
-#include <cmath>
-
 namespace rampel {
 
 class IndexRamp {
@@ -18,7 +16,11 @@ class IndexRamp {
   // The value of the next entry, the first at a. After b - a steps the
   // running value lies within 10^-11 of d, so entry b always gets d.
   int Next() {
-    const int value = static_cast<int>(std::round(value_));
+    // std::round, faster: the running value never falls below -10^-11
+    // (c and d are 0 or more), and its part past the whole number is
+    // exact, so a half is seen as a half.
+    const int whole = static_cast<int>(value_);
+    const int value = value_ - whole >= 0.5 ? whole + 1 : whole;
     value_ += step_;
     return value;
   }

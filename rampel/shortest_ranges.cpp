@@ -44,11 +44,12 @@ IndexRange Exact(const uint8_t* table, int s, int t) {
 // block k..l gets wrong, appended to chosen when it is given.
 int LaidOver(const uint8_t* table, const ExactEnds& ends, int k, int l,
              std::vector<IndexRange>* chosen) {
-  std::array<bool, 256> wrong{};
+  // Only entries k to l of these are set and read.
+  std::array<bool, 256> wrong;
   IndexRamp ramp(k, l, table[k], table[l]);
   ramp.Next();
   for (int i = k + 1; i < l; i++) wrong[i] = ramp.Next() != table[i];
-  std::array<int, 257> nextWrong{};
+  std::array<int, 257> nextWrong;
   nextWrong[l] = l;
   for (int i = l - 1; i > k; i--) nextWrong[i] = wrong[i] ? i : nextWrong[i + 1];
   // cost[i]: the fewest ranges that mend every wrong entry before i, none
@@ -98,6 +99,8 @@ std::vector<IndexRange> ShortestIndexRanges(const uint8_t* table, int count) {
     for (int k = l; k >= 0; k--) {
       if (best[k] + 1 >= best[j]) continue;
       const bool exact = std::binary_search(ends[k].begin(), ends[k].end(), l);
+      // A block that is not one exact range takes two ranges at least.
+      if (!exact && best[k] + 2 >= best[j]) continue;
       const int block = exact ? 1 : 1 + LaidOver(table, ends, k, l, nullptr);
       if (best[k] + block < best[j]) best[j] = best[k] + block, start[j] = k;
     }

@@ -22,10 +22,8 @@ using Table = std::array<uint8_t, 256>;
 
 // The table the text makes, as the tool reads translations.
 Table Applied(const std::string& text) {
-  Palette palette;
-  std::array<bool, 256> allowed{};
-  allowed[0] = true;
-  const Matcher matcher(palette, allowed, {});
+  static const Palette palette;
+  static const Matcher matcher(palette, std::array<bool, 256>{true}, {});
   if (text.empty()) {
     Table identity;
     for (int i = 0; i < 256; i++) identity[i] = static_cast<uint8_t>(i);
