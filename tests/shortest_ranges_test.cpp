@@ -74,6 +74,9 @@ TEST(ShortestRanges, OverlapsShortenTheList) {
       {"112:127=96:111,120:120=5:5", "112:127=96:111,120:120=5:5"},
       {"10:40=200:20,20:21=0:1,30:30=7:7", "10:40=200:20,20:21=0:1,30:30=7:7"},
       {"1:2=9:9,10:11=3:3", "1:2=9:9,10:11=3:3"},
+      // The ramp's start under the range laid over it: 2 0 1 0 0 0 is no
+      // ramp from 2 nor from 0 on its own.
+      {"0:5=1:0,0:1=2:0", "0:5=1:0,0:1=2:0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IndexRangesText(ShortestIndexRanges(Applied(c.made).data(), 256)), c.printed);
@@ -133,7 +136,7 @@ std::vector<int> FewestByExhaustiveSearch() {
 // Every table gives its bytes back; none is more than one range longer
 // than the exhaustive search's shortest, and one longer only where the
 // shortest lists lie outside the kinds searched (an end under a later
-// range): few of them.
+// range, or the end of a block under the next block): few of them.
 TEST(ShortestRanges, NoListOfUpToThreeRangesInASmallWindowIsMuchShorter) {
   const std::vector<int> fewest = FewestByExhaustiveSearch();
   int made = 0, longer = 0;
@@ -149,7 +152,7 @@ TEST(ShortestRanges, NoListOfUpToThreeRangesInASmallWindowIsMuchShorter) {
     ASSERT_TRUE(std::equal(table, table + kWindow, whole.begin())) << IndexRangesText(ranges);
   }
   EXPECT_EQ(made, 1 + 794 + 68909 + 192440);
-  EXPECT_LT(longer * 50, made);
+  EXPECT_LT(longer * 500, made);
 }
 
 }  // namespace
