@@ -9,7 +9,7 @@
 # palette, and again with a display named, finding its module in the
 # unpacked tree; the unpacked lumpic making a picture of tables and the
 # tables again from it; the unpacked mixel making a blend table of the
-# sample palette; the manual pages, gzipped, clean under mandoc's
+# sample palette, and rampel two translations; the manual pages, gzipped, clean under mandoc's
 # lint; the changelog's version the package's; and lintian reporting no
 # error.
 set -euo pipefail
@@ -129,6 +129,12 @@ line=$(cd "$unpacked" && root/usr/bin/mixel -O50 root/usr/share/colormap-kit/sam
   fail "The unpacked mixel said: $line"
 [ "$(stat -c %s "$unpacked/glass.lmp")" = 65536 ] || fail "The unpacked mixel wrote no whole table"
 echo "The unpacked mixel made a blend table of the sample palette"
+
+line=$(cd "$unpacked" && root/usr/bin/rampel root/usr/share/colormap-kit/sample.pal 112:127=96:111 0:15=0:7)
+[ "$line" = "Translations written to remap.lmp (512 bytes: 2 tables)" ] ||
+  fail "The unpacked rampel said: $line"
+[ "$(stat -c %s "$unpacked/remap.lmp")" = 512 ] || fail "The unpacked rampel wrote no two tables"
+echo "The unpacked rampel made two translation tables of the sample palette"
 
 mandoc -Tlint "$unpacked"/gunzipped/*.1
 echo "Manual pages clean under mandoc -Tlint"

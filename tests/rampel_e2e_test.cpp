@@ -16,12 +16,15 @@ namespace {
 const std::string kSamplePalette = SAMPLE_DIR "/sample.pal";
 const std::string kSamplePicture = SAMPLE_DIR "/sample.lbm";
 
-// The tables the routines make of the sample palette, entries 1 to 254.
-std::string Tables(const std::vector<std::string>& texts) {
+// The tables the routines make of the sample palette, entries low to high
+// less the excluded ones.
+std::string Tables(const std::vector<std::string>& texts, Measure measure = Measure::kRgb,
+                   int low = 1, int high = 254, const std::vector<int>& excluded = {}) {
   const Palette palette = ReadPictureOrPalette(kSamplePalette.c_str(), EmptyInput::kNamed).palette;
   std::array<bool, 256> allowed{};
-  for (int i = 1; i <= 254; i++) allowed[i] = true;
-  const Matcher matcher(palette, allowed, {});
+  for (int i = low; i <= high; i++) allowed[i] = true;
+  for (int i : excluded) allowed[i] = false;
+  const Matcher matcher(palette, allowed, {measure, Ties::kLowestIndex});
   std::string bytes;
   for (const std::string& text : texts) {
     const auto table = rampel::MakeTable(rampel::ParseTranslation(text.c_str()), palette, matcher);
@@ -44,6 +47,28 @@ TEST(RampelRun, WritesTheTablesOfTheTranslationsWithOneLine) {
   EXPECT_EQ(run.output, "Translations written to remap.lmp (1024 bytes: 4 tables)\n");
   EXPECT_EQ(errors, "");
   EXPECT_TRUE(ReadFileBytes(dir.File("remap.lmp")) == Tables(texts));
+
+  // The matching flags reach every colour form.
+  struct Case {
+    std::vector<std::string> flags;
+    std::string tables;
+  };
+  std::vector<int> excluded = {200};
+  for (int i = 1; i <= 31; i++) excluded.push_back(i);
+  const Case cases[] = {
+      {{"-Q"}, Tables(texts, Measure::kPerceived)},
+      {{"-L0", "-H100"}, Tables(texts, Measure::kRgb, 0, 100)},
+      {{"-E1-31", "-K200"}, Tables(texts, Measure::kRgb, 1, 254, excluded)},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.flags;
+    arguments.push_back("-Wflags.lmp");
+    arguments.push_back(kSamplePalette);
+    arguments.insert(arguments.end(), texts.begin(), texts.end());
+    EXPECT_EQ(RunProgram(RAMPEL_BINARY, arguments, dir.path).status, 0) << c.flags[0];
+    EXPECT_TRUE(ReadFileBytes(dir.File("flags.lmp")) == c.tables) << c.flags[0];
+    EXPECT_FALSE(c.tables == Tables(texts)) << c.flags[0];
+  }
 
   // Again to standard output, the line on standard error; a file named "-"
   // is not written.
