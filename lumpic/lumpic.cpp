@@ -24,6 +24,7 @@
 #include "files/save_file.h"
 #include "formats/picture_read.h"
 #include "formats/png_write.h"
+#include "lib/batch_flags.h"
 #include "lib/command_line.h"
 #include "lib/entry_flags.h"
 #include "lib/fatal_end.h"
@@ -360,9 +361,6 @@ int CompareFiles(const char* paletteFile, Input* first, const char* secondFile,
   return FilesAreTheSame(tables, first->length, second.length) ? 0 : kFilesDiffer;
 }
 
-// An argument that is a flag: "-" and more; "-" alone is a stream.
-bool IsFlag(const char* argument) { return argument[0] == '-' && argument[1] != '\0'; }
-
 // Whether the argument is one of -R's flags, which choose the redrawing of
 // pictures as the first argument; any other is a file's name there.
 bool IsRedrawFlag(const char* argument) {
@@ -388,9 +386,7 @@ int RedrawMain(int argc, char** argv) {
           FatalError("Bad table %s: not a number from 0 to %d", argument, kMostTables - 1);
         }
         break;
-      default:
-        FatalError("Unknown flag %s: lumpic --help lists the flags, each its own argument",
-                   argument);
+      default: RefuseFlag("lumpic", argument);
     }
   }
   if (argc - next < 3) {

@@ -12,6 +12,7 @@
 #include "files/file_io.h"
 #include "files/save_file.h"
 #include "formats/picture_read.h"
+#include "lib/batch_flags.h"
 #include "lib/command_line.h"
 #include "lib/entry_flags.h"
 #include "lib/fatal_end.h"
@@ -40,32 +41,6 @@ void PrintUsage() {
   std::printf("The output is tranmap.lmp unless named; \"-\" is standard output.\n\n");
 }
 
-namespace {
-
-// An argument that is a flag: "-" and more; "-" alone is a stream.
-bool IsFlag(const char* argument) { return argument[0] == '-' && argument[1] != '\0'; }
-
-// The entry number after -L or -H.
-int ReadEntry(const char* argument) {
-  const char* text = argument + 2;
-  int value;
-  if (!ReadNumber(&text, 255, &value) || *text != '\0') {
-    FatalError("Bad entry %s: not a number from 0 to 255", argument);
-  }
-  return value;
-}
-
-[[noreturn]] void RefuseFlag(const char* argument) {
-  FatalError("Unknown flag %s: mixel --help lists the flags, each its own argument", argument);
-}
-
-// A flag of a letter alone: nothing may follow it.
-void TakeLetter(const char* argument) {
-  if (argument[2] != '\0') RefuseFlag(argument);
-}
-
-}  // namespace
-
 bool ParseArguments(int argc, char** argv, MixelSettings* settings) {
   int next = 1;
   while (next < argc && IsFlag(argv[next])) next++;
@@ -87,14 +62,14 @@ bool ParseArguments(int argc, char** argv, MixelSettings* settings) {
       case 'O':
         settings->opacities.push_back(ReadNumberRun(argument, argument + 2, "opacity", 100));
         break;
-      case 'A': TakeLetter(argument), additive = true; break;
-      case 'U': TakeLetter(argument), subtractive = true; break;
-      case 'Q': TakeLetter(argument), settings->perceived = true; break;
-      case 'L': settings->low = ReadEntry(argument); break;
-      case 'H': settings->high = ReadEntry(argument); break;
+      case 'A': TakeLetter("mixel", argument), additive = true; break;
+      case 'U': TakeLetter("mixel", argument), subtractive = true; break;
+      case 'Q': TakeLetter("mixel", argument), settings->perceived = true; break;
+      case 'L': settings->low = ReadEntryFlag(argument); break;
+      case 'H': settings->high = ReadEntryFlag(argument); break;
       case 'K': MarkEntries(argument, argument + 2, &settings->kept); break;
       case 'E': MarkEntries(argument, argument + 2, &settings->excluded); break;
-      default: RefuseFlag(argument);
+      default: RefuseFlag("mixel", argument);
     }
   }
   if (additive && subtractive) {

@@ -11,6 +11,7 @@
 #include "files/file_io.h"
 #include "files/save_file.h"
 #include "formats/picture_read.h"
+#include "lib/batch_flags.h"
 #include "lib/command_line.h"
 #include "lib/entry_flags.h"
 #include "lib/fatal_end.h"
@@ -46,26 +47,6 @@ void PrintUsage() {
 
 namespace {
 
-// An argument that is a flag: "-" and more; "-" alone is a stream.
-bool IsFlag(const char* argument) { return argument[0] == '-' && argument[1] != '\0'; }
-
-int ReadEntry(const char* argument) {
-  const char* text = argument + 2;
-  int value;
-  if (!ReadNumber(&text, 255, &value) || *text != '\0') {
-    FatalError("Bad entry %s: not a number from 0 to 255", argument);
-  }
-  return value;
-}
-
-[[noreturn]] void RefuseFlag(const char* argument) {
-  FatalError("Unknown flag %s: rampel --help lists the flags, each its own argument", argument);
-}
-
-void TakeLetter(const char* argument) {
-  if (argument[2] != '\0') RefuseFlag(argument);
-}
-
 std::string TakeName(const char* argument) {
   if (argument[2] == '\0') {
     FatalError("%s needs a file name after its letter: %sname", argument, argument);
@@ -93,13 +74,13 @@ bool ParseArguments(int argc, char** argv, RampelSettings* settings) {
       case 'W': settings->outputFile = TakeName(argument), outputNamed = true; break;
       case 'P': settings->targetPalette = TakeName(argument); break;
       case 'T': settings->tablesFile = TakeName(argument); break;
-      case 'S': TakeLetter(argument), settings->printRanges = true; break;
-      case 'Q': TakeLetter(argument), settings->perceived = true; break;
-      case 'L': settings->low = ReadEntry(argument); break;
-      case 'H': settings->high = ReadEntry(argument); break;
+      case 'S': TakeLetter("rampel", argument), settings->printRanges = true; break;
+      case 'Q': TakeLetter("rampel", argument), settings->perceived = true; break;
+      case 'L': settings->low = ReadEntryFlag(argument); break;
+      case 'H': settings->high = ReadEntryFlag(argument); break;
       case 'K': MarkEntries(argument, argument + 2, &settings->kept); break;
       case 'E': MarkEntries(argument, argument + 2, &settings->excluded); break;
-      default: RefuseFlag(argument);
+      default: RefuseFlag("rampel", argument);
     }
   }
   // The output on standard output leaves the messages standard error.
