@@ -76,11 +76,11 @@ test('mixel: each control and its command line', () => {
 
 // The translations, one argument a line, after the source; with -P the one
 // table to the second palette, the box left out.
-const TWO = '112:127=96:111\n 0:15=[255,0,0]:[64,0,0], 16:31=%[1,0,0]:[2,0.5,0] \n';
+const TWO = '112:127=96:111\n 0:15=[255,0,0]:[64,0,0],16:31=%[1,0,0]:[2,0.5,0] \n';
 const RAMPEL_CASES = [
   [{ T: '112:127=96:111' }, ['sample.pal', '112:127=96:111']],
   [{ T: TWO },
-    ['sample.pal', '112:127=96:111', '0:15=[255,0,0]:[64,0,0], 16:31=%[1,0,0]:[2,0.5,0]']],
+    ['sample.pal', '112:127=96:111', '0:15=[255,0,0]:[64,0,0],16:31=%[1,0,0]:[2,0.5,0]']],
   [{ T: '\n32:47=#[255,128,0]\n\n  \n48:63=@50[0,0,255]\n' },
     ['sample.pal', '32:47=#[255,128,0]', '48:63=@50[0,0,255]']],
   [{ T: '1:2=3:4', S: true }, ['-S', 'sample.pal', '1:2=3:4']],
@@ -270,14 +270,15 @@ test('rampel: the boxes it would refuse are marked, none while it is off', () =>
     [{ T: ' \n\n' }, ['T']],
     [ONE, []],
     [{ T: TWO }, []],
-    [{ T: '32:47=#[255,128,0], 48:63=@50[0,0,255]\n1 : 2 = 3:4' }, []],
+    [{ T: '32:47=#[255,128,0],48:63=@50[0,0,255]\n\n0:0=@0[0,0,0]' }, []],
     [{ T: '112-127=96-111' }, ['T']],
     [{ T: '1:2=3:4,' }, ['T']],
     [{ T: '1:2=' }, ['T']],
     [{ T: '1:2=3:4\n-S' }, ['T']],
     [{ T: '[1,2,3]:[4,5,6]=1:2' }, ['T']],
-    // The box's syntax beyond the start of each range is rampel's to judge.
-    [{ T: '1:2=3:4x, 999:0=[1,2]' }, []],
+    // The box's syntax beyond the start of each range is rampel's to judge,
+    // its spaces too.
+    [{ T: '1:2=3:4x,999:0=[1,2]\n1 : 2 = 3:4, 5:6=7:8' }, []],
     [{ P: true }, ['P']],
     [{ P: true, second: 'new.pal' }, []],
     [{ P: true, second: 'new.pal', T: 'nonsense' }, []],
