@@ -27,6 +27,8 @@ struct FileBytes {
 // for several files a line on standard error says so ("nothing was
 // replaced: a and b are as they were"), or what was replaced when a rename
 // failed. Ends the program on failure.
+// At most kMostSavedAtOnce files are saved in one call.
+constexpr size_t kMostSavedAtOnce = 1024;
 void SaveKeepingBackups(const std::vector<FileBytes>& files);
 // An output written whole: standard output for "-", else the file by
 // SaveKeepingBackups. Bytes that do not all reach standard output end the

@@ -17,6 +17,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "files/save_file.h"
+
 // Temporary files are named ".<target name>.<6 letters>", and the target's
 // name is cut so that the whole stays within a file name's 255 bytes.
 static constexpr size_t kMaxNameInTemporary = 240;
@@ -38,16 +40,14 @@ std::string TemporaryPrefix(const std::string& target) {
 
 // The temporary files made and not yet renamed or removed, for
 // RemoveUnfinishedTemporary: fixed buffers that a signal handler can read (a
-// longer name could not have been opened). A save holds at most three at
-// once (two new files and a backup); the other slots serve saves on other
-// threads.
-static constexpr int kMostUnfinished = 8;
+// longer name could not have been opened). A save holds one for each of its
+// new files and one for a backup at once; the other slots serve saves on
+// other threads. The states lie apart from the names, so that a look for a
+// free slot or a made one touches the states alone.
+static constexpr int kMostUnfinished = kMostSavedAtOnce + 8;
 enum SlotState { kFree, kTaken, kMade };
-struct Unfinished {
-  std::atomic<int> state{kFree};
-  char name[PATH_MAX];
-};
-static Unfinished unfinished[kMostUnfinished];
+static std::atomic<int> slotStates[kMostUnfinished];
+static char slotNames[kMostUnfinished][PATH_MAX];
 
 // The steps that no end may come into (making a temporary file and noting
 // it, renaming a save's new files into place) under way on any thread, and
@@ -79,7 +79,7 @@ void EndStep(const sigset_t& before) {
 static int TakeSlot() {
   for (int slot = 0; slot < kMostUnfinished; slot++) {
     int free = kFree;
-    if (unfinished[slot].state.compare_exchange_strong(free, kTaken)) return slot;
+    if (slotStates[slot].compare_exchange_strong(free, kTaken)) return slot;
   }
   return -1;
 }
@@ -88,7 +88,7 @@ static int TakeSlot() {
 // An end that took the slot to remove the name frees it itself.
 void Forget(int slot) {
   int made = kMade;
-  unfinished[slot].state.compare_exchange_strong(made, kFree);
+  slotStates[slot].compare_exchange_strong(made, kFree);
 }
 
 void Discard(const std::string& temporary, int slot) {
@@ -101,11 +101,11 @@ void RemoveUnfinishedTemporary() {
     const timespec pause = {0, 1000000};
     nanosleep(&pause, nullptr);
   }
-  for (Unfinished& slot : unfinished) {
+  for (int slot = 0; slot < kMostUnfinished; slot++) {
     int made = kMade;
-    if (!slot.state.compare_exchange_strong(made, kTaken)) continue;
-    unlink(slot.name);
-    slot.state.store(kFree);
+    if (!slotStates[slot].compare_exchange_strong(made, kTaken)) continue;
+    unlink(slotNames[slot]);
+    slotStates[slot].store(kFree);
   }
 }
 
@@ -138,9 +138,9 @@ int MakeTemporary(const std::string& target, std::string* name, int* slot,
       if (*slot < 0) {
         errno = EMFILE;
       } else {
-        std::memcpy(unfinished[*slot].name, name->c_str(), name->size() + 1);
+        std::memcpy(slotNames[*slot], name->c_str(), name->size() + 1);
         made = make(name->c_str());
-        unfinished[*slot].state.store(made >= 0 ? kMade : kFree);
+        slotStates[*slot].store(made >= 0 ? kMade : kFree);
       }
     }
     EndStep(before);

@@ -16,23 +16,6 @@
 #include "formats/lbm_read.h"
 #include "base/palette.h"
 
-// The data of a "BMHD" chunk, 20 bytes in the file.
-struct BitMapHeader {
-  uint16_t w;
-  uint16_t h;
-  int16_t x;
-  int16_t y;
-  uint8_t nPlanes;
-  uint8_t masking;
-  uint8_t compression;
-  uint8_t pad1;
-  uint16_t transparentColor;
-  uint8_t xAspect;
-  uint8_t yAspect;
-  int16_t pageWidth;
-  int16_t pageHeight;
-};
-
 // The eight pixels of one plane byte, leftmost first: entry b holds, at byte
 // i of its memory, bit 7 - i of b.
 static constexpr std::array<uint64_t, 256> kPlaneByteBits = [] {
@@ -196,6 +179,10 @@ static std::vector<uint8_t> DecodeBody(LbmSource& source, const BitMapHeader& he
   return pixels;
 }
 
+bool IsLbm(std::span<const uint8_t> image) {
+  return image.size() >= 4 && std::memcmp(image.data(), "FORM", 4) == 0;
+}
+
 LbmPicture DecodeLbm(const char* fileName, std::span<const uint8_t> file) {
   const uint8_t* image = file.data();
   const size_t length = file.size();
@@ -217,6 +204,7 @@ LbmPicture DecodeLbm(const char* fileName, std::span<const uint8_t> file) {
   bool haveBody = false;
   bool haveColors = false;
   LbmPicture picture;
+  picture.planar = planes;
   uint64_t position = 12;
   while (position < formEnd) {
     if (position + 8 > length) LbmTruncated(source);
@@ -241,6 +229,7 @@ LbmPicture DecodeLbm(const char* fileName, std::span<const uint8_t> file) {
       picture.pixels = DecodeBody(source, header, planes, dataLength);
       picture.width = header.w;
       picture.height = header.h;
+      picture.header = header;
       haveBody = true;
     }
     position = data + AlignEven(dataLength);

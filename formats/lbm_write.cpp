@@ -1,7 +1,10 @@
-// Writing a picture as an LBM "PBM " file with rows stored plain. A row of
-// odd width is followed by a pad byte 0, as readers of the format expect.
+// Writing a picture as an LBM "PBM " or "ILBM" file with rows stored plain.
+// A row of odd width is followed by a pad byte 0, as readers of the format
+// expect; a plane row is as many bytes as the picture's width needs, even.
 #include <climits>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "base/alloc.h"
 #include "base/byte_order.h"
@@ -15,11 +18,11 @@ namespace {
 
 // The file image being built, with the chunk length fields left open.
 struct ImageBuilder {
-  uint8_t* image;
+  std::vector<uint8_t> image;
   uint32_t end;
 
   void PutBytes(const void* bytes, uint32_t count) {
-    std::memcpy(image + end, bytes, count);
+    std::memcpy(image.data() + end, bytes, count);
     end += count;
   }
   void PutShort(uint16_t value) {
@@ -38,42 +41,55 @@ struct ImageBuilder {
   // Fills a length field with the bytes since it, then pads to even.
   void CloseLength(uint32_t place) {
     uint32_t length = LongFromBig(end - place);
-    std::memcpy(image + place - 4, &length, 4);
+    std::memcpy(image.data() + place - 4, &length, 4);
     if ((end - place) & 1) image[end++] = 0;
   }
 };
 
-}  // namespace
+constexpr int kPlanes = 8;
 
-void WriteLbm(const char* fileName, const uint8_t* pixels, int width, int height,
-              const uint8_t* palette) {
-  uint64_t rowBytes = AlignEven(static_cast<uint32_t>(width));
-  uint64_t workBytes = rowBytes * static_cast<uint32_t>(height) + 1000;
+// Puts one picture row as its 8 plane rows of rowBytes: bit 7 - i of byte
+// x / 8 of plane k is bit k of pixel x + i.
+void PutPlaneRows(ImageBuilder* file, const uint8_t* row, int width, uint32_t rowBytes) {
+  uint8_t* planes = file->image.data() + file->end;
+  for (int x = 0; x < width; x++) {
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+    for (int k = 0; k < kPlanes; k++) {
+      if (row[x] >> k & 1) planes[k * rowBytes + x / 8] |= bit;
+    }
+  }
+  file->end += kPlanes * rowBytes;
+}
+
+// The file image of width x height pixels, the 768-byte palette as the CMAP,
+// the header's fields but for the size, planes and compression as the BMHD.
+std::vector<uint8_t> Encode(const uint8_t* pixels, int width, int height, const uint8_t* palette,
+                            bool planar, const BitMapHeader& fields) {
+  uint64_t rowBytes = planar ? (static_cast<uint32_t>(width) + 15) / 16 * 2
+                             : AlignEven(static_cast<uint32_t>(width));
+  uint64_t workBytes = rowBytes * (planar ? kPlanes : 1) * static_cast<uint32_t>(height) + 1000;
   if (workBytes > INT32_MAX) {
     FatalError("Malloc failure for %lu bytes", static_cast<unsigned long>(workBytes));
   }
-  OwnedBytes work(static_cast<uint8_t*>(AllocOrDie(static_cast<uint32_t>(workBytes))));
-  ImageBuilder file{work.get(), 0};
+  ImageBuilder file{BytesOrDie(static_cast<uint32_t>(workBytes)), 0};
 
   file.PutBytes("FORM", 4);
   uint32_t form = file.OpenLength();
-  file.PutBytes("PBM ", 4);
+  file.PutBytes(planar ? "ILBM" : "PBM ", 4);
 
   file.PutBytes("BMHD", 4);
   uint32_t header = file.OpenLength();
-  auto w = static_cast<uint16_t>(width);
-  auto h = static_cast<uint16_t>(height);
-  file.PutShort(w);
-  file.PutShort(h);
-  file.PutShort(0);  // x
-  file.PutShort(0);  // y
-  const uint8_t planesMaskingCompressionPad[4] = {8, 0, 0, 0};
+  file.PutShort(static_cast<uint16_t>(width));
+  file.PutShort(static_cast<uint16_t>(height));
+  file.PutShort(static_cast<uint16_t>(fields.x));
+  file.PutShort(static_cast<uint16_t>(fields.y));
+  const uint8_t planesMaskingCompressionPad[4] = {kPlanes, fields.masking, 0, fields.pad1};
   file.PutBytes(planesMaskingCompressionPad, 4);
-  file.PutShort(0);  // transparentColor
-  const uint8_t aspect[2] = {5, 6};
+  file.PutShort(fields.transparentColor);
+  const uint8_t aspect[2] = {fields.xAspect, fields.yAspect};
   file.PutBytes(aspect, 2);
-  file.PutShort(w);  // pageWidth
-  file.PutShort(h);  // pageHeight
+  file.PutShort(static_cast<uint16_t>(fields.pageWidth));
+  file.PutShort(static_cast<uint16_t>(fields.pageHeight));
   file.CloseLength(header);
 
   file.PutBytes("CMAP", 4);
@@ -84,11 +100,34 @@ void WriteLbm(const char* fileName, const uint8_t* pixels, int width, int height
   file.PutBytes("BODY", 4);
   uint32_t body = file.OpenLength();
   for (int y = 0; y < height; y++) {
-    file.PutBytes(pixels + static_cast<size_t>(y) * width, static_cast<uint32_t>(width));
-    if (width & 1) file.image[file.end++] = 0;
+    const uint8_t* row = pixels + static_cast<size_t>(y) * width;
+    if (planar) {
+      PutPlaneRows(&file, row, width, static_cast<uint32_t>(rowBytes));
+    } else {
+      file.PutBytes(row, static_cast<uint32_t>(width));
+      if (width & 1) file.image[file.end++] = 0;
+    }
   }
   file.CloseLength(body);
   file.CloseLength(form);
+  file.image.resize(file.end);
+  return std::move(file.image);
+}
 
-  SaveWholeFile(fileName, file.image, static_cast<int32_t>(file.end));
+}  // namespace
+
+void WriteLbm(const char* fileName, const uint8_t* pixels, int width, int height,
+              const uint8_t* palette) {
+  BitMapHeader fields{};
+  fields.xAspect = 5;
+  fields.yAspect = 6;
+  fields.pageWidth = static_cast<int16_t>(width);
+  fields.pageHeight = static_cast<int16_t>(height);
+  const std::vector<uint8_t> file = Encode(pixels, width, height, palette, false, fields);
+  SaveWholeFile(fileName, file.data(), static_cast<int32_t>(file.size()));
+}
+
+std::vector<uint8_t> EncodeLbm(const LbmPicture& picture) {
+  return Encode(picture.pixels.data(), picture.width, picture.height, picture.palette.colors.data(),
+                picture.planar, picture.header);
 }

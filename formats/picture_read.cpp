@@ -17,10 +17,6 @@
 #include "formats/png_read.h"
 #include "formats/text_palette.h"
 
-static bool IsLbm(std::span<const uint8_t> image) {
-  return image.size() >= 4 && std::memcmp(image.data(), "FORM", 4) == 0;
-}
-
 // An Adobe colour table: 768 bytes of colours and, in its longer form, the
 // number of colours used and the transparent index (unused), big-endian.
 // The 768-byte form is a raw palette byte for byte.

@@ -74,7 +74,7 @@ static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPi
   png_set_user_limits(png, kMaxSide, kMaxSide);
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
   // Every ancillary chunk but tRNS and the kit's own is skipped unread; tRNS
-  // is read and unused.
+  // gives an indexed picture's alphas.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS,
                               reinterpret_cast<png_const_bytep>(kTrailingChunk), 1);
@@ -109,6 +109,11 @@ static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPi
       colors[3 * i] = entries[i].red;
       colors[3 * i + 1] = entries[i].green;
       colors[3 * i + 2] = entries[i].blue;
+    }
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) && alphas) {
+      picture->alphas.assign(alphas, alphas + alphaCount);
     }
   } else {
     png_set_strip_16(png);

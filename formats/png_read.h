@@ -28,13 +28,15 @@ constexpr char kTrailingChunk[5] = "lmPt";
 // byte a pixel, and its PLTE as its palette, black past the entries the PLTE
 // gives; any other has its colours as red, green, blue bytes, three a pixel
 // (alpha dropped, 16-bit samples cut to 8, grey spread to three), and a
-// palette of no colours.
+// palette of no colours. An indexed one's tRNS gives the alphas of its
+// first entries, those past them opaque.
 struct PngPicture {
   int width = 0;
   int height = 0;
   bool indexed = false;
   std::vector<uint8_t> pixels;
   Palette palette{{}, 0};
+  std::vector<uint8_t> alphas;  // an indexed picture's tRNS, one an entry from 0
   std::vector<uint8_t> trailing;  // the data of its kTrailingChunk, if it has one
 };
 

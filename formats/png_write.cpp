@@ -35,7 +35,7 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 
 bool EncodeIndexedPng(const uint8_t* pixels, int width, int height, const uint8_t* palette,
                       std::vector<uint8_t>* png, std::string* reason,
-                      const std::vector<uint8_t>& trailing) {
+                      const std::vector<uint8_t>& trailing, std::span<const uint8_t> alphas) {
   Encoding encoding = {png, reason};
   png_structp writer =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, Refuse, IgnoreWarning);
@@ -65,6 +65,9 @@ bool EncodeIndexedPng(const uint8_t* pixels, int width, int height, const uint8_
   for (int i = 0; i < 256; i++)
     colors[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
   png_set_PLTE(writer, info, colors, 256);
+  if (!alphas.empty()) {
+    png_set_tRNS(writer, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+  }
   if (!trailing.empty()) {
     png_unknown_chunk chunk{};
     std::memcpy(chunk.name, kTrailingChunk, sizeof chunk.name);

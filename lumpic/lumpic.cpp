@@ -1,7 +1,8 @@
 // lumpic: tables to a picture and back, or two files of tables compared.
 // The direction is the second argument's content: a PNG picture becomes
 // tables, anything else is tables; tables and an existing file that is not
-// a picture are compared.
+// a picture are compared. A first argument -R or -N redraws pictures
+// through a table instead.
 #include "lumpic/lumpic.h"
 
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,12 +18,14 @@
 #include <utility>
 
 #include "lumpic/compare.h"
+#include "lumpic/redraw.h"
 #include "base/fatal_error.h"
 #include "files/file_io.h"
 #include "files/save_file.h"
 #include "formats/picture_read.h"
 #include "formats/png_write.h"
 #include "lib/command_line.h"
+#include "lib/entry_flags.h"
 #include "lib/fatal_end.h"
 
 namespace lumpic {
@@ -161,7 +165,11 @@ void PrintUsage() {
   std::printf("LUMPIC colormap picture converter\n\n");
   std::printf("USAGE: lumpic palette tables.lmp picture.png\n");
   std::printf("       lumpic palette picture.png tables.lmp\n");
-  std::printf("       lumpic palette tables.lmp tables.lmp [picture.png]\n\n");
+  std::printf("       lumpic palette tables.lmp tables.lmp [picture.png]\n");
+  std::printf("       lumpic -Rtables [-Nnum] palette directory picture...\n\n");
+  std::printf("       -Rtables - redraw each picture through the first table of tables,\n");
+  std::printf("                  in the palette's colours, into directory\n");
+  std::printf("       -Nnum    - through table num (from 0) instead of the first\n\n");
 }
 
 // The bytes of an opened file; an empty file is nothing, not a failure.
@@ -352,11 +360,56 @@ int CompareFiles(const char* paletteFile, Input* first, const char* secondFile,
   return FilesAreTheSame(tables, first->length, second.length) ? 0 : kFilesDiffer;
 }
 
+// An argument that is a flag: "-" and more; "-" alone is a stream.
+bool IsFlag(const char* argument) { return argument[0] == '-' && argument[1] != '\0'; }
+
+// Whether the argument is one of -R's flags, which choose the redrawing of
+// pictures as the first argument; any other is a file's name there.
+bool IsRedrawFlag(const char* argument) {
+  const int letter = std::toupper(static_cast<unsigned char>(argument[1]));
+  return IsFlag(argument) && (letter == 'R' || letter == 'N');
+}
+
+// lumpic -R's command line: the flags, each its own argument, then the
+// palette, the directory and at least one picture.
+int RedrawMain(int argc, char** argv) {
+  RedrawSettings settings{nullptr, 0, nullptr, {}, {}};
+  int next = 1;
+  for (; next < argc && IsFlag(argv[next]); next++) {
+    const char* argument = argv[next];
+    const char* text = argument + 2;
+    switch (std::toupper(static_cast<unsigned char>(argument[1]))) {
+      case 'R':
+        if (*text == '\0') FatalError("-R names the tables, as in -Rremap.lmp");
+        settings.tablesFile = text;
+        break;
+      case 'N':
+        if (!ReadNumber(&text, kMostTables - 1, &settings.tableNumber) || *text != '\0') {
+          FatalError("Bad table %s: not a number from 0 to %d", argument, kMostTables - 1);
+        }
+        break;
+      default:
+        FatalError("Unknown flag %s: lumpic --help lists the flags, each its own argument",
+                   argument);
+    }
+  }
+  if (argc - next < 3) {
+    PrintUsage();
+    return 1;
+  }
+  if (!settings.tablesFile) FatalError("-N chooses a table of the file -R names: -R is missing");
+  settings.paletteFile = argv[next++];
+  settings.directory = argv[next++];
+  settings.pictures.assign(argv + next, argv + argc);
+  return RedrawPictures(settings);
+}
+
 }  // namespace
 
 int LumpicMain(int argc, char** argv) {
   SetPcFatalEnd();
   AnswerHelpOrVersion(argc, argv, "lumpic", PrintUsage);
+  if (argc > 1 && IsRedrawFlag(argv[1])) return RedrawMain(argc, argv);
   if (argc != 4 && argc != 5) {
     PrintUsage();
     return 1;

@@ -9,7 +9,7 @@
 # palette, and again with a display named, finding its module in the
 # unpacked tree; the unpacked lumpic making a picture of tables and the
 # tables again from it; the unpacked mixel making a blend table of the
-# sample palette; the manual pages, gzipped, clean under mandoc's
+# sample palette, and rampel two translations; the manual pages, gzipped, clean under mandoc's
 # lint; the changelog's version the package's; and lintian reporting no
 # error.
 set -euo pipefail
@@ -36,6 +36,7 @@ expected="./usr/bin/chromo
 ./usr/bin/lumbrel
 ./usr/bin/lumpic
 ./usr/bin/mixel
+./usr/bin/rampel
 ./usr/bin/tintor
 ./usr/lib/colormap-kit/colormap-kit-sdl.so
 ./usr/share/colormap-kit/font.fnt
@@ -56,6 +57,7 @@ expected="./usr/bin/chromo
 ./usr/share/man/man1/lumbrel.1.gz
 ./usr/share/man/man1/lumpic.1.gz
 ./usr/share/man/man1/mixel.1.gz
+./usr/share/man/man1/rampel.1.gz
 ./usr/share/man/man1/tintor.1.gz"
 found=$(cd "$root" && find . ! -type d | LC_ALL=C sort)
 [ "$found" = "$expected" ] || fail "The package holds other files than expected:
@@ -81,12 +83,12 @@ gunzipped() {
   same "$copy" "$2"
 }
 gunzipped "$root/usr/share/doc/colormap-kit/changelog.gz" cmake/debian/changelog
-for page in lumbrel tintor chromo lumpic mixel; do
+for page in lumbrel tintor chromo lumpic mixel rampel; do
   gunzipped "$root/usr/share/man/man1/$page.1.gz" "man/$page.1"
   [ -x "$root/usr/bin/$page" ] || fail "usr/bin/$page is not executable"
 done
 
-for page in lumbrel tintor chromo lumpic mixel; do
+for page in lumbrel tintor chromo lumpic mixel rampel; do
   if readelf -d "$root/usr/bin/$page" | grep NEEDED | grep -Eiq 'sdl|x11|xcb|wayland|pulse|asound'; then
     fail "usr/bin/$page links a display or sound library"
   fi
@@ -127,6 +129,12 @@ line=$(cd "$unpacked" && root/usr/bin/mixel -O50 root/usr/share/colormap-kit/sam
   fail "The unpacked mixel said: $line"
 [ "$(stat -c %s "$unpacked/glass.lmp")" = 65536 ] || fail "The unpacked mixel wrote no whole table"
 echo "The unpacked mixel made a blend table of the sample palette"
+
+line=$(cd "$unpacked" && root/usr/bin/rampel root/usr/share/colormap-kit/sample.pal 112:127=96:111 0:15=0:7)
+[ "$line" = "Translations written to remap.lmp (512 bytes: 2 tables)" ] ||
+  fail "The unpacked rampel said: $line"
+[ "$(stat -c %s "$unpacked/remap.lmp")" = 512 ] || fail "The unpacked rampel wrote no two tables"
+echo "The unpacked rampel made two translation tables of the sample palette"
 
 mandoc -Tlint "$unpacked"/gunzipped/*.1
 echo "Manual pages clean under mandoc -Tlint"

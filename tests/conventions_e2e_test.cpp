@@ -30,6 +30,7 @@ const Tool kTools[] = {
     {"chromo", CHROMO_BINARY},
     {"lumpic", LUMPIC_BINARY},
     {"mixel", MIXEL_BINARY},
+    {"rampel", RAMPEL_BINARY},
 };
 
 // --help prints the usage text that a run without arguments prints, less
@@ -41,7 +42,7 @@ TEST(Conventions, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
     std::string ofHelp;
   };
   const Ending endings[] = {
-      {"\n\n", "\n"}, {"Clean Exit\n", ""}, {"", ""}, {"", ""}, {"", ""}};
+      {"\n\n", "\n"}, {"Clean Exit\n", ""}, {"", ""}, {"", ""}, {"", ""}, {"", ""}};
   for (size_t i = 0; i < std::size(kTools); i++) {
     const Tool& tool = kTools[i];
     ProgramRun usageError = RunProgram(tool.binary, {}, dir.path);
@@ -108,7 +109,7 @@ std::set<std::string> ManFlags(const std::string& page) {
 }
 
 // Each tool's --help and its manual page name the same flags, and each page
-// points to the other four tools.
+// points to the other tools.
 TEST(Conventions, EveryManualPageListsTheFlagsOfItsUsageTextAndTheOtherTools) {
   TempDir dir;
   for (const Tool& tool : kTools) {

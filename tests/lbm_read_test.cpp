@@ -254,6 +254,28 @@ TEST(DecodeLbmTest, FullScreenCompressedPicture) {
   EXPECT_EQ(picture.palette, FullPalette());
 }
 
+// The kind and the BMHD come with the picture, for a writer to keep them.
+TEST(DecodeLbmTest, ThePictureKeepsItsKindAndItsHeader) {
+  const Bytes pixels = {1, 2, 3, 4, 5, 6};
+  for (bool planar : {false, true}) {
+    const Bytes header = Bmhd(3, 2, 0, planar ? 3 : 8, 2);
+    const Bytes body = planar ? Bytes{0xA0, 0, 0x60, 0, 0, 0, 0x40, 0, 0x20, 0, 0xE0, 0}
+                              : Bytes{1, 2, 3, 0, 4, 5, 6, 0};
+    const Bytes file = Form(planar ? "ILBM" : "PBM ", header + Cmap() + Chunk("BODY", body));
+    LbmPicture picture;
+    Outcome outcome = RunCatchingExit([&] { picture = DecodeLbm("pic.lbm", file); });
+    ASSERT_FALSE(outcome.exited) << outcome.output;
+    EXPECT_EQ(picture.pixels, pixels) << planar;
+    EXPECT_EQ(picture.planar, planar);
+    const BitMapHeader& h = picture.header;
+    const Bytes fields = Short(h.w) + Short(h.h) + Short(h.x) + Short(h.y) +
+                         Bytes{h.nPlanes, h.masking, h.compression, h.pad1} +
+                         Short(h.transparentColor) + Bytes{h.xAspect, h.yAspect} +
+                         Short(h.pageWidth) + Short(h.pageHeight);
+    EXPECT_EQ(fields, Bytes(header.begin() + 8, header.end()));
+  }
+}
+
 // Each row a stretch of one colour (repeat runs when packed) and a stretch
 // of scattered ones, in the indexes that nPlanes planes can hold.
 Bytes TwinPixels(int width, int height, int nPlanes) {

@@ -2,9 +2,11 @@
 // odd and even widths, and pictures read back unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/lbm_read.h"
@@ -112,6 +114,38 @@ TEST(WriteLbmTest, ReadsBackUnchangedForOddAndEvenWidths) {
     EXPECT_EQ(read.height, height);
     EXPECT_EQ(read.pixels, pixels);
     EXPECT_EQ(Bytes(read.palette.colors.begin(), read.palette.colors.end()), palette);
+  }
+}
+
+// An encoded picture reads back as it was, of its kind, with its BMHD but
+// for the planes and the compression, which are 8 and none.
+TEST(EncodeLbmTest, APictureReadsBackOfItsKindWithItsHeader) {
+  const Bytes palette = PaletteBytes();
+  for (bool planar : {false, true}) {
+    for (auto [width, height] : {std::pair{1, 1}, {3, 2}, {16, 2}, {17, 3}, {321, 2}}) {
+      SCOPED_TRACE(testing::Message() << planar << " " << width << "x" << height);
+      LbmPicture picture;
+      picture.pixels = PixelsOf(width, height);
+      std::copy(palette.begin(), palette.end(), picture.palette.colors.begin());
+      picture.width = width;
+      picture.height = height;
+      picture.planar = planar;
+      picture.header = {9, 9, -3, 7, 4, 2, 1, 0x55, 200, 10, 11, 640, -1};
+      const Bytes file = EncodeLbm(picture);
+      EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 12), planar ? "ILBM" : "PBM ");
+      LbmPicture read;
+      Outcome outcome = RunCatchingExit([&] { read = DecodeLbm("p.lbm", file); });
+      ASSERT_FALSE(outcome.exited) << outcome.output;
+      EXPECT_EQ(read.pixels, picture.pixels);
+      EXPECT_EQ(read.palette.colors, picture.palette.colors);
+      EXPECT_EQ(read.planar, planar);
+      const BitMapHeader& h = read.header;
+      const std::vector<int> fields = {h.w,    h.h,     h.x, h.y, h.nPlanes, h.masking,
+                                       h.compression, h.pad1, h.transparentColor,
+                                       h.xAspect, h.yAspect, h.pageWidth, h.pageHeight};
+      const std::vector<int> kept = {width, height, -3, 7, 8, 2, 0, 0x55, 200, 10, 11, 640, -1};
+      EXPECT_EQ(fields, kept);
+    }
   }
 }
 

@@ -2,7 +2,8 @@
 // for byte, also through truecolour copies and reordered colour tables that
 // Pillow makes as paint programs would, and with bytes after the last whole
 // table; an output it may not read; its refusals, which leave the output as
-// it was; two files of tables compared; usage.
+// it was; two files of tables compared; pictures redrawn through a table;
+// usage.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -416,13 +417,180 @@ TEST(LumpicRun, HugeTablesAreRefusedOrComparedByTheirLength) {
   EXPECT_FALSE(FileExists(dir.File("out.lmp")));
 }
 
+// ---------------------------------------------- pictures through a table
+
+// The table that sends entry i to 255 - i, then the identity, as remap.lmp.
+void WriteRemapTables(const std::string& directory) {
+  std::string tables;
+  for (int i = 0; i < 256; i++) tables += static_cast<char>(255 - i);
+  for (int i = 0; i < 256; i++) tables += static_cast<char>(i);
+  WriteFileBytes(directory + "/remap.lmp", tables);
+}
+
+// A new palette: the sample's, each byte turned over.
+std::string NewPalette() {
+  std::string palette = ReadFileBytes(kSamplePalette);
+  for (char& byte : palette) byte = static_cast<char>(~byte);
+  return palette;
+}
+
+// The sample as an indexed PNG whose entry 0 is transparent and entry 3
+// half so, as Pillow writes it.
+void SaveSamplePng(const std::string& directory, const std::string& name) {
+  Python(directory,
+         "p = Image.open(sys.argv[1])\n"
+         "p.save(sys.argv[2], transparency=bytes([0, 255, 255, 128]))\n",
+         {FIXTURE_DIR "/sample.png", name});
+}
+
+// The identity gives the sample byte for byte, and the turned table each
+// pixel's 255 - index in the new palette, the PNG's alphas moved with them.
+TEST(LumpicRun, PicturesAreRedrawnThroughATableIntoTheNewPalette) {
+  TempDir dir;
+  WriteRemapTables(dir.path);
+  WriteFileBytes(dir.File("new.pal"), NewPalette());
+  SaveSamplePng(dir.path, "sample.png");
+  ASSERT_EQ(mkdir(dir.File("same").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("new").c_str(), 0755), 0);
+  const std::string lbm = SAMPLE_DIR "/sample.lbm";
+
+  ProgramRun run = Lumpic({"-Rremap.lmp", "-N1", kSamplePalette, "same", lbm}, dir.path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "1 picture written to same through table 1 of remap.lmp\n");
+  EXPECT_TRUE(ReadFileBytes(dir.File("same/sample.lbm")) == ReadFileBytes(lbm));
+
+  run = Lumpic({"-Rremap.lmp", "new.pal", "new/", lbm, "sample.png"}, dir.path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "2 pictures written to new/ through remap.lmp\n");
+  EXPECT_EQ(FileNames(dir.File("new")), (std::vector<std::string>{"sample.lbm", "sample.png"}));
+  // Pillow reads the PNG; the sample's LBM is a plain PBM, its chunks found
+  // by their names.
+  const std::string seen =
+      "d = open(sys.argv[1], 'rb').read()\n"
+      "if d[:4] == b'FORM':\n"
+      "  kind, alphas = 'PBM', b''\n"
+      "  colors, pixels = d[d.index(b'CMAP') + 8:][:768], d[d.index(b'BODY') + 8:][:64000]\n"
+      "else:\n"
+      "  p = Image.open(sys.argv[1])\n"
+      "  kind, alphas = p.mode, p.info.get('transparency', b'')\n"
+      "  colors, pixels = bytes(p.getpalette()), p.tobytes()\n"
+      "sys.stdout.buffer.write(f'{kind} {len(alphas)}\\n'.encode() + colors + alphas[250:] +"
+      " pixels)\n";
+  std::string turned = ReadFileBytes(lbm).substr(12 + 28 + 776 + 8, 64000);  // its BODY
+  for (char& pixel : turned) pixel = static_cast<char>(255 - static_cast<uint8_t>(pixel));
+  EXPECT_TRUE(Python(dir.path, seen, {"new/sample.lbm"}) == "PBM 0\n" + NewPalette() + turned);
+  EXPECT_TRUE(Python(dir.path, seen, {"new/sample.png"}) ==
+              "P 256\n" + NewPalette() + std::string("\xff\xff\x80\xff\xff\x00", 6) + turned);
+}
+
+TEST(LumpicRun, RedrawingKeepsTheOutputsItReplacesAndRefusesWritingNothing) {
+  TempDir dir;
+  WriteRemapTables(dir.path);
+  WriteFileBytes(dir.File("short.lmp"), std::string(255, 'x'));
+  SaveSamplePng(dir.path, "sample.png");
+  Python(dir.path,
+         "import warnings\nwarnings.simplefilter('ignore')\n"
+         "Image.open(sys.argv[1]).convert('RGB').save('rgb.png')\n",
+         {"sample.png"});
+  const std::string png = ReadFileBytes(dir.File("sample.png"));
+  ASSERT_EQ(mkdir(dir.File("new").c_str(), 0755), 0);
+  WriteFileBytes(dir.File("new/sample.png"), "old");
+
+  struct Case {
+    std::vector<std::string> pictures;
+    std::string tables;
+    std::string directory;
+    std::string output;
+  };
+  const Case refused[] = {
+      {{"sample.png"}, "remap.lmp", "none",
+       "Error opening directory none: No such file or directory\n"},
+      {{"sample.png"}, "remap.lmp", "sample.png", "sample.png is not a directory\n"},
+      {{"sample.png", "rgb.png"}, "remap.lmp", "new",
+       "rgb.png has no palette: save it as an indexed (8-bit) PNG\n"},
+      {{"sample.png"}, "short.lmp", "new",
+       "short.lmp is 255 bytes long: less than one 256-byte table\n"},
+      {{"sample.png"}, "sample.png", "new", "sample.png is a picture: -R takes a file of tables\n"},
+      {{"sample.png", "missing.png"}, "remap.lmp", "new",
+       "Error opening missing.png: No such file or directory\n"},
+      {{"sample.png", "new/sample.png"}, "remap.lmp", "new",
+       "sample.png and new/sample.png would both be written as new/sample.png\n"},
+  };
+  for (const Case& c : refused) {
+    std::vector<std::string> arguments = {"-R" + c.tables, kSamplePalette, c.directory};
+    arguments.insert(arguments.end(), c.pictures.begin(), c.pictures.end());
+    ProgramRun run = Lumpic(arguments, dir.path);
+    EXPECT_EQ(run.status, 1) << c.output;
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(FileNames(dir.File("new")), (std::vector<std::string>{"sample.png"}));
+    EXPECT_EQ(ReadFileBytes(dir.File("new/sample.png")), "old");
+  }
+
+  // An output there already is kept as its backup; a picture redrawn where
+  // it is, too.
+  ASSERT_EQ(Lumpic({"-Rremap.lmp", kSamplePalette, "new", "sample.png"}, dir.path).status, 0);
+  EXPECT_EQ(FileNames(dir.File("new")),
+            (std::vector<std::string>{"sample.png", "sample.png.bak"}));
+  EXPECT_EQ(ReadFileBytes(dir.File("new/sample.png.bak")), "old");
+  ProgramRun inPlace = Lumpic({"-Rremap.lmp", kSamplePalette, ".", "sample.png"}, dir.path);
+  EXPECT_EQ(inPlace.output, "1 picture written to . through remap.lmp\n");
+  EXPECT_TRUE(ReadFileBytes(dir.File("sample.png.bak")) == png);
+  EXPECT_TRUE(ReadFileBytes(dir.File("sample.png")) == ReadFileBytes(dir.File("new/sample.png")));
+}
+
+// More pictures than a save of a few files takes, in one run.
+TEST(LumpicRun, ManyPicturesAreRedrawnInOneRun) {
+  TempDir dir;
+  WriteRemapTables(dir.path);
+  ASSERT_EQ(mkdir(dir.File("new").c_str(), 0755), 0);
+  std::vector<std::string> arguments = {"-Rremap.lmp", kSamplePalette, "new"};
+  for (int i = 0; i < 40; i++) {
+    // Appended, not prefixed: g++ 12 at -O3 warns falsely about "s" + a
+    // temporary string (-Wrestrict).
+    const std::string name = std::string("s").append(std::to_string(i)).append(".lbm");
+    ASSERT_EQ(link(SAMPLE_DIR "/sample.lbm", dir.File(name).c_str()), 0);
+    arguments.push_back(name);
+  }
+  ProgramRun run = Lumpic(arguments, dir.path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "40 pictures written to new through remap.lmp\n");
+  EXPECT_EQ(FileNames(dir.File("new")).size(), 40u);
+  EXPECT_TRUE(ReadFileBytes(dir.File("new/s39.lbm")) == ReadFileBytes(dir.File("new/s0.lbm")));
+}
+
+// A disk that fills up on the second picture replaces neither.
+TEST(LumpicRun, RedrawnPicturesThatDoNotAllFitReplaceNone) {
+  SmallFileSystem small("100k");
+  if (!small.mounted) GTEST_SKIP() << "cannot mount a small tmpfs (needs root): " << small.why;
+  TempDir dir;
+  WriteRemapTables(dir.path);
+  WriteFileBytes(small.dir.File("sample.lbm"), "old");
+  ASSERT_EQ(mkdir(dir.File("b").c_str(), 0755), 0);
+  ASSERT_EQ(link(SAMPLE_DIR "/sample.lbm", dir.File("b/sample2.lbm").c_str()), 0);
+  WriteFileBytes(small.dir.File("sample2.lbm"), "old");
+  std::string errors;
+  ProgramRun run = RunProgram(
+      LUMPIC_BINARY,
+      {"-Rremap.lmp", kSamplePalette, small.dir.path, SAMPLE_DIR "/sample.lbm", "b/sample2.lbm"},
+      dir.path, STDOUT_FILENO, &errors);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(FileNames(small.dir.path), (std::vector<std::string>{"sample.lbm", "sample2.lbm"}));
+  EXPECT_EQ(ReadFileBytes(small.dir.File("sample.lbm")), "old");
+  EXPECT_EQ(ReadFileBytes(small.dir.File("sample2.lbm")), "old");
+  EXPECT_NE(errors.find("nothing was replaced"), std::string::npos) << errors;
+}
+
 TEST(LumpicRun, AnotherArgumentCountPrintsTheUsageText) {
   TempDir dir;
   const std::string usage =
       "LUMPIC colormap picture converter\n\n"
       "USAGE: lumpic palette tables.lmp picture.png\n"
       "       lumpic palette picture.png tables.lmp\n"
-      "       lumpic palette tables.lmp tables.lmp [picture.png]\n\n";
+      "       lumpic palette tables.lmp tables.lmp [picture.png]\n"
+      "       lumpic -Rtables [-Nnum] palette directory picture...\n\n"
+      "       -Rtables - redraw each picture through the first table of tables,\n"
+      "                  in the palette's colours, into directory\n"
+      "       -Nnum    - through table num (from 0) instead of the first\n\n";
   const std::vector<std::vector<std::string>> cases = {
       {}, {kSamplePalette}, {kSamplePalette, "a.lmp"}, {kSamplePalette, "a", "b", "c", "d"}};
   for (const auto& arguments : cases) {

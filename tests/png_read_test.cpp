@@ -104,6 +104,22 @@ TEST(PngRead, IndexedPicturesGiveTheirIndicesAndPalette) {
   }
 }
 
+// An indexed picture's tRNS gives the alphas of its first entries; other
+// pictures have none to give.
+TEST(PngRead, AnIndexedPictureGivesTheAlphasOfItsTrns) {
+  const std::pair<const char*, Bytes> cases[] = {
+      {"indexed_8_short_plte_trns.png", {0}},
+      {"indexed_8.png", {}},
+      {"rgba.png", {}},
+  };
+  for (const auto& [file, alphas] : cases) {
+    PngPicture picture;
+    Outcome outcome = Decode(FixtureBytes(file), &picture);
+    ASSERT_FALSE(outcome.exited) << outcome.output;
+    EXPECT_EQ(picture.alphas, alphas) << file;
+  }
+}
+
 TEST(PngRead, OtherPicturesGiveRedGreenBlue) {
   for (const char* file : {"rgb.png", "rgba.png", "grey.png", "grey_16.png"}) {
     SCOPED_TRACE(file);

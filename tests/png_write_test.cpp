@@ -28,6 +28,25 @@ TEST(PngWrite, IndicesAndPaletteComeBackAsTheyWere) {
   }
 }
 
+// The alphas become its tRNS, beside the kit's own chunk, and come back.
+TEST(PngWrite, AlphasBecomeItsTrnsAndComeBack) {
+  const std::vector<uint8_t> palette(768, 9);
+  const std::vector<uint8_t> pixels = {0, 1, 2, 3, 200, 255};
+  const std::vector<uint8_t> trailing = {7, 8};
+  for (const std::vector<uint8_t>& alphas :
+       {std::vector<uint8_t>{}, {0}, {255, 128, 0}, std::vector<uint8_t>(256, 3)}) {
+    std::vector<uint8_t> png;
+    std::string reason;
+    ASSERT_TRUE(
+        EncodeIndexedPng(pixels.data(), 3, 2, palette.data(), &png, &reason, trailing, alphas))
+        << reason;
+    PngPicture picture = DecodePng("p.png", png);
+    EXPECT_EQ(picture.pixels, pixels);
+    EXPECT_EQ(picture.alphas, alphas);
+    EXPECT_EQ(picture.trailing, trailing);
+  }
+}
+
 TEST(PngWrite, ASizeLibpngRefusesGivesItsReason) {
   const std::vector<uint8_t> palette(768);
   const uint8_t pixel = 0;

@@ -210,6 +210,31 @@ TEST(ReplaceWholeFileTest, ReadersSeeOnlyWholeFilesWhileTwoWritersReplaceIt) {
 
 // ---------------------------------------------------------------- whole copies
 
+// As many files as one save takes are written in one step, those there
+// already kept as their backups, and no temporary file is left.
+TEST(SaveKeepingBackupsTest, AsManyFilesAsASaveTakesAreSavedTogether) {
+  TempDir dir;
+  std::vector<std::string> names, bytes;
+  for (size_t i = 0; i < kMostSavedAtOnce; i++) {
+    // Appended, not prefixed: g++ 12 at -O3 warns falsely about "f" + a
+    // temporary string (-Wrestrict).
+    names.push_back(dir.File(std::string("f").append(std::to_string(i))));
+    bytes.push_back(std::string("new ").append(std::to_string(i)));
+  }
+  WriteFileBytes(names.front(), "old");
+  WriteFileBytes(names.back(), "old");
+  std::vector<FileBytes> files;
+  for (size_t i = 0; i < names.size(); i++) {
+    files.push_back({names[i].c_str(), bytes[i].data(), static_cast<int32_t>(bytes[i].size())});
+  }
+  Outcome outcome = RunCatchingExit([&] { SaveKeepingBackups(files); });
+  ASSERT_FALSE(outcome.exited) << outcome.output;
+  for (size_t i = 0; i < names.size(); i++) EXPECT_EQ(ReadFileBytes(names[i]), bytes[i]);
+  EXPECT_EQ(ReadFileBytes(names.front() + ".bak"), "old");
+  EXPECT_EQ(ReadFileBytes(names.back() + ".bak"), "old");
+  EXPECT_EQ(FileNames(dir.path).size(), kMostSavedAtOnce + 2);
+}
+
 TEST(NameBesideTest, TheNameIsCutBeforeTheEndingOnlyWhereTheWholeWouldNotFit) {
   const std::string n250(250, 'n'), n255(255, 'n');
   struct Case {

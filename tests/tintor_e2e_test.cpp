@@ -1,6 +1,7 @@
 // tintor as a whole process driven by scripts: painting and undo, arrows at
 // the grid edges, drags, ranges, clears and inversions, recomputation under
-// every ramp setting, saves with the backup, a signal with unsaved edits. The
+// every ramp setting, saves with the backup, a signal with unsaved edits, a
+// file of rampel's translations opened as its levels. The
 // saved colormap is checked byte for byte against edits and plain
 // recomputations made here, and the sounds where they tell a fault apart.
 #include <gtest/gtest.h>
@@ -598,3 +599,23 @@ TEST_F(TintorRun, TwoRunsEndingAtOnceKeepEachTheirOwnEdits) {
 }
 
 }  // namespace
+
+// rampel's file of three translations is a colormap of three levels: one
+// entry of the last painted and saved, the rest as rampel wrote them.
+TEST_F(TintorRun, OpensAFileOfTranslationsAsItsLevels) {
+  WriteFileBytes(dir.File("pal"), palette);
+  ASSERT_EQ(RunProgram(RAMPEL_BINARY, {"pal", "112:127=96:111", "0:15=[255,0,0]:[0,0,0]",
+                                       "16:31=#[0,255,0]"},
+                       dir.path)
+                .status,
+            0);
+  const std::string made = ReadFileBytes(dir.File("remap.lmp"));
+  ASSERT_EQ(made.size(), 768u);
+  WriteFileBytes(dir.File("script"), Click(View(3)) + Click(Level(2)) + Click(Palette(200)) +
+                                         Key("space") + Key("s") + kEnd);
+  setenv("COLORMAP_KIT_SCRIPT", dir.File("script").c_str(), 1);
+  run = RunProgram(TINTOR_BINARY, {"pal", "remap.lmp", FONT_FILE}, dir.path);
+  unsetenv("COLORMAP_KIT_SCRIPT");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("remap.lmp")), Painted(made, {{2, 3, 200}})));
+}
