@@ -54,7 +54,7 @@ const signed = (text) => /^[+-]?\d+$/.test(text) && Math.abs(Number(text)) < 2 *
 
 // The lines of rampel's box that hold a table, {line, text}: each trimmed,
 // numbered from 1 as the box shows them, blank ones skipped.
-export const translationLines = (text) => (text || '').split('\n')
+const translationLines = (text) => (text || '').split('\n')
   .map((line, i) => ({ line: i + 1, text: line.trim() })).filter(({ text: t }) => t !== '');
 
 // A translation's ranges, apart by the commas outside the colours' brackets.
@@ -72,7 +72,7 @@ const rangesOf = (text) => {
 
 // Whether each range of a translation at least begins as every form does,
 // "a:b=" and something; the rest is rampel's to judge.
-export const looksLikeRanges = (text) =>
+const looksLikeRanges = (text) =>
   rangesOf(text).every((range) => /^\s*\d+\s*:\s*\d+\s*=\s*\S/.test(range));
 
 // The lines rampel's -S printed, one a table, out of its standard output:
