@@ -8,8 +8,8 @@
 
 // Names the page gives the files it makes; a source of one of these names
 // is renamed for its runs, so it never stands in for an output.
-export const MADE = ['colormap.lmp', 'altmap.lmp', 'tranmap.lmp', 'colormap.png',
-  'altmap.png', 'tranmap.png', 'palette.pal'];
+export const MADE = ['colormap.lmp', 'altmap.lmp', 'tranmap.lmp', 'remap.lmp',
+  'colormap.png', 'altmap.png', 'tranmap.png', 'remap.png', 'palette.pal'];
 // The font the kit carries inside it for the editor.
 export const FONT = '/kit/font.fnt';
 // The batch tools run headless; lumbrel's key wait gets its key.
@@ -33,6 +33,12 @@ export const sourceName = (name) => {
   return MADE.includes(safe) ? `source-${safe}` : safe;
 };
 
+// rampel's second palette (-P) as an argument: named apart from the source.
+export const secondName = (name, source) => {
+  const safe = sourceName(name);
+  return safe === source ? `second-${safe}` : safe;
+};
+
 // The files of blend tables, one per opacity, as lumpic is given them: one
 // table of several is its own file, named by its opacity.
 export const blendTableNames = (opacities) =>
@@ -45,6 +51,37 @@ export const items = (text) => (text || '').split(/[\s,]+/).filter((item) => ite
 const whole = (text, low, high) =>
   /^\d+$/.test(text) && Number(text) >= low && Number(text) <= high;
 const signed = (text) => /^[+-]?\d+$/.test(text) && Math.abs(Number(text)) < 2 ** 31;
+
+// The lines of rampel's box that hold a table, {line, text}: each trimmed,
+// numbered from 1 as the box shows them, blank ones skipped.
+const translationLines = (text) => (text || '').split('\n')
+  .map((line, i) => ({ line: i + 1, text: line.trim() })).filter(({ text: t }) => t !== '');
+
+// A translation's ranges, apart by the commas outside the colours' brackets.
+const rangesOf = (text) => {
+  const ranges = [''];
+  let depth = 0;
+  for (const c of text) {
+    if (c === '[') depth++;
+    if (c === ']') depth--;
+    if (c === ',' && depth === 0) ranges.push('');
+    else ranges[ranges.length - 1] += c;
+  }
+  return ranges;
+};
+
+// Whether each range of a translation at least begins as every form does,
+// "a:b=" and something; the rest is rampel's to judge.
+const looksLikeRanges = (text) =>
+  rangesOf(text).every((range) => /^\s*\d+\s*:\s*\d+\s*=\s*\S/.test(range));
+
+// The lines rampel's -S printed, one a table, out of its standard output:
+// every line but the one that says the file was written.
+export const rangeLines = (stdout) => {
+  const lines = (stdout || '').split('\n');
+  if (lines[lines.length - 1] === '') lines.pop();
+  return lines.filter((line) => !line.startsWith('Translations written to '));
+};
 
 // The runs of a list ("224-255, 0") as [first, last] pairs, or null when an
 // item is not a number up to `most` or a range of two, low end first.
@@ -77,16 +114,19 @@ export const blendOpacities = (mixel) => opacities(entryRuns(mixel.O, 100));
 
 // What each box must hold, in the words said beside it; each check adds
 // [box name, words] to the problems for what the tool would refuse.
-const entryRange = (controls, problems) => {
-  const { L: low, H: high } = controls;
-  if (low !== '' && !whole(low, 0, 255)) {
+// An empty box stands for the tool's default, [lowest, highest].
+const entryRange = (controls, problems, [lowest, highest] = [0, 255]) => {
+  const low = controls.L === '' ? String(lowest) : controls.L;
+  const high = controls.H === '' ? String(highest) : controls.H;
+  if (!whole(low, 0, 255)) {
     problems.push(['L', 'Lowest entry: a number from 0 to 255']);
   }
-  if (high !== '' && !whole(high, 0, 255)) {
+  if (!whole(high, 0, 255)) {
     problems.push(['H', 'Highest entry: a number from 0 to 255']);
   }
   if (whole(low, 0, 255) && whole(high, 0, 255) && Number(low) > Number(high)) {
-    problems.push(['L', 'Lowest entry: not above the highest']);
+    problems.push(controls.L !== '' ? ['L', 'Lowest entry: not above the highest']
+      : ['H', 'Highest entry: not below the lowest']);
   }
 };
 
@@ -137,6 +177,32 @@ export const mixelProblems = (mixel) => {
   entryRange(mixel, problems);
   entryList(mixel, 'E', 'Never choose', problems);
   entryList(mixel, 'K', 'Keep out', problems);
+  return problems;
+};
+
+// rampel's entries to choose from when -L and -H are empty: those the
+// engines that read translations choose among, and every entry for -P.
+export const rampelRange = (rampel) => (rampel.P ? [0, 255] : [1, 254]);
+
+// With -P the translations are not rampel's to make, and the box is not
+// checked; without, it holds at least one.
+export const rampelProblems = (rampel) => {
+  const problems = [];
+  if (!rampel.on) return problems;
+  if (rampel.P && rampel.second === '') {
+    problems.push(['P', 'Second palette: drop or choose one']);
+  }
+  const lines = translationLines(rampel.T);
+  const bad = lines.find(({ text }) => !looksLikeRanges(text));
+  if (!rampel.P && !lines.length) {
+    problems.push(['T', 'Translations: at least one table, one a line, such as 112:127=96:111']);
+  } else if (!rampel.P && bad) {
+    problems.push(['T', `Translations: line ${bad.line} is not ranges such as ` +
+      '112:127=96:111 apart by commas']);
+  }
+  entryRange(rampel, problems, rampelRange(rampel));
+  entryList(rampel, 'E', 'Never choose', problems);
+  entryList(rampel, 'K', 'Keep out', problems);
   return problems;
 };
 
@@ -194,6 +260,21 @@ export const mixelCommand = (mixel, source) => ({
   inputs: [source],
   outputs: ['tranmap.lmp'],
 });
+
+// rampel on the source: one table for each line of the box, or with -P the
+// one that moves art from the source to the second palette.
+export const rampelCommand = (rampel, source) => {
+  const second = rampel.P ? secondName(rampel.second, source) : null;
+  return {
+    tool: 'rampel',
+    args: [...(second ? [`-P${second}`] : []), ...(rampel.Q ? ['-Q'] : []),
+      ...numbers(rampel, ['L', 'H']), ...items(rampel.E).map((item) => `-E${item}`),
+      ...items(rampel.K).map((item) => `-K${item}`), ...(rampel.S ? ['-S'] : []), source,
+      ...(second ? [] : translationLines(rampel.T).map(({ text }) => text))],
+    inputs: second ? [source, second] : [source],
+    outputs: ['remap.lmp'],
+  };
+};
 
 // lumpic's picture of a table file, in the source's colours.
 export const lumpicCommand = (source, table) => {

@@ -3,18 +3,20 @@
 // module wires the page together: the source taken, every table made again
 // as the controls change, and the start once the kit is ready.
 
-import { HEADLESS, blendOpacities, chromoCommand, lumbrelCommand, mixelCommand, sourceName }
-  from './commands.js';
+import { HEADLESS, blendOpacities, chromoCommand, lumbrelCommand, mixelCommand, rampelCommand,
+  rampelRange, rangeLines, sourceName } from './commands.js';
 import { isEditing, editMade, openTableFile, showKept, wireEditor } from './editor.js';
 import { check, controls, setForms } from './forms.js';
 import { busy, clearLog, enqueue, openQueue, reason, run, say } from './runs.js';
 import { carryOver, digest, openStore } from './store.js';
-import { clearTables, showBlend, showPalette, showPicture, showTable } from './tables.js';
+import { clearTables, showBlend, showPalette, showPicture, showTable, showTranslations }
+  from './tables.js';
 
 const $ = (selector) => document.querySelector(selector);
 
 const page = {
   source: null,       // {name, bytes, digest}: the picture or palette
+  second: null,       // {bytes, digest}: rampel's second palette (-P)
   generation: 0,      // bumped by every change, so stale runs stop early
   takes: 0,           // bumped by every file taken, so only the last counts
 };
@@ -38,6 +40,37 @@ const takeSource = async (file) => {
   generate();
 };
 
+// rampel's second palette, its name in the form (the command names it
+// apart from the source), ticked for -P as it comes.
+const takeSecond = async (file) => {
+  let bytes;
+  let fileDigest;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+    fileDigest = await digest(bytes);
+  } catch (err) {
+    say(`${file.name} could not be read: ${err.message}`, true);
+    return;
+  }
+  const form = $('#rampel-form');
+  page.second = { bytes, digest: fileDigest };
+  form.elements.second.value = file.name;
+  form.elements.P.checked = true;
+  $('#second-name').textContent = `${file.name}, ${bytes.length} bytes`;
+  showSecond();
+  generate();
+};
+
+// With -P the translations are out of use, and the empty entry boxes say
+// the range rampel then takes.
+const showSecond = () => {
+  const form = $('#rampel-form');
+  const [lowest, highest] = rampelRange(controls(form));
+  form.elements.T.disabled = form.elements.P.checked;
+  form.elements.L.placeholder = `default ${lowest}`;
+  form.elements.H.placeholder = `default ${highest}`;
+};
+
 // The source as the kit reads it, {width, height, palette, pixels}, read
 // once; null when it cannot be read (chromo's run says why the kit refuses
 // a file).
@@ -56,6 +89,7 @@ let generateTimer = 0;
 const generate = () => {
   check($('#lumbrel-form'));
   check($('#mixel-form'));
+  check($('#rampel-form'));
   if (!page.source) return;
   const generation = ++page.generation;
   clearTimeout(generateTimer);
@@ -115,6 +149,26 @@ const makeAll = async (generation) => {
       await showBlend(source, mixel.files[tranmap], blendOpacities(mixelControls), stale);
     }
   }
+  if (stale()) return finish(generation);
+
+  const rampelForm = $('#rampel-form');
+  const rampelControls = controls(rampelForm);
+  if (rampelControls.on && !check(rampelForm)) {
+    say('rampel waits for the boxes marked in its section.');
+  } else if (rampelControls.on) {
+    const command = rampelCommand(rampelControls, source.name);
+    const [remap] = command.outputs;
+    // A -P remap's entries are the second palette's, and shown in its colours.
+    const second = command.inputs[1];
+    const palette = second ? { ...page.second, name: second } : source;
+    const rampel = await run(command, second ? [source.bytes, palette.bytes] : [source.bytes],
+      HEADLESS);
+    if (rampel && rampel.status === 0 && rampel.files[remap]) {
+      await showTranslations(palette, rampel.files[remap],
+        rampelControls.S ? rangeLines(rampel.stdout) : null,
+        (table, bytes) => editMade(table, bytes, palette));
+    }
+  }
   return finish(generation);
 };
 
@@ -135,7 +189,26 @@ const wire = () => {
     const file = event.dataTransfer && event.dataTransfer.files[0];
     if (file && !isEditing()) takeSource(file);
   });
-  for (const form of [$('#lumbrel-form'), $('#mixel-form')]) {
+  // A file dropped on rampel's second palette is that palette, not the source.
+  const secondDrop = $('#second-drop');
+  const secondInput = $('#second-file');
+  secondInput.addEventListener('change', () => {
+    if (secondInput.files[0]) takeSecond(secondInput.files[0]);
+  });
+  secondDrop.addEventListener('dragenter', () => secondDrop.classList.add('over'));
+  secondDrop.addEventListener('dragleave', () => secondDrop.classList.remove('over'));
+  secondDrop.addEventListener('drop', (event) => {
+    event.preventDefault();
+    event.stopPropagation();
+    secondDrop.classList.remove('over');
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (file && !isEditing()) takeSecond(file);
+  });
+  // A reload may bring back the boxes, never the second palette's bytes.
+  $('#rampel-form').elements.second.value = '';
+  $('#rampel-form').elements.P.addEventListener('change', showSecond);
+  showSecond();
+  for (const form of [$('#lumbrel-form'), $('#mixel-form'), $('#rampel-form')]) {
     form.addEventListener('input', generate);
     form.addEventListener('change', generate);
     form.addEventListener('submit', (event) => event.preventDefault());

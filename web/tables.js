@@ -112,12 +112,13 @@ const pictureImage = (alt, png) => {
   return image;
 };
 
-// A file of shade levels or tint tables made from the source shown as
-// lumpic's picture, with its downloads, and Edit, which calls edit(name,
-// bytes), where the editor opens it (a whole level, at most the levels its
-// screen shows).
-export const showTable = async (source, name, bytes, edit) => {
-  const { caption, frame } = tableFigure(name, bytes);
+// A file of shade levels, tint tables or translations shown as lumpic's
+// picture in the colours of the palette {name, bytes} its entries are in,
+// with its downloads, and Edit, which calls edit(name, bytes), where the
+// editor opens it (a whole level, at most the levels its screen shows);
+// gives its figure.
+export const showTable = async (palette, name, bytes, edit) => {
+  const { figure, caption, frame } = tableFigure(name, bytes);
   const levels = Math.floor(bytes.length / 256);
   if (levels >= 1 && levels <= EDITOR_LEVELS) {
     const button = document.createElement('button');
@@ -127,14 +128,28 @@ export const showTable = async (source, name, bytes, edit) => {
     button.addEventListener('click', () => edit(name, bytes));
     caption.append(' ', button);
   }
-  const picture = await tablePicture(source, name, bytes);
-  if (!picture) return;
+  const picture = await tablePicture(palette, name, bytes);
+  if (!picture) return figure;
   const image = pictureImage(`${name} as a picture: one row a table, one column a colour`,
     picture.bytes);
   // A file of a few tables (altmap.lmp) gets taller rows, to be seen at all.
   if (levels < 16) image.style.height = `${levels * 16}px`;
   caption.append(' ', downloadLink(picture.name, shownUrl(picture.bytes)));
   frame.append(image);
+  return figure;
+};
+
+// rampel's tables as showTable shows them and, when -S printed them, their
+// index ranges below, one line a table, as text to copy.
+export const showTranslations = async (palette, bytes, ranges, edit) => {
+  const figure = await showTable(palette, 'remap.lmp', bytes, edit);
+  if (ranges === null) return;
+  const said = document.createElement('p');
+  said.textContent = 'As index ranges (-S), one line a table:';
+  const shown = document.createElement('pre');
+  shown.className = 'ranges';
+  shown.textContent = ranges.join('\n');
+  figure.append(said, shown);
 };
 
 // A file of blend tables, one opacity's 256 x 256 picture at a time: a

@@ -1,5 +1,5 @@
 // The page's controls turned into command lines, without a browser: every
-// control of lumbrel's, mixel's and the editor's forms and the command line
+// control of lumbrel's, mixel's, rampel's and the editor's forms and the command line
 // it gives, the names of the files the runs are given and take, and the
 // checks that keep a command line the tool would refuse from running.
 //   node --test tests/web/commands.test.mjs
@@ -9,14 +9,16 @@ import { test } from 'node:test';
 
 import {
   blendOpacities, blendTableNames, chromoCommand, editorProblems, lumbrelCommand,
-  lumbrelProblems, lumpicCommand, mixelCommand, mixelProblems, safeName, sourceName,
-  tintorCommand,
+  lumbrelProblems, lumpicCommand, mixelCommand, mixelProblems, rampelCommand, rampelProblems,
+  rangeLines, safeName, secondName, sourceName, tintorCommand,
 } from '../../web/commands.js';
 
 // The forms' controls as the page first shows them (web/index.html).
 const LUMBREL = { levels: '32', ramps: '', L: '', H: '', tint: [], CR: '', CG: '', CB: '',
   FR: '', FG: '', FB: '', Q: false, K: '', E: '' };
 const MIXEL = { on: true, O: '', mode: '', Q: false, L: '', H: '', E: '', K: '' };
+const RAMPEL = { on: true, S: false, T: '', P: false, second: '', Q: false, L: '', H: '',
+  E: '', K: '' };
 const EDITOR = { ramps: '', H: false, N: '', made: false, FR: '', FG: '', FB: '', Q: false,
   K: '', E: '' };
 
@@ -69,6 +71,63 @@ test('mixel: each control and its command line', () => {
       { tool: 'mixel', args: [...flags, 'sample.pal', 'tranmap.lmp'], inputs: ['sample.pal'],
         outputs: ['tranmap.lmp'] },
       JSON.stringify(changed));
+  }
+});
+
+// The translations, one argument a line, after the source; with -P the one
+// table to the second palette, the box left out.
+const TWO = '112:127=96:111\n 0:15=[255,0,0]:[64,0,0],16:31=%[1,0,0]:[2,0.5,0] \n';
+const RAMPEL_CASES = [
+  [{ T: '112:127=96:111' }, ['sample.pal', '112:127=96:111']],
+  [{ T: TWO },
+    ['sample.pal', '112:127=96:111', '0:15=[255,0,0]:[64,0,0],16:31=%[1,0,0]:[2,0.5,0]']],
+  [{ T: '\n32:47=#[255,128,0]\n\n  \n48:63=@50[0,0,255]\n' },
+    ['sample.pal', '32:47=#[255,128,0]', '48:63=@50[0,0,255]']],
+  [{ T: '1:2=3:4', S: true }, ['-S', 'sample.pal', '1:2=3:4']],
+  [{ T: '1:2=3:4', Q: true }, ['-Q', 'sample.pal', '1:2=3:4']],
+  [{ T: '1:2=3:4', L: '0' }, ['-L0', 'sample.pal', '1:2=3:4']],
+  [{ T: '1:2=3:4', H: '255' }, ['-H255', 'sample.pal', '1:2=3:4']],
+  [{ T: '1:2=3:4', E: '7, 9-12' }, ['-E7', '-E9-12', 'sample.pal', '1:2=3:4']],
+  [{ T: '1:2=3:4', K: '224-255 0' }, ['-K224-255', '-K0', 'sample.pal', '1:2=3:4']],
+  [{ T: '1:2=3:4', second: 'new.pal' }, ['sample.pal', '1:2=3:4']],
+  [{ T: TWO, P: true, second: 'new.pal' }, ['-Pnew.pal', 'sample.pal'], 'new.pal'],
+  [{ P: true, second: 'sample.pal' }, ['-Psecond-sample.pal', 'sample.pal'], 'second-sample.pal'],
+  [{ P: true, second: 'remap.lmp' }, ['-Psource-remap.lmp', 'sample.pal'], 'source-remap.lmp'],
+  [{ P: true, second: '-x/y.gpl' }, ['-P_-x_y.gpl', 'sample.pal'], '_-x_y.gpl'],
+  [{ T: '1:2=3:4', P: true, second: 'new.pal', S: true, Q: true, L: '2', H: '200', E: '0',
+    K: '240-255' },
+  ['-Pnew.pal', '-Q', '-L2', '-H200', '-E0', '-K240-255', '-S', 'sample.pal'], 'new.pal'],
+];
+
+test('rampel: each control and its command line', () => {
+  for (const [changed, args, second] of RAMPEL_CASES) {
+    assert.deepEqual(rampelCommand({ ...RAMPEL, ...changed }, 'sample.pal'),
+      { tool: 'rampel', args, inputs: second ? ['sample.pal', second] : ['sample.pal'],
+        outputs: ['remap.lmp'] },
+      JSON.stringify(changed));
+  }
+});
+
+test('rampel: the second palette named apart from the source and the outputs', () => {
+  for (const [name, source, second] of [
+    ['new.pal', 'old.pal', 'new.pal'],
+    ['old.pal', 'old.pal', 'second-old.pal'],
+    ['remap.png', 'old.pal', 'source-remap.png'],
+    ['remap.png', 'source-remap.png', 'second-source-remap.png'],
+  ]) {
+    assert.equal(secondName(name, source), second, name);
+  }
+});
+
+test('rampel: the lines -S printed, out of its standard output', () => {
+  for (const [stdout, lines] of [
+    ['112:127=96:111\nTranslations written to remap.lmp (256 bytes: 1 table)\n',
+      ['112:127=96:111']],
+    ['Translations written to remap.lmp (768 bytes: 3 tables)\n1:1=2:2\n\n0:0=5:5\n',
+      ['1:1=2:2', '', '0:0=5:5']],
+    ['', []],
+  ]) {
+    assert.deepEqual(rangeLines(stdout), lines, stdout);
   }
 });
 
@@ -200,6 +259,56 @@ test('mixel: the boxes it would refuse are marked, none while it is off', () => 
   }
   assert.deepEqual(mixelProblems({ ...MIXEL, O: '0-100 7' }),
     [['O', 'Opacities: at most 101 tables, one for every opacity']]);
+});
+
+test('rampel: the boxes it would refuse are marked, none while it is off', () => {
+  const ONE = { T: '112:127=96:111' };
+  for (const [changed, marked] of [
+    [{ on: false }, []],
+    [{ on: false, T: 'x', P: true, L: '999', E: 'y' }, []],
+    [{}, ['T']],
+    [{ T: ' \n\n' }, ['T']],
+    [ONE, []],
+    [{ T: TWO }, []],
+    [{ T: '32:47=#[255,128,0],48:63=@50[0,0,255]\n\n0:0=@0[0,0,0]' }, []],
+    [{ T: '112-127=96-111' }, ['T']],
+    [{ T: '1:2=3:4,' }, ['T']],
+    [{ T: '1:2=' }, ['T']],
+    [{ T: '1:2=3:4\n-S' }, ['T']],
+    [{ T: '[1,2,3]:[4,5,6]=1:2' }, ['T']],
+    // The box's syntax beyond the start of each range is rampel's to judge,
+    // its spaces too.
+    [{ T: '1:2=3:4x,999:0=[1,2]\n1 : 2 = 3:4, 5:6=7:8' }, []],
+    [{ P: true }, ['P']],
+    [{ P: true, second: 'new.pal' }, []],
+    [{ P: true, second: 'new.pal', T: 'nonsense' }, []],
+    [{ ...ONE, L: '0', H: '255' }, []],
+    [{ ...ONE, L: '256' }, ['L']],
+    [{ ...ONE, H: '?' }, ['H']],
+    [{ ...ONE, L: '9', H: '8' }, ['L']],
+    [{ ...ONE, L: '254' }, []],
+    [{ ...ONE, L: '255' }, ['L']],
+    [{ ...ONE, H: '0' }, ['H']],
+    [{ ...ONE, H: '1' }, []],
+    [{ P: true, second: 'new.pal', L: '255' }, []],
+    [{ P: true, second: 'new.pal', H: '0' }, []],
+    [{ ...ONE, E: '256' }, ['E']],
+    [{ ...ONE, K: '3-1' }, ['K']],
+    [{ T: 'x', L: '300', E: 'a', K: 'b' }, ['T', 'L', 'E', 'K']],
+  ]) {
+    assert.deepEqual(names(rampelProblems({ ...RAMPEL, ...changed })), marked,
+      JSON.stringify(changed));
+  }
+  for (const [changed, problem] of [
+    [{}, ['T', 'Translations: at least one table, one a line, such as 112:127=96:111']],
+    [{ T: '1:2=3:4\n\n5-6=7-8' },
+      ['T', 'Translations: line 3 is not ranges such as 112:127=96:111 apart by commas']],
+    [{ P: true }, ['P', 'Second palette: drop or choose one']],
+    [{ ...ONE, L: '255' }, ['L', 'Lowest entry: not above the highest']],
+    [{ ...ONE, H: '0' }, ['H', 'Highest entry: not below the lowest']],
+  ]) {
+    assert.deepEqual(rampelProblems({ ...RAMPEL, ...changed }), [problem], JSON.stringify(changed));
+  }
 });
 
 test('the editor: its boxes, "as made" leaving the match to lumbrel, and -N beyond a table', () => {

@@ -92,16 +92,16 @@ class Page(unittest.TestCase):
         self.link('#source-file').send_keys(os.path.realpath(path))
         self.settled(runs)
 
-    def drop(self, name, data):
+    def drop(self, name, data, on='drop'):
         runs = self.runs()
         self.browser.execute_script(
             'const bytes = Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0));'
             'const moved = new DataTransfer();'
             'moved.items.add(new File([bytes], arguments[0]));'
-            'const drop = document.getElementById("drop");'
+            'const drop = document.getElementById(arguments[2]);'
             'for (const type of ["dragover", "drop"]) {'
             '  drop.dispatchEvent(new DragEvent(type, {dataTransfer: moved, bubbles: true,'
-            '    cancelable: true})); }', name, base64.b64encode(data).decode())
+            '    cancelable: true})); }', name, base64.b64encode(data).decode(), on)
         self.settled(runs)
 
     def set_fields(self, form, values):
@@ -241,6 +241,83 @@ class Page(unittest.TestCase):
                     self.browser.find_elements(By.CSS_SELECTOR, '.problem, #log .bad'), [])
                 self.link(f'a.download[data-name="{self.MADE_BY[tool]}"]')
                 self.set_fields(tool, {name: '32' if name == 'levels' else '' for name in fields})
+
+    def shown_tables(self):
+        """remap.lmp and its picture as the page offers them."""
+        return [self.downloaded(self.link(f'a.download[data-name="{name}"]'))
+                for name in ('remap.lmp', 'remap.png')]
+
+    def test_translations_make_the_native_tables(self):
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        pal = {'sample.pal': sample('sample.pal')}
+        lines = ['112:127=96:111', '0:15=[255,0,0]:[64,0,0],16:31=%[1,0,0]:[2,0.5,0]',
+                 '32:47=#[255,128,0],48:63=@50[0,0,255]']
+        runs = self.runs()
+        self.link('#rampel-form [name=on]').click()
+        self.link('#rampel-form [name=S]').click()
+        self.set_fields('rampel', {'T': '\n'.join(lines) + '\n\n', 'E': '0-15'})
+        self.settled(runs)
+        made = run_native(NATIVE, 'rampel', ['-E0-15', '-S', 'sample.pal'] + lines, pal)
+        picture = native('lumpic', ['sample.pal', 'remap.lmp', 'remap.png'],
+                         {**pal, 'remap.lmp': made['files']['remap.lmp']})
+        self.assertEqual(self.shown_tables(), [made['files']['remap.lmp'], picture['remap.png']])
+        printed = [line for line in made['stdout'].splitlines()
+                   if not line.startswith('Translations written to')]
+        self.assertEqual(len(printed), 3)
+        self.assertEqual(self.browser.execute_script(
+            'return document.querySelector("figure[data-name=\'remap.lmp\'] pre.ranges")'
+            '.textContent'), '\n'.join(printed))
+        self.link('figure[data-name="remap.lmp"] button.edit')
+
+        # The remap to a second palette dropped on its box, of the source's
+        # name: given apart, and the picture in its colours.
+        second = bytes(reversed(sample('sample.pal')))
+        self.drop('sample.pal', second, 'second-drop')
+        self.assertEqual(self.link('#source-name').text, 'sample.pal, 768 bytes')
+        self.assertTrue(self.link('#rampel-form [name=T]').get_attribute('disabled'))
+        moved = native('rampel', ['-Psecond-sample.pal', '-E0-15', '-S', 'sample.pal'],
+                       {**pal, 'second-sample.pal': second})['remap.lmp']
+        picture = native('lumpic', ['second.pal', 'remap.lmp', 'remap.png'],
+                         {'second.pal': second, 'remap.lmp': moved})
+        self.assertEqual(self.shown_tables(), [moved, picture['remap.png']])
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#log .bad'), [])
+
+    def test_rampel_boxes_and_refusals(self):
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        pal = {'sample.pal': sample('sample.pal')}
+        runs = self.runs()
+        self.link('#rampel-form [name=on]').click()
+        self.settled(runs)
+        # Boxes rampel would refuse (the empty box, as it is at first): the
+        # words beside them, rampel not run.
+        for fields, args, box, words in [
+                ({}, ['sample.pal'], 'T',
+                 'Translations: at least one table, one a line, such as 112:127=96:111'),
+                ({'T': '112-127=96-111'}, ['sample.pal', '112-127=96-111'], 'T',
+                 'Translations: line 1 is not ranges such as 112:127=96:111 apart by commas'),
+                ({'T': '1:2=3:4', 'L': '255'}, ['-L255', 'sample.pal', '1:2=3:4'], 'L',
+                 'Lowest entry: not above the highest')]:
+            with self.subTest(fields=fields):
+                self.assertNotEqual(run_native(NATIVE, 'rampel', args, pal)['status'], 0)
+                if fields:
+                    runs = self.runs()
+                    self.set_fields('rampel', {'T': '', 'L': '', **fields})
+                    self.settled(runs)
+                self.assertEqual(self.link(f'#rampel-form .problem[data-for="{box}"]').text, words)
+                commands = [line.text for line in
+                            self.browser.find_elements(By.CSS_SELECTOR, '#log .command')]
+                self.assertEqual([c for c in commands if c.startswith('rampel ')], [])
+        # What only rampel judges: its one reason line in red, no tables.
+        runs = self.runs()
+        self.set_fields('rampel', {'T': '112:127=96::', 'L': ''})
+        self.settled(runs)
+        refused = run_native(NATIVE, 'rampel', ['sample.pal', '112:127=96::'], pal)
+        self.assertNotEqual(refused['status'], 0)
+        bad = [line.text for line in self.browser.find_elements(By.CSS_SELECTOR, '#log .bad')]
+        self.assertEqual(bad, [(refused['stdout'] + refused['stderr']).strip().splitlines()[-1]])
+        self.assertEqual(
+            self.browser.find_elements(By.CSS_SELECTOR, 'figure[data-name="remap.lmp"]'), [])
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '.problem'), [])
 
     def test_blend_tables_are_shown_one_opacity_at_a_time(self):
         self.set_fields('mixel', {'O': '0-99'})

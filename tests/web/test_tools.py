@@ -135,6 +135,37 @@ class ToolsInThePage(unittest.TestCase):
             with self.subTest(tool=tool, args=args):
                 self.assertSameRun(tool, args, files)
 
+    def test_rampel_as_native(self):
+        # Each form of range, -S, -P onto a short palette, a table file
+        # printed, tables to standard output, a file replaced by the backup
+        # rule and refusals.
+        short = b"GIMP Palette\n" + b"".join(b"%d %d %d\n" % (17 * i, 255 - 17 * i, 8 * i)
+                                              for i in range(16))
+        pal = {"sample.pal": self.palette}
+        two = {"sample.pal": self.palette, "short.gpl": short}
+        printed = {"sample.pal": self.palette, "map.lmp": self.colormap[:3 * 256]}
+        kept = {"sample.pal": self.palette, "remap.lmp": self.colormap[:256]}
+        cases = [
+            (["sample.pal", "112:127=96:111", "127:112=0:15,7:7=200:200"], pal),
+            (["-S", "sample.pal", "0:15=[255,0,0]:[64,0,0]", "16:31=%[1,0,0]:[2,0.5,0]",
+              "32:47=#[255,128,0],48:63=@50[0,0,255]"], pal),
+            (["-Q", "-L16", "-H200", "-E100-120", "-K0-7", "-S", "sample.pal",
+              "0:255=[0,0,0]:[255,255,255]"], pal),
+            (["-Pshort.gpl", "-S", "sample.pal"], two),
+            (["-Pshort.gpl", "-Q", "-H7", "sample.pal"], two),
+            (["-S", "sample.pal", "-Tmap.lmp"], printed),
+            (["-W-", "sample.pal", "1:8=8:1", "9:9=[255,255,255]:[255,255,255]"], pal),
+            (["sample.pal", "1:2=3:4"], kept),
+            (["sample.pal", "112:127=96::"], pal),
+            (["sample.pal", "1:2=3:4, 5:6=7:8"], pal),
+            (["sample.pal", "0:300=1:2"], pal),
+            (["-Pmissing.pal", "sample.pal"], pal),
+            (["sample.pal"], pal),
+        ]
+        for args, files in cases:
+            with self.subTest(args=args):
+                self.assertSameRun("rampel", args, files)
+
     def test_scripted_runs_as_native(self):
         files = {"sample.pal": self.palette, "map.lmp": self.colormap, "font.fnt": self.font}
         edited = self.assertSameRun("tintor", ["sample.pal", "map.lmp", "font.fnt"], files,
