@@ -4,7 +4,11 @@
 // and a block's ranges laid over its wrong entries are the fewest exact
 // ones that cover them, found as the blocks are. A block's end under a
 // range laid over it can take any value; only those that make the entry
-// shown beside that range come out right are tried.
+// shown beside that range come out right are tried. So are those of a
+// range's end under the next block, or of its start under the exact range
+// before it: the fewest ranges before each block are then the fewer of
+// those that end where it starts and those whose last range runs on under
+// it.
 #include "rampel/shortest_ranges.h"
 
 #include <algorithm>
@@ -46,9 +50,22 @@ IndexRange Exact(const uint8_t* table, int s, int t) {
   return {s, t, table[s], table[t]};
 }
 
-// A block's own range: entries k to l, the ramp from c to d.
+// A block's own range: entries k to l, the ramp from c to d; chained when
+// a range before it ends under it.
+// Or a range whose start lies under an exact range before it, shown from
+// `shown` on (-1 for none), that range from `over` to shown - 1.
 struct Block {
   int k, l, c, d;
+  bool chained = false;
+  int shown = -1, over = 0;
+};
+
+// A range whose end lies under the next block's own range: entries k to l,
+// the ramp from the table's own value at k to d, showing k to the next
+// block's start; chained when a range before it ends under it in turn.
+struct Tail {
+  int k, l, d;
+  bool chained;
 };
 
 // The fewest exact ranges over the entries of the block that its ramp gets
@@ -96,12 +113,20 @@ int LaidOver(const uint8_t* table, const ExactEnds& ends, const Block& block,
   return cost[l + 1];
 }
 
-// The values from lo to hi within 0..255 of a ramp's hidden end.
+// The values from lo to hi within 0..255 of a ramp's hidden end: first
+// to last.
+struct EndValues {
+  int first, last;
+};
+
+EndValues Within(double lo, double hi) {
+  return {std::max(0, static_cast<int>(std::floor(lo))),
+          std::min(255, static_cast<int>(std::ceil(hi)))};
+}
+
 void AddEnds(double lo, double hi, std::vector<int>* values) {
-  for (int v = std::max(0, static_cast<int>(std::floor(lo)));
-       v <= std::min(255, static_cast<int>(std::ceil(hi))); v++) {
-    values->push_back(v);
-  }
+  const EndValues ends = Within(lo, hi);
+  for (int v = ends.first; v <= ends.last; v++) values->push_back(v);
 }
 
 // The blocks over k..l worth trying: the ramp between the table's own ends,
@@ -139,6 +164,39 @@ std::vector<Block> BlocksOver(const uint8_t* table, const ExactEnds& ends,
   return blocks;
 }
 
+// The end of a ramp from the table's own value at k over k..l that makes
+// entries k to s - 1 right (s at least k + 2, l at least s), or -1.
+int HiddenEnd(const uint8_t* table, int k, int l, int s) {
+  const int v = s - 1;
+  const double span = l - k, shown = table[v], c = table[k];
+  const EndValues values = Within(((shown - 0.5) * span - c * (l - v)) / (v - k),
+                                  ((shown + 0.5) * span - c * (l - v)) / (v - k));
+  for (int d = values.first; d <= values.last; d++) {
+    IndexRamp ramp(k, l, table[k], d);
+    ramp.Next();
+    int i = k + 1;
+    while (i < s && ramp.Next() == table[i]) i++;
+    if (i == s) return d;
+  }
+  return -1;
+}
+
+// The start of a ramp to the table's own value at l over k..l that makes
+// entries s to l right (s above k, l at least s + 1), or -1.
+int HiddenStart(const uint8_t* table, int k, int l, int s) {
+  const double span = l - k, shown = table[s], d = table[l];
+  const EndValues values = Within(((shown - 0.5) * span - d * (s - k)) / (l - s),
+                                  ((shown + 0.5) * span - d * (s - k)) / (l - s));
+  for (int c = values.first; c <= values.last; c++) {
+    IndexRamp ramp(k, l, c, table[l]);
+    for (int i = k; i < s; i++) ramp.Next();
+    int i = s;
+    while (i < l && ramp.Next() == table[i]) i++;
+    if (i == l) return c;
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::vector<IndexRange> ShortestIndexRanges(const uint8_t* table, int count) {
@@ -151,21 +209,65 @@ std::vector<IndexRange> ShortestIndexRanges(const uint8_t* table, int count) {
   // last block (k -1: entry j-1 is its own index).
   std::array<int, 257> best;
   std::array<Block, 257> chosen;
+  // tailCost[s][o]: the fewest ranges that make entries 0..s-1 with the
+  // last of them running on under the next block, to s + o at most;
+  // tailFrom[s][o] that range.
+  std::vector<std::array<int, kMostWithAnEndHidden>> tailCost(count + 1);
+  std::vector<std::array<Tail, kMostWithAnEndHidden>> tailFrom(count + 1);
+  // The fewest ranges before a block over k..l.
+  auto before = [&](int k, int l) {
+    return std::min(best[k], tailCost[k][std::min(l - k, kMostWithAnEndHidden - 1)]);
+  };
+  // coverCost[j][o]: the fewest ranges that make entries 0..j-1, the last
+  // of them an exact range over j-1-o at least; coverFrom[j][o] its start.
+  std::vector<std::array<int, kMostWithAnEndHidden>> coverCost(count + 1);
+  std::vector<std::array<int, kMostWithAnEndHidden>> coverFrom(count + 1);
   best[0] = 0;
   for (int j = 1; j <= count; j++) {
+    const int s = j - 1;  // the tails that end under a block starting at s
+    for (int o = 0; o < kMostWithAnEndHidden; o++) {
+      const int l = s + o;
+      tailCost[s][o] = o > 0 ? tailCost[s][o - 1] : kUnreached;
+      if (tailCost[s][o] < kUnreached) tailFrom[s][o] = tailFrom[s][o - 1];
+      for (int k = std::max(0, l - kMostWithAnEndHidden); l < count && k + 2 <= s; k++) {
+        const int cost = before(k, l) + 1;
+        if (cost >= tailCost[s][o]) continue;
+        const int d = HiddenEnd(table, k, l, s);
+        if (d >= 0) tailCost[s][o] = cost, tailFrom[s][o] = {k, l, d, cost - 1 < best[k]};
+      }
+    }
     const int l = j - 1;
+    for (int o = 0; o < kMostWithAnEndHidden; o++) {
+      coverCost[j][o] = kUnreached;
+      for (int k0 : starts[l]) {
+        if (k0 > l - o) break;
+        const int cost = before(k0, l) + 1;
+        if (cost < coverCost[j][o]) coverCost[j][o] = cost, coverFrom[j][o] = k0;
+      }
+    }
     best[j] = kUnreached;
     if (table[l] == l) best[j] = best[l], chosen[j].k = -1;
+    for (int k = std::max(0, l - kMostWithAnEndHidden); k < l; k++) {
+      for (int shown = k + 1; shown < l; shown++) {  // k..shown-1 under the range before
+        const int cost = coverCost[shown][shown - 1 - k] + 1;
+        if (cost >= best[j]) continue;
+        const int c = HiddenStart(table, k, l, shown);
+        if (c >= 0) best[j] = cost, chosen[j] = {k, l, c, table[l], false, shown, coverFrom[shown][shown - 1 - k]};
+      }
+    }
     for (int k = l; k >= 0; k--) {
-      if (best[k] + 1 >= best[j]) continue;
+      const int first = before(k, l);
+      const bool chained = first < best[k];
+      if (first + 1 >= best[j]) continue;
       if (std::binary_search(ends[k].begin(), ends[k].end(), l)) {
-        best[j] = best[k] + 1, chosen[j] = {k, l, table[k], table[l]};
+        best[j] = first + 1, chosen[j] = {k, l, table[k], table[l], chained};
         continue;
       }
       // A block that is not one exact range takes two ranges at least.
-      if (best[k] + 2 >= best[j]) continue;
-      for (const Block& block : BlocksOver(table, ends, starts, k, l)) {
-        const int cost = best[k] + 1 + LaidOver(table, ends, block, nullptr);
+      if (first + 2 >= best[j]) continue;
+      for (Block block : BlocksOver(table, ends, starts, k, l)) {
+        const int cost = first + 1 + LaidOver(table, ends, block, nullptr);
+        block.chained = chained;
         if (cost < best[j]) best[j] = cost, chosen[j] = block;
       }
     }
@@ -178,9 +280,21 @@ std::vector<IndexRange> ShortestIndexRanges(const uint8_t* table, int count) {
       continue;
     }
     std::vector<IndexRange> ranges = {{block.k, block.l, block.c, block.d}};
-    LaidOver(table, ends, block, &ranges);
+    Tail under = {block.k, block.l, 0, block.chained};
+    if (block.shown < 0) {
+      LaidOver(table, ends, block, &ranges);
+    } else {
+      under = {block.over, block.shown - 1, 0, before(block.over, block.shown - 1) < best[block.over]};
+      ranges.push_back(Exact(table, under.k, under.l));
+    }
+    j = under.k;
+    // The ranges that end under it, the one it covers last.
+    for (; under.chained;) {
+      under = tailFrom[j][std::min(under.l - j, kMostWithAnEndHidden - 1)];
+      ranges.insert(ranges.begin(), {under.k, under.l, table[under.k], under.d});
+      j = under.k;
+    }
     blocks.push_back(ranges);
-    j = block.k;
   }
   std::vector<IndexRange> ranges;
   for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "formats/picture_read.h"
@@ -77,54 +78,66 @@ TEST(ShortestRanges, OverlapsShortenTheList) {
       // The ramp's start under the range laid over it: 2 0 1 0 0 0 is no
       // ramp from 2 nor from 0 on its own.
       {"0:5=1:0,0:1=2:0", "0:5=1:0,0:1=2:0"},
+      // A range's end under the next block: 6 4 3 steps by -5/3, no ramp
+      // that ends at 3 or 4 gives it.
+      {"0:3=6:1,3:5=0:0", "0:3=6:1,3:5=0:0"},
+      {"0:3=2:9,3:5=0:0", "0:3=2:9,3:5=0:0"},  // the hidden end above any shown
+      // A range's start under the block before it.
+      {"2:5=0:2,0:2=3:1", "2:5=0:2,0:2=3:1"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IndexRangesText(ShortestIndexRanges(Applied(c.made).data(), 256)), c.printed);
   }
 }
 
-// Entries 0 to 5 and values 0 to 7, three bits an entry.
+// Entries 0 to 5, four bits an entry: the values 0 to 7 of the tables
+// checked, and 8 for any value above 7, which a later range must overwrite
+// (what it was then does not matter).
 constexpr int kWindow = 6;
 using Packed = uint32_t;
 
-Packed Pack(const uint8_t* table) {
+Packed Pack(const uint8_t* values) {
   Packed packed = 0;
-  for (int i = 0; i < kWindow; i++) packed |= Packed{table[i]} << (3 * i);
+  for (int i = 0; i < kWindow; i++) packed |= Packed{std::min<uint8_t>(values[i], 8)} << (4 * i);
   return packed;
 }
 
-// Every list of up to three ranges within the window, breadth first: the
-// fewest ranges that make each table, or -1 for a table none make.
+// Every list of up to three ranges within the window, ends 0 to 255,
+// breadth first: the fewest ranges that make each table, or -1 for a
+// table none make.
 std::vector<int> FewestByExhaustiveSearch() {
-  struct Effect {
-    Packed mask, bits;
-  };
-  std::vector<Effect> effects;
+  std::vector<std::pair<Packed, Packed>> effects;  // mask, bits
   for (int a = 0; a < kWindow; a++) {
     for (int b = a; b < kWindow; b++) {
-      for (int c = 0; c < 8; c++) {
-        for (int d = 0; d < 8; d++) {
+      for (int c = 0; c < 256; c++) {
+        for (int d = 0; d < 256; d++) {
           if (a == b && d != c) continue;
           uint8_t values[kWindow] = {};
-          Packed mask = 0;
-          const std::string text = std::to_string(a) + ":" + std::to_string(b) + "=" +
-                                   std::to_string(c) + ":" + std::to_string(d);
-          const Table table = Applied(text);
-          for (int i = a; i <= b; i++) values[i] = table[i], mask |= Packed{7} << (3 * i);
+          values[a] = static_cast<uint8_t>(c);
+          if (a < b) {
+            IndexRamp ramp(a, b, c, d);
+            for (int i = a; i <= b; i++) values[i] = static_cast<uint8_t>(ramp.Next());
+          }
+          const Packed mask = (Packed{1} << (4 * (b + 1))) - (Packed{1} << (4 * a));
           effects.push_back({mask, Pack(values) & mask});
         }
       }
     }
   }
-  std::vector<int> fewest(1 << (3 * kWindow), -1);
+  std::sort(effects.begin(), effects.end());
+  effects.erase(std::unique(effects.begin(), effects.end()), effects.end());
+  std::vector<int> fewest(1 << (4 * kWindow), -1);
   const uint8_t identity[kWindow] = {0, 1, 2, 3, 4, 5};
   std::vector<Packed> reached = {Pack(identity)};
   fewest[reached[0]] = 0;
+  constexpr Packed kAbove7 = 0x888888;  // the entries holding 8
   for (int count = 1; count <= 3; count++) {
     std::vector<Packed> next;
     for (Packed table : reached) {
-      for (const Effect& e : effects) {
-        const Packed made = (table & ~e.mask) | e.bits;
+      for (const auto& [mask, bits] : effects) {
+        // The last range leaves no value above 7 and overwrites every one.
+        if (count == 3 && ((bits & kAbove7) || (table & kAbove7 & ~mask))) continue;
+        const Packed made = (table & ~mask) | bits;
         if (fewest[made] < 0) fewest[made] = count, next.push_back(made);
       }
     }
@@ -133,26 +146,22 @@ std::vector<int> FewestByExhaustiveSearch() {
   return fewest;
 }
 
-// Every table gives its bytes back; none is more than one range longer
-// than the exhaustive search's shortest, and one longer only where the
-// shortest lists lie outside the kinds searched (an end under a later
-// range, or the end of a block under the next block): few of them.
-TEST(ShortestRanges, NoListOfUpToThreeRangesInASmallWindowIsMuchShorter) {
+// Every table gives its bytes back, and no list the exhaustive search
+// finds is shorter than the printed one.
+TEST(ShortestRanges, NoListOfUpToThreeRangesInASmallWindowIsShorter) {
   const std::vector<int> fewest = FewestByExhaustiveSearch();
-  int made = 0, longer = 0;
+  int made = 0;
   for (Packed packed = 0; packed < fewest.size(); packed++) {
-    if (fewest[packed] < 0) continue;
-    made++;
     uint8_t table[kWindow];
-    for (int i = 0; i < kWindow; i++) table[i] = static_cast<uint8_t>((packed >> (3 * i)) & 7);
+    for (int i = 0; i < kWindow; i++) table[i] = static_cast<uint8_t>((packed >> (4 * i)) & 15);
+    if (fewest[packed] < 0 || *std::max_element(table, table + kWindow) > 7) continue;
+    made++;
     const std::vector<IndexRange> ranges = ShortestIndexRanges(table, kWindow);
-    ASSERT_LE(static_cast<int>(ranges.size()), fewest[packed] + 1) << IndexRangesText(ranges);
-    longer += static_cast<int>(ranges.size()) > fewest[packed];
+    ASSERT_EQ(static_cast<int>(ranges.size()), fewest[packed]) << IndexRangesText(ranges);
     Table whole = Applied(IndexRangesText(ranges));
     ASSERT_TRUE(std::equal(table, table + kWindow, whole.begin())) << IndexRangesText(ranges);
   }
-  EXPECT_EQ(made, 1 + 794 + 68909 + 192440);
-  EXPECT_LT(longer * 500, made);
+  EXPECT_EQ(made, 1 + 794 + 70049 + 191300);
 }
 
 }  // namespace
