@@ -1,6 +1,8 @@
 // The batch tools' flags.
 #include "lib/batch_flags.h"
 
+#include <cstdio>
+
 #include "base/fatal_error.h"
 #include "lib/entry_flags.h"
 
@@ -21,4 +23,15 @@ void RefuseFlag(const char* tool, const char* argument) {
 
 void TakeLetter(const char* tool, const char* argument) {
   if (argument[2] != '\0') RefuseFlag(tool, argument);
+}
+
+void PrintMatchingFlagUsage(const char* lowDefault, const char* highDefault) {
+  std::printf("       -Q        - match by perceived colour\n");
+  std::printf("       -Lnum     - lowcolor for colors to use when mapping\n");
+  std::printf("                   default = %s\n", lowDefault);
+  std::printf("       -Hnum     - highcolor for colors to use when mapping\n");
+  std::printf("                   default = %s\n", highDefault);
+  std::printf("       -Enum     - entry never to use (a transparent one, say)\n");
+  std::printf("       -Enum-num - entries never to use; -E again adds more\n");
+  std::printf("       -Knum     - entry kept for itself (or num-num): never chosen, as -E\n\n");
 }

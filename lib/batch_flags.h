@@ -13,3 +13,7 @@ int ReadEntryFlag(const char* argument);
 [[noreturn]] void RefuseFlag(const char* tool, const char* argument);
 // A flag of a letter alone: anything after the letter is refused as above.
 void TakeLetter(const char* tool, const char* argument);
+// The usage text's lines of the matching flags, -Q, -L and -H with their
+// defaults, -E and -K (kept entries never chosen, as excluded ones), and a
+// blank line.
+void PrintMatchingFlagUsage(const char* lowDefault, const char* highDefault);

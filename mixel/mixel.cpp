@@ -30,14 +30,7 @@ void PrintUsage() {
   std::printf("                   -O again adds tables; default = 66\n");
   std::printf("       -A        - additive: the foreground's light is added\n");
   std::printf("       -U        - subtractive: the foreground's light is taken away\n");
-  std::printf("       -Q        - match by perceived colour\n");
-  std::printf("       -Lnum     - lowcolor for colors to use when mapping\n");
-  std::printf("                   default = 0\n");
-  std::printf("       -Hnum     - highcolor for colors to use when mapping\n");
-  std::printf("                   default = 255\n");
-  std::printf("       -Enum     - entry never to use (a transparent one, say)\n");
-  std::printf("       -Enum-num - entries never to use; -E again adds more\n");
-  std::printf("       -Knum     - entry kept for itself (or num-num): never chosen, as -E\n\n");
+  PrintMatchingFlagUsage("0", "255");
   std::printf("The output is tranmap.lmp unless named; \"-\" is standard output.\n\n");
 }
 

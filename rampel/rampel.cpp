@@ -32,14 +32,7 @@ void PrintUsage() {
   std::printf("       -Pname    - one table: the remap of <palette> to the palette name\n");
   std::printf("       -S        - also print each table as the fewest index ranges\n");
   std::printf("       -Tname    - with -S: print the tables of the file name instead\n");
-  std::printf("       -Q        - match by perceived colour\n");
-  std::printf("       -Lnum     - lowcolor for colors to use when mapping\n");
-  std::printf("                   default = 1 (with -P 0)\n");
-  std::printf("       -Hnum     - highcolor for colors to use when mapping\n");
-  std::printf("                   default = 254 (with -P 255)\n");
-  std::printf("       -Enum     - entry never to use (a transparent one, say)\n");
-  std::printf("       -Enum-num - entries never to use; -E again adds more\n");
-  std::printf("       -Knum     - entry kept for itself (or num-num): never chosen, as -E\n\n");
+  PrintMatchingFlagUsage("1 (with -P 0)", "254 (with -P 255)");
   std::printf("A translation is ranges, comma-separated, laid on the identity in order:\n");
   std::printf("       a:b=c:d  a:b=[r,g,b]:[r,g,b]  a:b=%%[r,g,b]:[r,g,b]\n");
   std::printf("       a:b=#[r,g,b]  a:b=@n[r,g,b]\n\n");
