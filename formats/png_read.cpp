@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,9 @@ static constexpr uint32_t kMaxSide = 16384;
 // Deflate encodes at most 1032 bytes in one: image data larger than that many
 // times the file cannot be there, so its buffer is never allocated.
 static constexpr uint64_t kMaxInflation = 1032;
-// The most libpng may allocate for one chunk besides the image data.
+// The most libpng may allocate for one chunk besides the image data, but
+// for a file longer than that: the kit's own chunks may be as long as the
+// file (an engine's file keeps megabytes past the rows shown).
 static constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
 
 static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -60,9 +63,25 @@ static void KeepError(png_structp png, png_const_charp message) {
 }
 
 // Warnings are about chunks that are not used, except those about the kit's
-// own chunk (a CRC error), whose bytes are used: they refuse the file.
+// own chunks (a CRC error), whose bytes are used: they refuse the file.
 static void KeepOwnChunkWarning(png_structp png, png_const_charp message) {
-  if (std::strncmp(message, kTrailingChunk, 4) == 0) KeepError(png, message);
+  if (std::strncmp(message, kTrailingChunk, 4) == 0 ||
+      std::strncmp(message, kLayoutChunk, 4) == 0) {
+    KeepError(png, message);
+  }
+}
+
+// The data of the kit's chunk of a type into bytes; two of it are an error.
+static void KeepOwnChunk(png_structp png, const png_unknown_chunk& chunk, const char* type,
+                         std::vector<uint8_t>* bytes, bool* seen) {
+  if (std::memcmp(chunk.name, type, 4) != 0) return;
+  if (*seen) {
+    char message[32];
+    std::snprintf(message, sizeof message, "more than one %s chunk", type);
+    png_error(png, message);
+  }
+  *seen = true;
+  bytes->assign(chunk.data, chunk.data + chunk.size);
 }
 
 // Decodes into the picture and its row pointers; false, with the reason
@@ -72,12 +91,15 @@ static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPi
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, source, ReadFromImage);
   png_set_user_limits(png, kMaxSide, kMaxSide);
-  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_malloc_max(png, std::max<png_alloc_size_t>(kMaxChunkBytes, source->length));
   // Every ancillary chunk but tRNS and the kit's own is skipped unread; tRNS
   // gives an indexed picture's alphas.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS,
-                              reinterpret_cast<png_const_bytep>(kTrailingChunk), 1);
+  // libpng takes the types as a list of five bytes each, four and a zero.
+  png_byte ownChunks[2 * sizeof kTrailingChunk];
+  std::memcpy(ownChunks, kTrailingChunk, sizeof kTrailingChunk);
+  std::memcpy(ownChunks + sizeof kTrailingChunk, kLayoutChunk, sizeof kLayoutChunk);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, ownChunks, 2);
   // Extra image data is an error; an index past a short PLTE is not.
   png_set_benign_errors(png, 0);
   png_set_check_for_invalid_index(png, 0);
@@ -132,9 +154,12 @@ static bool DecodeInto(png_structp png, png_infop info, PngSource* source, PngPi
   png_read_image(png, rows->data());
   png_read_end(png, info);
   png_unknown_chunkp chunks = nullptr;
-  int chunkCount = png_get_unknown_chunks(png, info, &chunks);
-  if (chunkCount > 1) png_error(png, "more than one lmPt chunk");
-  if (chunkCount == 1) picture->trailing.assign(chunks[0].data, chunks[0].data + chunks[0].size);
+  const int chunkCount = png_get_unknown_chunks(png, info, &chunks);
+  bool trailingSeen = false, layoutSeen = false;
+  for (int i = 0; i < chunkCount; i++) {
+    KeepOwnChunk(png, chunks[i], kTrailingChunk, &picture->trailing, &trailingSeen);
+    KeepOwnChunk(png, chunks[i], kLayoutChunk, &picture->layout, &layoutSeen);
+  }
   return true;
 }
 

@@ -20,9 +20,12 @@ struct PngHeader {
 };
 bool PeekPngHeader(std::span<const uint8_t> image, PngHeader* header);
 
-// The type of the kit's own chunk: ancillary, private and safe to copy. It
-// holds the bytes a file of tables has after its last whole table.
+// The types of the kit's own chunks: ancillary, private and safe to copy.
+// The first holds the bytes a file of tables has after its last whole
+// table (or after the rows a picture shows of an engine's file); the
+// second, how an engine's file holds those rows and its bytes before them.
 constexpr char kTrailingChunk[5] = "lmPt";
+constexpr char kLayoutChunk[5] = "lmPl";
 
 // A decoded PNG. An indexed picture (colour type 3) has its indices, one
 // byte a pixel, and its PLTE as its palette, black past the entries the PLTE
@@ -38,9 +41,10 @@ struct PngPicture {
   Palette palette{{}, 0};
   std::vector<uint8_t> alphas;  // an indexed picture's tRNS, one an entry from 0
   std::vector<uint8_t> trailing;  // the data of its kTrailingChunk, if it has one
+  std::vector<uint8_t> layout;    // and of its kLayoutChunk
 };
 
-// Decodes a PNG file image. A damaged file (a kTrailingChunk with a CRC
-// error, or more than one), or one over 16384 x 16384 pixels, ends the
+// Decodes a PNG file image. A damaged file (one of the kit's chunks with a
+// CRC error, or more than one of a type), or one over 16384 x 16384 pixels, ends the
 // program through FatalError with one line naming the file and the reason.
 PngPicture DecodePng(const char* fileName, std::span<const uint8_t> image);

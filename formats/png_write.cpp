@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <utility>
 
 #include "formats/png_read.h"
 
@@ -35,7 +36,8 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 
 bool EncodeIndexedPng(const uint8_t* pixels, int width, int height, const uint8_t* palette,
                       std::vector<uint8_t>* png, std::string* reason,
-                      const std::vector<uint8_t>& trailing, std::span<const uint8_t> alphas) {
+                      const std::vector<uint8_t>& trailing, std::span<const uint8_t> alphas,
+                      const std::vector<uint8_t>& layout) {
   Encoding encoding = {png, reason};
   png_structp writer =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, Refuse, IgnoreWarning);
@@ -68,14 +70,17 @@ bool EncodeIndexedPng(const uint8_t* pixels, int width, int height, const uint8_
   if (!alphas.empty()) {
     png_set_tRNS(writer, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
   }
-  if (!trailing.empty()) {
-    png_unknown_chunk chunk{};
-    std::memcpy(chunk.name, kTrailingChunk, sizeof chunk.name);
-    chunk.data = const_cast<png_bytep>(trailing.data());
-    chunk.size = trailing.size();
+  png_unknown_chunk chunks[2] = {};
+  int chunkCount = 0;
+  for (auto [type, bytes] : {std::pair{kTrailingChunk, &trailing}, {kLayoutChunk, &layout}}) {
+    if (bytes->empty()) continue;
+    png_unknown_chunk& chunk = chunks[chunkCount++];
+    std::memcpy(chunk.name, type, sizeof chunk.name);
+    chunk.data = const_cast<png_bytep>(bytes->data());
+    chunk.size = bytes->size();
     chunk.location = PNG_HAVE_PLTE;
-    png_set_unknown_chunks(writer, info, &chunk, 1);
   }
+  if (chunkCount > 0) png_set_unknown_chunks(writer, info, chunks, chunkCount);
   png_write_info(writer, info);
   for (int y = 0; y < height; y++)
     png_write_row(writer, pixels + static_cast<size_t>(y) * static_cast<size_t>(width));

@@ -44,19 +44,21 @@ void RefuseTablesNoPictureHolds(const char* tablesName, size_t length) {
   }
 }
 
-std::vector<uint8_t> TablesToPicture(const char* tablesName, std::span<const uint8_t> tables,
-                                     const Palette& palette) {
-  RefuseTablesNoPictureHolds(tablesName, tables.size());
-  const size_t tableCount = tables.size() / kTableBytes;
-  const std::span<const uint8_t> trailing = tables.subspan(tableCount * kTableBytes);
+std::vector<uint8_t> PictureOfShown(const char* tablesName, const ShownFile& shown,
+                                    const Palette& palette) {
   std::vector<uint8_t> png;
   std::string reason;
-  if (!EncodeIndexedPng(tables.data(), kTableBytes, static_cast<int>(tableCount),
-                        palette.colors.data(), &png, &reason,
-                        std::vector<uint8_t>(trailing.begin(), trailing.end()))) {
+  if (!EncodeIndexedPng(shown.rows.data(), kTableBytes,
+                        static_cast<int>(shown.rows.size() / kTableBytes), palette.colors.data(),
+                        &png, &reason, shown.trailing, {}, shown.layout)) {
     FatalError("%s cannot be made a picture: %s", tablesName, reason.c_str());
   }
   return png;
+}
+
+std::vector<uint8_t> TablesToPicture(const char* tablesName, std::span<const uint8_t> tables,
+                                     const Palette& palette) {
+  return PictureOfShown(tablesName, ShowFile(tablesName, tables), palette);
 }
 
 namespace {
@@ -142,22 +144,47 @@ bool IndicesAreThePalettes(const char* pictureName, const PngPicture& picture,
 
 }  // namespace
 
-std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& picture,
-                                     const char* paletteName, const Palette& palette,
-                                     std::span<const uint8_t> existing) {
+namespace {
+
+void RefuseAnotherWidth(const char* pictureName, const PngPicture& picture) {
   if (picture.width != kTableBytes) {
     FatalError("%s is %d pixels wide: a picture of tables is 256 wide", pictureName, picture.width);
   }
+}
+
+// The rows a 256-wide picture holds, as PictureToTables takes them.
+std::vector<uint8_t> PictureRows(const char* pictureName, const PngPicture& picture,
+                                 const char* paletteName, const Palette& palette,
+                                 std::span<const uint8_t> existing) {
+  return IndicesAreThePalettes(pictureName, picture, palette)
+             ? picture.pixels
+             : TablesOfColors(pictureName, picture, paletteName, palette, existing);
+}
+
+}  // namespace
+
+std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& picture,
+                                     const char* paletteName, const Palette& palette,
+                                     std::span<const uint8_t> existing) {
+  RefuseAnotherWidth(pictureName, picture);
   if (picture.trailing.size() >= kTableBytes) {
     FatalError("%s: damaged PNG: its %s chunk holds %zu bytes, a whole table or more", pictureName,
                kTrailingChunk, picture.trailing.size());
   }
-  std::vector<uint8_t> tables =
-      IndicesAreThePalettes(pictureName, picture, palette)
-          ? picture.pixels
-          : TablesOfColors(pictureName, picture, paletteName, palette, existing);
+  std::vector<uint8_t> tables = PictureRows(pictureName, picture, paletteName, palette, existing);
   tables.insert(tables.end(), picture.trailing.begin(), picture.trailing.end());
   return tables;
+}
+
+std::vector<uint8_t> PictureToFile(const char* pictureName, const PngPicture& picture,
+                                   const char* paletteName, const Palette& palette,
+                                   std::span<const uint8_t> existingRows,
+                                   std::span<const uint8_t> layout,
+                                   std::span<const uint8_t> trailing) {
+  RefuseAnotherWidth(pictureName, picture);
+  const std::vector<uint8_t> rows =
+      PictureRows(pictureName, picture, paletteName, palette, existingRows);
+  return RebuiltFile(pictureName, rows, picture.height, layout, trailing);
 }
 
 namespace {
@@ -269,6 +296,28 @@ void ReportTrailingBytes(const char* tablesName, size_t length) {
   const CountWords words = WordsFor(trailing);
   std::fprintf(stderr, "%s: %s: the %zu %s after the last whole table %s kept in the picture\n",
                program_invocation_short_name, tablesName, trailing, words.noun, words.verb);
+}
+
+// The one line that says what an engine's file shows and keeps, or the
+// one about the bytes after the last whole table of plain tables.
+void ReportShown(const char* tablesName, const ShownFile& shown, size_t length) {
+  if (shown.layout.empty()) {
+    ReportTrailingBytes(tablesName, length);
+  } else {
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, tablesName,
+                 shown.what.c_str());
+  }
+}
+
+// A picture coming back onto an engine's file must hold as many rows as it
+// shows: bare tables do not replace it.
+void RefuseOtherRows(const char* pictureName, const PngPicture& picture, const char* outputName,
+                     const ShownFile& old) {
+  const size_t rows = old.rows.size() / kTableBytes;
+  if (picture.width == kTableBytes && size_t(picture.height) != rows) {
+    FatalError("%s is %d rows high and keeps nothing of %s, which shows %zu: it is not replaced",
+               pictureName, picture.height, outputName, rows);
+  }
 }
 
 // The one line that says the old output's bytes after its last whole table
@@ -460,10 +509,11 @@ int LumpicMain(int argc, char** argv) {
   const Palette palette = ReadPictureOrPalette(paletteFile, EmptyInput::kNamed).palette;
 
   if (!picture) {
-    RefuseTablesNoPictureHolds(inputName, input.length);
-    const std::vector<uint8_t> output = TablesToPicture(inputName, ReadAll(&input), palette);
+    if (input.length > kLongestShownFile) RefuseTablesNoPictureHolds(inputName, input.length);
+    const ShownFile shown = ShowFile(inputName, ReadAll(&input));
+    const std::vector<uint8_t> output = PictureOfShown(inputName, shown, palette);
     SaveOutputFile(outputName, output.data(), static_cast<int32_t>(output.size()));
-    ReportTrailingBytes(inputName, input.length);
+    ReportShown(inputName, shown, input.length);
     return 0;
   }
   RefuseBeyondByteCount(inputName, static_cast<off_t>(input.length));
@@ -471,10 +521,26 @@ int LumpicMain(int argc, char** argv) {
   const PngPicture decoded = DecodePng(inputName, png);
   const std::vector<uint8_t> existing =
       toStandardOutput ? std::vector<uint8_t>{} : ExistingTables(outputName);
+  const ShownFile old = ExistingShown(outputName, existing);
+  // A picture that keeps nothing of an engine's file (a paint program
+  // dropped the chunks) comes back onto the one it replaces.
+  const bool ontoOld = decoded.layout.empty() && !old.layout.empty();
+  if (ontoOld) RefuseOtherRows(inputName, decoded, outputName, old);
   const std::vector<uint8_t> output =
-      PictureToTables(inputName, decoded, paletteName, palette, existing);
+      ontoOld ? PictureToFile(inputName, decoded, paletteName, palette, old.rows, old.layout,
+                              old.trailing)
+      : !decoded.layout.empty()
+          ? PictureToFile(inputName, decoded, paletteName, palette, old.rows, decoded.layout,
+                          decoded.trailing)
+          : PictureToTables(inputName, decoded, paletteName, palette, existing);
   SaveOutputFile(outputName, output.data(), static_cast<int32_t>(output.size()));
-  ReportDroppedBytes(outputName, existing, decoded, inputName);
+  if (ontoOld) {
+    std::fprintf(stderr, "%s: %s: %s keeps nothing beside its rows: the other %zu bytes stay\n",
+                 program_invocation_short_name, outputName, inputName,
+                 existing.size() - old.rows.size());
+  } else if (decoded.layout.empty()) {
+    ReportDroppedBytes(outputName, existing, decoded, inputName);
+  }
   return 0;
 }
 

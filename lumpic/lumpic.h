@@ -1,6 +1,7 @@
-// lumpic: a file of 256-byte tables (a colormap, an altmap, a game's lump)
-// as an indexed PNG picture, one row a table, in a palette's colours, and
-// such a picture, touched up in a paint program, back to tables.
+// lumpic: a file of 256-byte tables (a colormap, an altmap, a game's lump,
+// an engine's palette file or PCX of tables) as an indexed PNG picture, one
+// row a table, in a palette's colours, and such a picture, touched up in a
+// paint program, back to tables.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "base/palette.h"
+#include "formats/engine_files.h"
 #include "formats/png_read.h"
+#include "lumpic/shown_rows.h"
 
 namespace lumpic {
 
@@ -21,10 +24,17 @@ constexpr int kMostTables = 16384;
 // its length.
 void RefuseTablesNoPictureHolds(const char* tablesName, size_t length);
 
-// The tables as an indexed 8-bit PNG, 256 wide, pixel (c, k) byte c of
-// table k, the palette's 256 colours its PLTE, and the bytes after the last
-// whole table, if any, its kTrailingChunk. Tables no picture holds end the
-// program as RefuseTablesNoPictureHolds says.
+// The longest file of tables read to be shown (the longest palette file);
+// a longer one is refused by its length, unread, as RefuseTablesNoPictureHolds says.
+constexpr size_t kLongestShownFile = kShadesAt + size_t{kMostShades} * 256 + kTranslucencyBytes +
+                                     kMoreBlendTabName + 1 + 255 * (1 + kTranslucencyBytes) + 1;
+
+// The rows a file shows (ShowFile) as an indexed 8-bit PNG, 256 wide,
+// pixel (c, k) byte c of row k, the palette's 256 colours its PLTE, and
+// the bytes kept, if any, its kTrailingChunk and kLayoutChunk.
+std::vector<uint8_t> PictureOfShown(const char* tablesName, const ShownFile& shown,
+                                    const Palette& palette);
+// The same of a file of tables; what ShowFile refuses ends the program.
 std::vector<uint8_t> TablesToPicture(const char* tablesName, std::span<const uint8_t> tables,
                                      const Palette& palette);
 
@@ -39,6 +49,17 @@ std::vector<uint8_t> TablesToPicture(const char* tablesName, std::span<const uin
 std::vector<uint8_t> PictureToTables(const char* pictureName, const PngPicture& picture,
                                      const char* paletteName, const Palette& palette,
                                      std::span<const uint8_t> existing);
+
+// The engine's file a picture's rows make, taken as PictureToTables takes
+// them (the existing output's rows settling repeated colours), with the
+// bytes kept beside them (the picture's chunks', or those of the existing
+// output it comes back onto), put together and checked as RebuiltFile
+// says.
+std::vector<uint8_t> PictureToFile(const char* pictureName, const PngPicture& picture,
+                                   const char* paletteName, const Palette& palette,
+                                   std::span<const uint8_t> existingRows,
+                                   std::span<const uint8_t> layout,
+                                   std::span<const uint8_t> trailing);
 
 int LumpicMain(int argc, char** argv);
 

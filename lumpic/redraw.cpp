@@ -85,7 +85,7 @@ std::vector<uint8_t> RedrawnPng(const char* pictureName, PngPicture* png,
   std::vector<uint8_t> file;
   std::string reason;
   if (!EncodeIndexedPng(png->pixels.data(), png->width, png->height, palette.colors.data(), &file,
-                        &reason, png->trailing, alphas)) {
+                        &reason, png->trailing, alphas, png->layout)) {
     FatalError("%s cannot be redrawn: %s", pictureName, reason.c_str());
   }
   return file;
