@@ -39,7 +39,7 @@ struct PngPicture {
   bool indexed = false;
   std::vector<uint8_t> pixels;
   Palette palette{{}, 0};
-  std::vector<uint8_t> alphas;  // an indexed picture's tRNS, one an entry from 0
+  std::vector<uint8_t> alphas;    // an indexed picture's tRNS, one an entry from 0
   std::vector<uint8_t> trailing;  // the data of its kTrailingChunk, if it has one
   std::vector<uint8_t> layout;    // and of its kLayoutChunk
 };

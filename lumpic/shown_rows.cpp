@@ -120,14 +120,15 @@ std::vector<uint8_t> RebuiltPaletteFile(const char* pictureName, std::span<const
                                         int height, std::span<const uint8_t> before,
                                         std::span<const uint8_t> trailing) {
   if (before.size() != kPaletteBytes && before.size() != kShadesAt) {
-    FatalError("%s: damaged PNG: its %s chunk keeps %zu bytes before the rows, not a palette "
-               "file's %d or %zu",
-               pictureName, kLayoutChunk, before.size(), kPaletteBytes, kShadesAt);
+    FatalError(
+        "%s: damaged PNG: its %s chunk keeps %zu bytes before the rows, not a palette "
+        "file's %d or %zu",
+        pictureName, kLayoutChunk, before.size(), kPaletteBytes, kShadesAt);
   }
   // The rows the kept bytes before them say the file shows.
   const int shades = before.size() == kShadesAt ? ShortAt(before, kShadeCountAt) : kOldShadeCount;
-  const int shown = before.size() == kShadesAt ? shades + int(kTranslucencyBytes / kRowBytes)
-                                               : kOldShadeCount;
+  const int shown =
+      before.size() == kShadesAt ? shades + int(kTranslucencyBytes / kRowBytes) : kOldShadeCount;
   if (shades >= 1 && shades <= kMostShades && shown != height) {
     FatalError("%s is %d rows high: the palette file kept in it shows %d", pictureName, height,
                shown);
@@ -137,9 +138,10 @@ std::vector<uint8_t> RebuiltPaletteFile(const char* pictureName, std::span<const
   Append(&file, trailing);
   const std::optional<PaletteDatLayout> layout = ReadPaletteDatLayout(file);
   if (!layout || ShownRows(*layout).start != before.size() || ShownRows(*layout).count != height) {
-    FatalError("%s: damaged PNG: the bytes kept in its %s and %s chunks do not make a palette "
-               "file with its rows",
-               pictureName, kLayoutChunk, kTrailingChunk);
+    FatalError(
+        "%s: damaged PNG: the bytes kept in its %s and %s chunks do not make a palette "
+        "file with its rows",
+        pictureName, kLayoutChunk, kTrailingChunk);
   }
   return file;
 }
@@ -154,7 +156,7 @@ std::vector<uint8_t> RebuiltPcx(const char* pictureName, std::span<const uint8_t
   const std::string fault = PcxFault(header);
   if (!fault.empty()) FatalError("%s: the PCX header kept in it is %s", pictureName, fault.c_str());
   if (PcxHeight(header) != height) {
-    FatalError("%s is %d rows high: the PCX header kept in it is %d", pictureName, height,
+    FatalError("%s is %d rows high: the PCX header kept in it says %d", pictureName, height,
                PcxHeight(header));
   }
   if (trailing.size() != kPcxPaletteBytes || trailing[0] != 0x0C) {
@@ -196,8 +198,8 @@ ShownFile ExistingShown(const char* fileName, std::span<const uint8_t> file) {
   return PlainTables(file);
 }
 
-std::vector<uint8_t> RebuiltFile(const char* pictureName, std::span<const uint8_t> rows,
-                                 int height, std::span<const uint8_t> layout,
+std::vector<uint8_t> RebuiltFile(const char* pictureName, std::span<const uint8_t> rows, int height,
+                                 std::span<const uint8_t> layout,
                                  std::span<const uint8_t> trailing) {
   switch (layout[0]) {
     case kPaletteFileLayout:

@@ -49,8 +49,8 @@ ShownFile ExistingShown(const char* fileName, std::span<const uint8_t> file);
 // header that is not of a picture of tables or of another height, a
 // palette file whose shown rows are not height, or pieces that do not make
 // a whole file end the program through FatalError naming the picture.
-std::vector<uint8_t> RebuiltFile(const char* pictureName, std::span<const uint8_t> rows,
-                                 int height, std::span<const uint8_t> layout,
+std::vector<uint8_t> RebuiltFile(const char* pictureName, std::span<const uint8_t> rows, int height,
+                                 std::span<const uint8_t> layout,
                                  std::span<const uint8_t> trailing);
 
 }  // namespace lumpic
