@@ -245,6 +245,49 @@ TEST(PngRead, TheKitsOwnChunkIsKeptAndADamagedOneRefused) {
   }
 }
 
+// The kit's second chunk is kept beside the first, each its own, however
+// long (an engine's file keeps megabytes), and a damaged one refused.
+TEST(PngRead, TheLayoutChunkIsKeptBesideTheTrailingOne) {
+  const Bytes plain = IndexedPng(3, 2, Rows(3, 2));
+  const size_t afterPlte = 8 + 25 + 18;
+  auto with = [&](const Bytes& chunks) {
+    Bytes file = plain;
+    file.insert(file.begin() + static_cast<ptrdiff_t>(afterPlte), chunks.begin(), chunks.end());
+    return file;
+  };
+  Bytes long_(3 << 20);
+  for (size_t i = 0; i < long_.size(); i++) long_[i] = static_cast<uint8_t>(i / 4099);
+  struct Case {
+    const char* what;
+    Bytes file;
+    Bytes trailing;
+    Bytes layout;
+  };
+  const Case cases[] = {
+      {"both", with(Chunk("lmPl", {1, 2}) + Chunk("lmPt", {3})), {3}, {1, 2}},
+      {"the layout alone", with(Chunk("lmPl", {4})), {}, {4}},
+      {"three megabytes of each", with(Chunk("lmPt", long_) + Chunk("lmPl", long_)), long_, long_},
+  };
+  for (const Case& c : cases) {
+    PngPicture picture;
+    Outcome outcome = Decode(c.file, &picture);
+    ASSERT_FALSE(outcome.exited) << c.what << ": " << outcome.output;
+    EXPECT_TRUE(picture.trailing == c.trailing) << c.what;
+    EXPECT_TRUE(picture.layout == c.layout) << c.what;
+  }
+  Bytes garbled = with(Chunk("lmPl", {1, 2, 3}));
+  garbled[afterPlte + 8] ^= 1;
+  const HostileCase refused[] = {
+      {"a CRC error in it", garbled, "pic.png: damaged PNG: lmPl: CRC error\n"},
+      {"two of them", with(Chunk("lmPl", {1}) + Chunk("lmPt", {2}) + Chunk("lmPl", {2})),
+       "pic.png: damaged PNG: more than one lmPl chunk\n"},
+  };
+  for (const HostileCase& c : refused) {
+    PngPicture picture;
+    EXPECT_EQ(Decode(c.file, &picture).output, c.message) << c.name;
+  }
+}
+
 TEST(PngRead, EveryTruncationIsRefused) {
   for (const char* file : {"indexed_4_interlaced.png", "indexed_8_short_plte_trns.png"}) {
     Bytes whole = FixtureBytes(file);
