@@ -535,9 +535,8 @@ int LumpicMain(int argc, char** argv) {
           : PictureToTables(inputName, decoded, paletteName, palette, existing);
   SaveOutputFile(outputName, output.data(), static_cast<int32_t>(output.size()));
   if (ontoOld) {
-    std::fprintf(stderr, "%s: %s: %s keeps nothing beside its rows: the other %zu bytes stay\n",
-                 program_invocation_short_name, outputName, inputName,
-                 existing.size() - old.rows.size());
+    std::fprintf(stderr, "%s: %s: %s keeps nothing beside its rows: %s stay\n",
+                 program_invocation_short_name, outputName, inputName, old.kept.c_str());
   } else if (decoded.layout.empty()) {
     ReportDroppedBytes(outputName, existing, decoded, inputName);
   }

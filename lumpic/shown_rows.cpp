@@ -38,20 +38,17 @@ ShownFile PaletteFileShown(std::span<const uint8_t> file, const PaletteDatLayout
   shown.layout.push_back(kPaletteFileLayout);
   Append(&shown.layout, file.first(rows.start));
   Append(&shown.trailing, file.subspan(rowsEnd));
+  shown.kept = "its other " + std::to_string(file.size() - shown.rows.size()) + " bytes";
   char what[200];
-  const size_t kept = file.size() - shown.rows.size();
   if (layout.old) {
-    std::snprintf(what, sizeof what,
-                  "an old palette file: its %d shades are rows 0 to %d; its other %zu bytes are "
-                  "kept in the picture",
-                  rows.count, rows.count - 1, kept);
+    std::snprintf(what, sizeof what, "an old palette file: its %d shades are rows 0 to %d",
+                  rows.count, rows.count - 1);
   } else {
     std::snprintf(what, sizeof what,
-                  "a palette file: its %d shades and its translucency table are rows 0 to %d; its "
-                  "other %zu bytes are kept in the picture",
-                  layout.shadeCount, rows.count - 1, kept);
+                  "a palette file: its %d %s and its translucency table are rows 0 to %d",
+                  layout.shadeCount, layout.shadeCount == 1 ? "shade" : "shades", rows.count - 1);
   }
-  shown.what = what;
+  shown.what = std::string(what) + "; " + shown.kept + " are kept in the picture";
   return shown;
 }
 
@@ -110,9 +107,11 @@ ShownFile PcxShown(const char* fileName, std::span<const uint8_t> file) {
   const bool ownRuns = !std::ranges::equal(PcxRuns(file), PackedRows(shown.rows));
   if (ownRuns) Append(&shown.layout, PcxRuns(file));
   Append(&shown.trailing, file.last(kPcxPaletteBytes));
-  shown.what = "a PCX picture: its " + std::to_string(picture.height) + " rows are shown; its " +
-               (ownRuns ? "header, its runs (not packed as lumpic packs them)" : "header") +
-               " and its palette are kept in the picture";
+  shown.kept = "its header and its palette";
+  shown.what = "a PCX picture: its " + std::to_string(picture.height) + " rows are shown; " +
+               (ownRuns ? "its header, its runs (not packed as lumpic packs them) and its palette"
+                        : shown.kept) +
+               " are kept in the picture";
   return shown;
 }
 

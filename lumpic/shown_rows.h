@@ -26,7 +26,10 @@ struct ShownFile {
   std::vector<uint8_t> rows;      // whole rows of 256 bytes
   std::vector<uint8_t> layout;    // the kLayoutChunk's data; none for plain tables
   std::vector<uint8_t> trailing;  // the kTrailingChunk's data
-  std::string what;               // an engine's file: what it is and shows, for a line
+  // An engine's file: what it is, shows and keeps, and what it keeps that
+  // stays when a picture comes back onto it, each for a line.
+  std::string what;
+  std::string kept;
 };
 
 // The rows and kept bytes of a file of tables: a palette file's shown rows

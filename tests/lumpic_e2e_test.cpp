@@ -165,13 +165,166 @@ TEST(LumpicRun, BytesAfterTheLastWholeTableAreKeptInThePicture) {
   for (const Case& c : cases) {
     std::remove(dir.File("back.lmp").c_str());
     WriteFileBytes(dir.File("old.lmp"), tables);
-    run = RunProgram(LUMPIC_BINARY, {kSamplePalette, c.picture, c.output}, dir.path,
-                     STDOUT_FILENO, &errors);
+    run = RunProgram(LUMPIC_BINARY, {kSamplePalette, c.picture, c.output}, dir.path, STDOUT_FILENO,
+                     &errors);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "") << c.picture;
     EXPECT_EQ(errors, c.errors) << c.picture << " into " << c.output;
     EXPECT_TRUE(ReadFileBytes(dir.File(c.output)) == c.tables) << c.picture;
   }
+}
+
+// A Build palette file of the count of shades given (0: the old form,
+// without one), its palette the sample's in 6-bit terms, its rows and table
+// a pattern, then the extension given.
+std::string PaletteDat(int shades, const std::string& extension = "") {
+  std::string file = ReadFileBytes(kSamplePalette);
+  for (char& term : file) term = static_cast<char>(static_cast<uint8_t>(term) >> 2);
+  if (shades > 0) file += {static_cast<char>(shades), static_cast<char>(shades >> 8)};
+  const size_t rows = shades > 0 ? shades * 256 + 65536 : 41600 - 768;
+  for (size_t i = 0; i < rows; i++) file += static_cast<char>(i * 37 + i / 256);
+  return file + extension;
+}
+
+// The light and blend picture of 256 x 320 as Pillow writes a PCX, runs of
+// bytes of 0xC0 and over at the rows' ends among them.
+void SavePillowPcx(const std::string& directory, const std::string& name) {
+  Python(directory,
+         "p = Image.new('P', (256, 320))\n"
+         "p.putpalette(open(sys.argv[1], 'rb').read())\n"
+         "p.putdata([(x // 3 + y) % 256 if y % 2 else 255 - x * y % 7 for y in range(320)"
+         " for x in range(256)])\n"
+         "p.save(sys.argv[2])\n",
+         {kSamplePalette, name});
+}
+
+// An engine's file shows its rows (a palette file's shades and table, the
+// old form's shades, a PCX's pixel rows) and keeps the rest: the picture
+// comes back as the file, byte for byte.
+TEST(LumpicRun, AnEnginesFileBecomesAPictureOfItsRowsAndComesBackWhole) {
+  TempDir dir;
+  WriteFileBytes(dir.File("PALETTE.DAT"), PaletteDat(32));
+  std::string extension = "MoreBlendTab\x01\x05";
+  extension += std::string(65536, '\x21') + "\x03";
+  WriteFileBytes(dir.File("EXTENDED.DAT"), PaletteDat(1, extension));
+  WriteFileBytes(dir.File("OLD.DAT"), PaletteDat(0));
+  SavePillowPcx(dir.path, "lights.pcx");
+  struct Case {
+    const char* file;
+    int height;
+    std::string rows;  // the rows the picture shows
+    std::string line;
+  };
+  const std::string pcxLine =
+      "lumpic: lights.pcx: a PCX picture: its 320 rows are shown; its header";
+  const Case cases[] = {
+      {"PALETTE.DAT", 288, PaletteDat(32).substr(770, 288 * 256),
+       "lumpic: PALETTE.DAT: a palette file: its 32 shades and its translucency table are rows 0 "
+       "to 287; its other 770 bytes are kept in the picture\n"},
+      {"EXTENDED.DAT", 257, PaletteDat(1).substr(770, 257 * 256),
+       "lumpic: EXTENDED.DAT: a palette file: its 1 shade and its translucency table are rows 0 "
+       "to 256; its other 66321 bytes are kept in the picture\n"},
+      {"OLD.DAT", 32, PaletteDat(0).substr(768, 32 * 256),
+       "lumpic: OLD.DAT: an old palette file: its 32 shades are rows 0 to 31; its other 33408 "
+       "bytes are kept in the picture\n"},
+      {"lights.pcx", 320,
+       Python(dir.path, "sys.stdout.buffer.write(Image.open('lights.pcx').tobytes())\n", {}),
+       pcxLine},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = ReadFileBytes(dir.File(c.file));
+    std::string errors;
+    ProgramRun run = RunProgram(LUMPIC_BINARY, {kSamplePalette, c.file, "shown.png"}, dir.path,
+                                STDOUT_FILENO, &errors);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(errors.substr(0, c.line.size()), c.line) << c.file;
+    EXPECT_TRUE(AsPillowSeesIt(dir.path, "shown.png") ==
+                "P 256x" + std::to_string(c.height) + "\n" + ReadFileBytes(kSamplePalette) + c.rows)
+        << c.file;
+    run = RunProgram(LUMPIC_BINARY, {kSamplePalette, "shown.png", "back"}, dir.path, STDOUT_FILENO,
+                     &errors);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(errors, "") << c.file;
+    EXPECT_TRUE(ReadFileBytes(dir.File("back")) == bytes) << c.file;
+  }
+}
+
+// A paint program drops the picture's chunks: brought back onto the file
+// it was made of, the picture takes that file's other bytes, an edited
+// pixel landing in its byte; onto another file it gives bare rows, and onto
+// the file it has other rows than, nothing.
+TEST(LumpicRun, APictureWithoutItsChunksComesBackOntoTheEnginesFile) {
+  TempDir dir;
+  // Entries 128 to 255 repeat the colours of 0 to 127, and the rows use
+  // both: only the file's own rows tell them apart.
+  std::string palette = ReadFileBytes(kSamplePalette);
+  palette.replace(384, 384, palette, 0, 384);
+  WriteFileBytes(dir.File("repeats.pal"), palette);
+  const std::string dat = PaletteDat(32);
+  WriteFileBytes(dir.File("PALETTE.DAT"), dat);
+  SavePillowPcx(dir.path, "lights.pcx");
+  const std::string pcx = ReadFileBytes(dir.File("lights.pcx"));
+  for (const char* file : {"PALETTE.DAT", "lights.pcx"}) {
+    std::string errors;
+    ProgramRun run = RunProgram(LUMPIC_BINARY, {"repeats.pal", file, std::string(file) + ".png"},
+                                dir.path, STDOUT_FILENO, &errors);
+    ASSERT_EQ(run.status, 0) << run.output << errors;
+  }
+  Python(dir.path,
+         "p = Image.open('PALETTE.DAT.png')\n"
+         "p.putpixel((9, 40), 77)\n"
+         "p.save('edited.png')\n"
+         "Image.open('PALETTE.DAT.png').convert('RGB').save('rgb.png')\n"
+         "p.crop((0, 0, 256, 200)).save('short.png')\n"
+         "q = Image.open('lights.pcx.png')\n"
+         "q.putpixel((255, 319), 1)\n"
+         "q.save('lights.png')\n",
+         {});
+  std::string edited = dat;
+  edited[770 + 40 * 256 + 9] = 77;
+  struct Case {
+    const char* picture;
+    const char* output;
+    int status;
+    std::string bytes;  // the output after the run
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"edited.png", "PALETTE.DAT", 0, edited,
+       "lumpic: PALETTE.DAT: edited.png keeps nothing beside its rows: its other 770 bytes "
+       "stay\n"},
+      {"rgb.png", "PALETTE.DAT", 0, dat,
+       "lumpic: PALETTE.DAT: rgb.png keeps nothing beside its rows: its other 770 bytes stay\n"},
+      {"short.png", "PALETTE.DAT", 1, dat,
+       "short.png is 200 rows high and keeps nothing of PALETTE.DAT, which shows 288: it is not "
+       "replaced\n"},
+      {"edited.png", "new.lmp", 0, edited.substr(770, 288 * 256), ""},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File("PALETTE.DAT"), dat);
+    std::string errors;
+    ProgramRun run = RunProgram(LUMPIC_BINARY, {"repeats.pal", c.picture, c.output}, dir.path,
+                                STDOUT_FILENO, &errors);
+    EXPECT_EQ(run.status, c.status) << c.picture;
+    EXPECT_EQ(run.output + errors, c.errors) << c.picture;
+    EXPECT_TRUE(ReadFileBytes(dir.File(c.output)) == c.bytes) << c.picture << " onto " << c.output;
+  }
+  // A PCX's edited rows are packed anew between its header and palette.
+  std::string errors;
+  ProgramRun run = RunProgram(LUMPIC_BINARY, {"repeats.pal", "lights.png", "lights.pcx"}, dir.path,
+                              STDOUT_FILENO, &errors);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(errors,
+            "lumpic: lights.pcx: lights.png keeps nothing beside its rows: its header and its "
+            "palette stay\n");
+  const std::string back = ReadFileBytes(dir.File("lights.pcx"));
+  EXPECT_EQ(back.substr(0, 128), pcx.substr(0, 128));
+  EXPECT_EQ(back.substr(back.size() - 769), pcx.substr(pcx.size() - 769));
+  EXPECT_EQ(Python(dir.path,
+                   "a, b = Image.open('lights.pcx').tobytes(), Image.open('lights.png').tobytes()\n"
+                   "print(a == b, a[-1], len(a))\n",
+                   {}),
+            "True 1 81920\n");
 }
 
 // An output its owner may write but not read gives no tables to settle
@@ -232,7 +385,8 @@ TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
          "p = Image.open(sys.argv[1])\n"
          "for x, y in ((300 % 256, 3), (7, 4), (255, 4)): p.putpixel((x, y), (1, 2, 254))\n"
          "p.save('off.png')\n"
-         "Image.new('P', (255, 2)).save('narrow.png')\n",
+         "Image.new('P', (255, 2)).save('narrow.png')\n"
+         "Image.new('P', (320, 2)).save('wide.pcx')\n",
          {"rgb.png"});
   WriteFileBytes(dir.File("short.lmp"), std::string(255, '\x05'));
   WriteFileBytes(dir.File("empty.lmp"), "");
@@ -248,6 +402,8 @@ TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
            "; 3 pixels are off the palette\n"},
       {{kSamplePalette, "narrow.png", "out"},
        "narrow.png is 255 pixels wide: a picture of tables is 256 wide\n"},
+      {{kSamplePalette, "wide.pcx", "out"},
+       "wide.pcx is 320 pixels wide: a PCX of tables is 256 wide\n"},
       {{kSamplePalette, "short.lmp", "out"},
        "short.lmp is 255 bytes long: not a whole number of 256-byte tables\n"},
       {{kSamplePalette, "empty.lmp", "./empty.lmp"},
@@ -503,17 +659,27 @@ TEST(LumpicRun, RedrawingKeepsTheOutputsItReplacesAndRefusesWritingNothing) {
     std::string output;
   };
   const Case refused[] = {
-      {{"sample.png"}, "remap.lmp", "none",
+      {{"sample.png"},
+       "remap.lmp",
+       "none",
        "Error opening directory none: No such file or directory\n"},
       {{"sample.png"}, "remap.lmp", "sample.png", "sample.png is not a directory\n"},
-      {{"sample.png", "rgb.png"}, "remap.lmp", "new",
+      {{"sample.png", "rgb.png"},
+       "remap.lmp",
+       "new",
        "rgb.png has no palette: save it as an indexed (8-bit) PNG\n"},
-      {{"sample.png"}, "short.lmp", "new",
+      {{"sample.png"},
+       "short.lmp",
+       "new",
        "short.lmp is 255 bytes long: less than one 256-byte table\n"},
       {{"sample.png"}, "sample.png", "new", "sample.png is a picture: -R takes a file of tables\n"},
-      {{"sample.png", "missing.png"}, "remap.lmp", "new",
+      {{"sample.png", "missing.png"},
+       "remap.lmp",
+       "new",
        "Error opening missing.png: No such file or directory\n"},
-      {{"sample.png", "new/sample.png"}, "remap.lmp", "new",
+      {{"sample.png", "new/sample.png"},
+       "remap.lmp",
+       "new",
        "sample.png and new/sample.png would both be written as new/sample.png\n"},
   };
   for (const Case& c : refused) {
@@ -529,8 +695,7 @@ TEST(LumpicRun, RedrawingKeepsTheOutputsItReplacesAndRefusesWritingNothing) {
   // An output there already is kept as its backup; a picture redrawn where
   // it is, too.
   ASSERT_EQ(Lumpic({"-Rremap.lmp", kSamplePalette, "new", "sample.png"}, dir.path).status, 0);
-  EXPECT_EQ(FileNames(dir.File("new")),
-            (std::vector<std::string>{"sample.png", "sample.png.bak"}));
+  EXPECT_EQ(FileNames(dir.File("new")), (std::vector<std::string>{"sample.png", "sample.png.bak"}));
   EXPECT_EQ(ReadFileBytes(dir.File("new/sample.png.bak")), "old");
   ProgramRun inPlace = Lumpic({"-Rremap.lmp", kSamplePalette, ".", "sample.png"}, dir.path);
   EXPECT_EQ(inPlace.output, "1 picture written to . through remap.lmp\n");
