@@ -142,10 +142,6 @@ bool IndicesAreThePalettes(const char* pictureName, const PngPicture& picture,
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 void RefuseAnotherWidth(const char* pictureName, const PngPicture& picture) {
   if (picture.width != kTableBytes) {
     FatalError("%s is %d pixels wide: a picture of tables is 256 wide", pictureName, picture.width);
@@ -526,13 +522,12 @@ int LumpicMain(int argc, char** argv) {
   // dropped the chunks) comes back onto the one it replaces.
   const bool ontoOld = decoded.layout.empty() && !old.layout.empty();
   if (ontoOld) RefuseOtherRows(inputName, decoded, outputName, old);
+  const std::span<const uint8_t> layout = ontoOld ? old.layout : decoded.layout;
+  const std::span<const uint8_t> trailing = ontoOld ? old.trailing : decoded.trailing;
   const std::vector<uint8_t> output =
-      ontoOld ? PictureToFile(inputName, decoded, paletteName, palette, old.rows, old.layout,
-                              old.trailing)
-      : !decoded.layout.empty()
-          ? PictureToFile(inputName, decoded, paletteName, palette, old.rows, decoded.layout,
-                          decoded.trailing)
-          : PictureToTables(inputName, decoded, paletteName, palette, existing);
+      layout.empty()
+          ? PictureToTables(inputName, decoded, paletteName, palette, existing)
+          : PictureToFile(inputName, decoded, paletteName, palette, old.rows, layout, trailing);
   SaveOutputFile(outputName, output.data(), static_cast<int32_t>(output.size()));
   if (ontoOld) {
     std::fprintf(stderr, "%s: %s: %s keeps nothing beside its rows: %s stay\n",
