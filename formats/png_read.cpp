@@ -18,9 +18,9 @@ static constexpr uint32_t kMaxSide = 16384;
 // Deflate encodes at most 1032 bytes in one: image data larger than that many
 // times the file cannot be there, so its buffer is never allocated.
 static constexpr uint64_t kMaxInflation = 1032;
-// The most libpng may allocate for one chunk besides the image data, but
-// for a file longer than that: the kit's own chunks may be as long as the
-// file (an engine's file keeps megabytes past the rows shown).
+// The most libpng may allocate for one chunk besides the image data, or
+// the file's length when that is more: the kit's own chunks keep megabytes
+// of an engine's file, and no chunk is longer than the file.
 static constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
 
 static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
