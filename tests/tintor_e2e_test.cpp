@@ -628,12 +628,11 @@ TEST_F(TintorRun, APaletteFileKeepsEveryByteButItsShadeRowsThroughEverySave) {
     std::remove(dir.File("map.dat.bak").c_str());
     std::remove(dir.File("map.dat.save").c_str());
     setenv("COLORMAP_KIT_SCRIPT", dir.File("script").c_str(), 1);
-    ProgramRun ended = RunProgram(
-        kStrace,
-        {"-f", "-o", "/dev/null", "-P", screen, "-e", "trace=openat", "-e",
-         "inject=openat:signal=" + std::to_string(SIGTERM), TINTOR_BINARY, "pal", "map.dat",
-         FONT_FILE},
-        dir.path, STDOUT_FILENO, &errors);
+    ProgramRun ended = RunProgram(kStrace,
+                                  {"-f", "-o", "/dev/null", "-P", screen, "-e", "trace=openat",
+                                   "-e", "inject=openat:signal=" + std::to_string(SIGTERM),
+                                   TINTOR_BINARY, "pal", "map.dat", FONT_FILE},
+                                  dir.path, STDOUT_FILENO, &errors);
     unsetenv("COLORMAP_KIT_SCRIPT");
     std::remove(screen.c_str());
     EXPECT_EQ(ended.status, 128 + SIGTERM) << c.what;
@@ -643,8 +642,8 @@ TEST_F(TintorRun, APaletteFileKeepsEveryByteButItsShadeRowsThroughEverySave) {
     };
     EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("map.dat.bak")), c.file.Whole())) << c.what;
     EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("map.dat")), painted({{5, 3, 77}}))) << c.what;
-    EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("map.dat.save")),
-                             painted({{5, 3, 77}, {6, 4, 78}})))
+    EXPECT_TRUE(
+        SameColormap(ReadFileBytes(dir.File("map.dat.save")), painted({{5, 3, 77}, {6, 4, 78}})))
         << c.what;
   }
 }

@@ -14,8 +14,8 @@ void LoadColormap();
 void LoadFont();
 // At the first save of the run keeps the colormap file as it is on disk as
 // "<colormap file>.bak" (KeepBackup), then replaces the file with the
-// working levels and the bytes around them. On failure the colormap is as it was, the reason is on
-// standard error, and the result is false.
+// working levels and the bytes around them. On failure the colormap is as
+// it was, the reason is on standard error, and the result is false.
 bool SaveColormap();
 
 }  // namespace tintor

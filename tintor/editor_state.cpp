@@ -79,8 +79,8 @@ void CopySettledColormap(uint8_t* out) {
     // The second look is a read-modify-write: as a release it keeps the
     // copy above before it (a plain load would not).
   } while (colormapChanges.fetch_add(0, std::memory_order_acq_rel) != before);
-  std::copy(editor.colormap.begin() + levelBytes,
-            editor.colormap.begin() + editor.colormapBytes, out + levelBytes);
+  std::copy(editor.colormap.begin() + levelBytes, editor.colormap.begin() + editor.colormapBytes,
+            out + levelBytes);
 }
 
 }  // namespace tintor

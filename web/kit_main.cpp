@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
 }
 
 // For the page: the editor's colormap file as it stands between commands,
-// unsaved edits in, and its name; no bytes (a null
-// pointer) while no editor with a loaded colormap runs on the canvas.
+// unsaved edits in, and its name; no bytes (a null pointer) while no
+// editor with a loaded colormap runs on the canvas.
 extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* KitColormapSnapshot() {
   if (!editorOnPage || tintor::editor.colormapBytes <= 0) return nullptr;
   snapshot.resize(tintor::ColormapFileBytes());
