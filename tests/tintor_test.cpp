@@ -26,6 +26,7 @@
 #include "platform/platform.h"
 #include "tests/tintor_fixture.h"
 #include "tests/harness.h"
+#include "tests/palette_file_parts.h"
 
 namespace tintor {
 namespace {
@@ -350,6 +351,64 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
     EXPECT_EQ(outcome.errors, named(c.errors));
     ExpectInputReleased();
     if (socket >= 0) close(socket);
+  }
+}
+
+// A colormap of more levels than the screen shows may be a Build palette
+// file: its shade rows are the levels, its palette and count the bytes
+// before them. Too many shades are refused as too many levels are, and a
+// damaged palette file, or a file longer than any, is refused as the
+// colormap of its length.
+TEST_F(TintorTest, APaletteFileIsOpenedAsItsShadeRowsAndADamagedOneIsRefused) {
+  const std::string whole32 = PaletteFile(32).Whole();
+  std::string term64 = whole32;
+  term64[5] = 64;
+  const std::string cutExtension = PaletteFile(1, 1).Whole();
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string output;  // after the directory
+    int levels = 0;      // the levels opened, 0 when refused
+    size_t head = 0;     // the bytes before them
+    off_t sparse = 0;    // the file's length, when longer than its bytes
+  };
+  const Case cases[] = {
+      {"32 shades", whole32, "Clean Exit\n", 32, 770},
+      {"128 shades and an extension", PaletteFile(128, 3, 2).Whole(), "Clean Exit\n", 128, 770},
+      {"the older form", OldPaletteFile().Whole(), "Clean Exit\n", 32, 768},
+      {"129 shades", PaletteFile(129).Whole(),
+       "Colormap DIR/map.lmp holds 129 levels: the screen shows at most 128\n"},
+      {"a shade count past the end", whole32.substr(0, whole32.size() - 1),
+       "Colormap DIR/map.lmp holds 291 levels: the screen shows at most 128\n"},
+      {"a term past 63", term64,
+       "Colormap DIR/map.lmp holds 291 levels: the screen shows at most 128\n"},
+      {"an extension cut short", cutExtension.substr(0, cutExtension.size() - 1),
+       "Colormap DIR/map.lmp holds 516 levels: the screen shows at most 128\n"},
+      {"longer than any palette file", whole32,
+       "Colormap DIR/map.lmp holds 4194304 levels: the screen shows at most 128\n", 0, 0,
+       off_t{1} << 30},
+  };
+  for (const Case& c : cases) {
+    ResetEditorRun();
+    EditorFiles files;
+    WriteFileBytes(files.colormap, c.file);
+    if (c.sparse) {
+      ASSERT_EQ(truncate(files.colormap.c_str(), c.sparse), 0);
+    }
+    Outcome outcome = files.Run("down esc\n");
+    std::string expected = c.output;
+    if (size_t at = expected.find("DIR"); at != std::string::npos) {
+      expected.replace(at, 3, files.dir.path);
+    }
+    EXPECT_EQ(outcome.status, c.levels ? 0 : 1) << c.what;
+    EXPECT_EQ(outcome.output, expected) << c.what;
+    ExpectInputReleased();
+    if (!c.levels) continue;
+    EXPECT_EQ(editor.levelCount, c.levels) << c.what;
+    EXPECT_EQ(editor.fileHead.size(), c.head) << c.what;
+    std::vector<uint8_t> image(ColormapFileBytes());
+    CopySettledColormap(image.data());
+    EXPECT_TRUE(std::string(image.begin(), image.end()) == c.file) << c.what;
   }
 }
 
