@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,15 @@ static std::vector<uint8_t> ReadWhole(int handle, int32_t length) {
 }
 
 // A picture or a palette of a kind gives its palette and its colour count,
-// and so does text, or is refused as the other tools refuse it; any other
-// file (a raw palette, a device) its first 768 bytes.
+// and so does text, or is refused as the other tools refuse it, and so does
+// a lookup file's palette named; any other file (a raw palette, a device)
+// its first 768 bytes.
 void LoadPalette() {
   const char* name = editor.paletteFileName.c_str();
+  if (std::optional<Palette> lookup = ReadLookupRequest(name)) {
+    editor.palette = *lookup;
+    return;
+  }
   const InputFile file = OpenInput(name);
   const int handle = file.handle;
   const off_t length = file.status.st_size;
