@@ -24,6 +24,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/engine_fixtures.h"
 #include "tests/tintor_fixture.h"
 #include "tests/harness.h"
 #include "tests/palette_file_parts.h"
@@ -340,8 +341,9 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
     const int socket = c.otherKind == 's' ? BindSocket(files.dir.File(c.missing)) : -1;
     Outcome outcome = files.Run(c.mouse ? "down esc\n" : "", true);
     auto named = [&](std::string text) {
-      if (size_t at = text.find("DIR"); at != std::string::npos) {
+      for (size_t at = 0; (at = text.find("DIR", at)) != std::string::npos;) {
         text.replace(at, 3, files.dir.path);
+        at += files.dir.path.size();
       }
       return text;
     };
@@ -514,8 +516,10 @@ TEST_F(TintorTest, APaletteIsReadByItsKindAndTextIsNeverRawBytes) {
   };
   const std::string noKind =
       program_invocation_short_name +
-      std::string(": DIR/pal: not a picture or palette the kit reads (LBM, indexed PNG, GIMP, JASC, "
-      "Paint.NET, hex list, ACT or raw palette)\n");
+      std::string(": DIR/pal: not a picture or palette the kit reads (LBM, indexed PNG, PCX, GIMP, "
+      "JASC, Paint.NET, hex list, ACT, PALETTE.DAT, LOOKUP.DAT:palette or raw palette)\n");
+  const std::string terms = SixBitTerms(7);
+  const std::string lookups[kLookupPalettes] = {terms, terms, terms, terms, terms};
   const Case cases[] = {
       {"a hex list with a typo, 3 x 768 bytes", typo, "DIR/pal, line 6: not a colour\n"},
       {"GIMP of 300 colours", gimp300, "DIR/pal, line 258: more than 256 colours\n"},
@@ -528,6 +532,10 @@ TEST_F(TintorTest, APaletteIsReadByItsKindAndTextIsNeverRawBytes) {
        "DIR/pal has 16 colours: entries 16 to 255 are never chosen\n"},
       {"binary of 800 bytes", EditorFiles::Bytes(800, 3), "Clean Exit\n", 256,
        EditorFiles::Bytes(768, 3)},
+      {"a palette file", PaletteDatOf(terms, 32), "Clean Exit\n", 256, EightBitTerms(terms)},
+      {"a lookup file, no palette named", LookupDatOf(1, lookups),
+       "DIR/pal is a lookup file: name one of its palettes, as DIR/pal:<palette> (water, slime, "
+       "title, logo, ending or 1 to 5)\n"},
   };
   for (const Case& c : cases) {
     ResetEditorRun();
@@ -535,8 +543,9 @@ TEST_F(TintorTest, APaletteIsReadByItsKindAndTextIsNeverRawBytes) {
     WriteFileBytes(files.palette, c.palette);
     Outcome outcome = files.Run("down esc\n", true);
     auto named = [&](std::string text) {
-      if (size_t at = text.find("DIR"); at != std::string::npos) {
+      for (size_t at = 0; (at = text.find("DIR", at)) != std::string::npos;) {
         text.replace(at, 3, files.dir.path);
+        at += files.dir.path.size();
       }
       return text;
     };

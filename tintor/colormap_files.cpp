@@ -56,11 +56,16 @@ static std::vector<uint8_t> ReadWhole(int handle, int32_t length) {
   return std::vector<uint8_t>(buffer.get(), buffer.get() + length);
 }
 
-// A picture or a palette of a kind gives its palette and its colour count,
-// and so does text, or is refused as the other tools refuse it; any other
-// file (a raw palette, a device) its first 768 bytes.
+// A lookup file's palette named as "<file>:<palette>" is read as the other
+// tools read it. A picture or a palette of a kind gives its palette and its
+// colour count, and so does text, or is refused as the other tools refuse
+// it; any other file (a raw palette, a device) its first 768 bytes.
 void LoadPalette() {
   const char* name = editor.paletteFileName.c_str();
+  if (std::optional<Palette> lookup = ReadLookupRequest(name)) {
+    editor.palette = *lookup;
+    return;
+  }
   const InputFile file = OpenInput(name);
   const int handle = file.handle;
   const off_t length = file.status.st_size;
