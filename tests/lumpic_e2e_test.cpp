@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "tests/harness.h"
+#include "tests/palette_file_parts.h"
 #include "tests/run_program.h"
 
 namespace {
@@ -174,18 +175,6 @@ TEST(LumpicRun, BytesAfterTheLastWholeTableAreKeptInThePicture) {
   }
 }
 
-// A Build palette file of the count of shades given (0: the old form,
-// without one), its palette the sample's in 6-bit terms, its rows and table
-// a pattern, then the extension given.
-std::string PaletteDat(int shades, const std::string& extension = "") {
-  std::string file = ReadFileBytes(kSamplePalette);
-  for (char& term : file) term = static_cast<char>(static_cast<uint8_t>(term) >> 2);
-  if (shades > 0) file += {static_cast<char>(shades), static_cast<char>(shades >> 8)};
-  const size_t rows = shades > 0 ? shades * 256 + 65536 : 41600 - 768;
-  for (size_t i = 0; i < rows; i++) file += static_cast<char>(i * 37 + i / 256);
-  return file + extension;
-}
-
 // The light and blend picture of 256 x 320 as Pillow writes a PCX, runs of
 // bytes of 0xC0 and over at the rows' ends among them.
 void SavePillowPcx(const std::string& directory, const std::string& name) {
@@ -203,11 +192,10 @@ void SavePillowPcx(const std::string& directory, const std::string& name) {
 // comes back as the file, byte for byte.
 TEST(LumpicRun, AnEnginesFileBecomesAPictureOfItsRowsAndComesBackWhole) {
   TempDir dir;
-  WriteFileBytes(dir.File("PALETTE.DAT"), PaletteDat(32));
-  std::string extension = "MoreBlendTab\x01\x05";
-  extension += std::string(65536, '\x21') + "\x03";
-  WriteFileBytes(dir.File("EXTENDED.DAT"), PaletteDat(1, extension));
-  WriteFileBytes(dir.File("OLD.DAT"), PaletteDat(0));
+  const PaletteFileParts files[] = {PaletteFile(32), PaletteFile(1, 1, 3), OldPaletteFile()};
+  WriteFileBytes(dir.File("PALETTE.DAT"), files[0].Whole());
+  WriteFileBytes(dir.File("EXTENDED.DAT"), files[1].Whole());
+  WriteFileBytes(dir.File("OLD.DAT"), files[2].Whole());
   SavePillowPcx(dir.path, "lights.pcx");
   struct Case {
     const char* file;
@@ -218,13 +206,13 @@ TEST(LumpicRun, AnEnginesFileBecomesAPictureOfItsRowsAndComesBackWhole) {
   const std::string pcxLine =
       "lumpic: lights.pcx: a PCX picture: its 320 rows are shown; its header";
   const Case cases[] = {
-      {"PALETTE.DAT", 288, PaletteDat(32).substr(770, 288 * 256),
+      {"PALETTE.DAT", 288, files[0].shades + files[0].tail,
        "lumpic: PALETTE.DAT: a palette file: its 32 shades and its translucency table are rows 0 "
        "to 287; its other 770 bytes are kept in the picture\n"},
-      {"EXTENDED.DAT", 257, PaletteDat(1).substr(770, 257 * 256),
+      {"EXTENDED.DAT", 257, files[1].shades + files[1].tail.substr(0, 65536),
        "lumpic: EXTENDED.DAT: a palette file: its 1 shade and its translucency table are rows 0 "
        "to 256; its other 66321 bytes are kept in the picture\n"},
-      {"OLD.DAT", 32, PaletteDat(0).substr(768, 32 * 256),
+      {"OLD.DAT", 32, files[2].shades,
        "lumpic: OLD.DAT: an old palette file: its 32 shades are rows 0 to 31; its other 33408 "
        "bytes are kept in the picture\n"},
       {"lights.pcx", 320,
@@ -260,7 +248,7 @@ TEST(LumpicRun, APictureWithoutItsChunksComesBackOntoTheEnginesFile) {
   std::string palette = ReadFileBytes(kSamplePalette);
   palette.replace(384, 384, palette, 0, 384);
   WriteFileBytes(dir.File("repeats.pal"), palette);
-  const std::string dat = PaletteDat(32);
+  const std::string dat = PaletteFile(32).Whole();
   WriteFileBytes(dir.File("PALETTE.DAT"), dat);
   SavePillowPcx(dir.path, "lights.pcx");
   const std::string pcx = ReadFileBytes(dir.File("lights.pcx"));

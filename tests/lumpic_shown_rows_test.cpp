@@ -11,6 +11,7 @@
 #include "formats/png_read.h"
 #include "lumpic/shown_rows.h"
 #include "tests/harness.h"
+#include "tests/palette_file_parts.h"
 
 namespace lumpic {
 namespace {
@@ -22,31 +23,7 @@ Bytes operator+(Bytes a, const Bytes& b) {
   return a;
 }
 
-// Bytes of a pattern no two rows share: byte i is i * 7 + i / 256 + seed.
-Bytes Pattern(size_t length, int seed) {
-  Bytes bytes(length);
-  for (size_t i = 0; i < length; i++) bytes[i] = static_cast<uint8_t>(i * 7 + i / 256 + seed);
-  return bytes;
-}
-
-// A palette of 6-bit terms, then the count (none for the old form) and the
-// rows given.
-Bytes PaletteFile(int shades, const Bytes& rest) {
-  Bytes file(kPaletteBytes);
-  for (int i = 0; i < kPaletteBytes; i++) file[i] = static_cast<uint8_t>(i * 5 % 64);
-  if (shades > 0)
-    file = file + Bytes{static_cast<uint8_t>(shades), static_cast<uint8_t>(shades >> 8)};
-  return file + rest;
-}
-
-Bytes Extension(int tables, int logarithm) {
-  Bytes bytes(kMoreBlendTab, kMoreBlendTab + kMoreBlendTabName);
-  bytes.push_back(static_cast<uint8_t>(tables));
-  for (int t = 0; t < tables; t++)
-    bytes = bytes + Bytes{static_cast<uint8_t>(t)} + Pattern(65536, t);
-  if (logarithm > 0) bytes.push_back(static_cast<uint8_t>(logarithm));
-  return bytes;
-}
+Bytes Of(const std::string& bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
 Palette Greys() {
   Palette palette;
@@ -91,14 +68,11 @@ struct Split {
 
 std::vector<Split> EachKind() {
   return {
-      {"a palette file of 32 shades", PaletteFile(32, Pattern(288 * 256, 1)), kShadesAt, 288},
-      {"one of 1 shade", PaletteFile(1, Pattern(257 * 256, 2)), kShadesAt, 257},
-      {"one of 256 shades and an extension",
-       PaletteFile(256, Pattern(512 * 256, 3) + Extension(2, 0)), kShadesAt, 512},
-      {"one with an extension and its last byte",
-       PaletteFile(2, Pattern(258 * 256, 4) + Extension(1, 7)), kShadesAt, 258},
-      {"the old form", PaletteFile(0, Pattern(kOldShadeCount * 256 + kHalfTableBytes, 5)),
-       kPaletteBytes, 32},
+      {"a palette file of 32 shades", Of(PaletteFile(32).Whole()), kShadesAt, 288},
+      {"one of 1 shade", Of(PaletteFile(1).Whole()), kShadesAt, 257},
+      {"one of 256 shades and an extension", Of(PaletteFile(256, 2).Whole()), kShadesAt, 512},
+      {"one with an extension and its last byte", Of(PaletteFile(2, 1, 7).Whole()), kShadesAt, 258},
+      {"the old form", Of(OldPaletteFile().Whole()), kPaletteBytes, 32},
       {"a PCX of 256 x 320", Pcx(RunRows(320)), 0, 320},
       {"a PCX another writer packed", PcxOfRunsOfOne(RunRows(40)), 0, 40},
   };
@@ -161,13 +135,13 @@ Bytes HeaderWith(size_t at, int value) {
 
 TEST(LumpicShownRows, KeptPiecesThatCannotMakeTheFileAreRefused) {
   const Bytes pcxPalette = Bytes{0x0C} + Bytes(kPaletteBytes, 1);
-  const Bytes before = Bytes{kPaletteFileLayout} + PaletteFile(4, {});
+  const Bytes before = Bytes{kPaletteFileLayout} + Of(PaletteFile(4).head);
   Bytes overTerms = before;
   overTerms[1 + 10] = 64;
   Bytes noCount = before;
   noCount[1 + kShadeCountAt] = 0;
-  Bytes cutExtension = Extension(1, 0);
-  cutExtension.pop_back();
+  const std::string extended = PaletteFile(4, 1).tail;
+  const Bytes cutExtension = Of(extended.substr(65536, extended.size() - 65536 - 1));
   Bytes overrun = Bytes{kPcxLayout} + HeaderWith(10, 3);  // 17 runs of 63 for 4 lines of 256
   for (int i = 0; i < 17; i++) overrun = overrun + Bytes{0xFF, 1};
   struct Case {
