@@ -15,7 +15,7 @@ namespace lumpic {
 // The file image of the picture (an LBM or an indexed PNG, told by its
 // content) redrawn through the table, with the palette's colours as its
 // own: a PNG as an indexed 8-bit PNG, its tRNS moved with the entries
-// (MovedAlphas) and its kit's chunk kept; an LBM as a PBM or an ILBM as it
+// (MovedAlphas) and the kit's chunks kept; an LBM as a PBM or an ILBM as it
 // was, its BMHD kept but its transparent colour t made table[t]. Anything
 // else (a truecolour PNG, a palette, an ILBM with a mask plane, an LBM of a
 // compression not read) ends the program through FatalError naming it. A

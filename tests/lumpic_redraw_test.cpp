@@ -96,8 +96,9 @@ TEST(LumpicRedraw, APngComesOutIndexedInTheNewPaletteWithItsAlphasMoved) {
   Bytes png;
   std::string reason;
   const Bytes trailing = {42};
+  const Bytes layout = {1, 43};
   ASSERT_TRUE(EncodeIndexedPng(kPixels.data(), 4, 3, old.colors.data(), &png, &reason, trailing,
-                               Bytes{0, 255, 255, 100}));
+                               Bytes{0, 255, 255, 100}, layout));
   const std::array<uint8_t, 256> table = TableSending(kMoves);
   Bytes file;
   Outcome outcome =
@@ -115,6 +116,7 @@ TEST(LumpicRedraw, APngComesOutIndexedInTheNewPaletteWithItsAlphasMoved) {
   alphas[200] = 0;
   EXPECT_EQ(picture.alphas, alphas);
   EXPECT_EQ(picture.trailing, trailing);
+  EXPECT_EQ(picture.layout, layout);
 }
 
 TEST(LumpicRedraw, AnLbmComesOutOfItsKindWithItsTransparentColourMoved) {
