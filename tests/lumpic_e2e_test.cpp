@@ -374,7 +374,13 @@ TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
          "for x, y in ((300 % 256, 3), (7, 4), (255, 4)): p.putpixel((x, y), (1, 2, 254))\n"
          "p.save('off.png')\n"
          "Image.new('P', (255, 2)).save('narrow.png')\n"
-         "Image.new('P', (320, 2)).save('wide.pcx')\n",
+         "Image.new('P', (320, 2)).save('wide.pcx')\n"
+         "from PIL import PngImagePlugin\n"
+         "kept = PngImagePlugin.PngInfo()\n"  // a PCX header of 256 x 320 kept
+         "kept.add(b'lmPl', bytes([2, 10, 5, 1, 8, 0, 0, 0, 0, 255, 0, 63, 1]) + bytes(53) +"
+         " bytes([1, 0, 1]) + bytes(60))\n"
+         "kept.add(b'lmPt', bytes([12]) + bytes(768))\n"
+         "Image.new('P', (256, 2)).save('kept.png', pnginfo=kept)\n",
          {"rgb.png"});
   WriteFileBytes(dir.File("short.lmp"), std::string(255, '\x05'));
   WriteFileBytes(dir.File("empty.lmp"), "");
@@ -390,6 +396,8 @@ TEST(LumpicRun, RefusalsLeaveTheOutputAsItWas) {
            "; 3 pixels are off the palette\n"},
       {{kSamplePalette, "narrow.png", "out"},
        "narrow.png is 255 pixels wide: a picture of tables is 256 wide\n"},
+      {{kSamplePalette, "kept.png", "out"},
+       "kept.png is 2 rows high: the PCX header kept in it says 320\n"},
       {{kSamplePalette, "wide.pcx", "out"},
        "wide.pcx is 320 pixels wide: a PCX of tables is 256 wide\n"},
       {{kSamplePalette, "short.lmp", "out"},
