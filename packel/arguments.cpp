@@ -163,6 +163,10 @@ void ReadFlag(const char* argument, PackelSettings* settings) {
                      extra.index);
         }
       }
+      if (settings->extras.size() == kMostExtraTables) {
+        FatalError("Too many tables: the extension holds at most %zu, its count one byte",
+                   kMostExtraTables);
+      }
       settings->extras.push_back(extra);
       return;
     }

@@ -25,6 +25,8 @@ struct ExtraTable {
   int amount;  // the ratio, 0 to 256, or the opacity, 0 to 100 percent
 };
 
+// The extension's tables, counted in a byte.
+constexpr size_t kMostExtraTables = 255;
 constexpr int kDefaultShades = 32;
 constexpr int kDefaultRatio = 170;
 constexpr int kMostRatio = 256;

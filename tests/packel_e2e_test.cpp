@@ -179,7 +179,7 @@ TEST(PackelRun, RefusalsLeaveTheOutputAsItWas) {
     std::vector<std::string> arguments;
     std::string output;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {{"fish", sample}, "Unknown kind fish: packel makes a palette, lookup, colormap or pcx\n"},
       {{"palette", "-S8", sample}, "-S8 comes after the kind palette: the flags come before it\n"},
       {{"palette", sample, "more"}, "packel palette takes one palette: more is one name too many\n"},
@@ -252,6 +252,11 @@ TEST(PackelRun, RefusalsLeaveTheOutputAsItWas) {
       {{"-Wout", "lookup", sample, "out"}, "Output out is the remaps out itself\n"},
       {{"-Wout", "-PLout", "lookup", sample}, "Output out is the logo out itself\n"},
   };
+  std::vector<std::string> everyIndex;
+  for (int n = 0; n < 256; n++) everyIndex.push_back("-X" + std::to_string(n) + "=0");
+  everyIndex.insert(everyIndex.end(), {"palette", sample});
+  cases.push_back({everyIndex, "Too many tables: the extension holds at most 255, its count one "
+                               "byte\n"});
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
     // The output of every case is out, unless it names its own.
