@@ -63,8 +63,8 @@ bool SameWord(const char* word, const char* lower) {
 
 std::string TakeName(const char* argument, size_t letters) {
   if (argument[letters + 1] == '\0') {
-    FatalError("%s needs a file name after its letter%s: %sname", argument,
-               letters == 1 ? "" : "s", argument);
+    FatalError("%s needs a file name after its letter%s: %sname", argument, letters == 1 ? "" : "s",
+               argument);
   }
   return argument + letters + 1;
 }
@@ -85,7 +85,7 @@ ExtraTable ReadExtraTable(const char* argument) {
   ExtraTable extra{};
   bool read = ReadNumber(&text, 255, &extra.index) && *text++ == '=';
   if (read) {
-    extra.rule = *text == '+' ? ExtraRule::kAdditive
+    extra.rule = *text == '+'   ? ExtraRule::kAdditive
                  : *text == '-' ? ExtraRule::kSubtractive
                                 : ExtraRule::kRatio;
     if (extra.rule != ExtraRule::kRatio) text++;
@@ -93,8 +93,10 @@ ExtraTable ReadExtraTable(const char* argument) {
            *text == '\0';
   }
   if (!read) {
-    FatalError("Bad table %s: -Xn=ratio, -Xn=+percent or -Xn=-percent, n from 0 to 255, "
-               "the ratio 0 to 256, the percent 0 to 100", argument);
+    FatalError(
+        "Bad table %s: -Xn=ratio, -Xn=+percent or -Xn=-percent, n from 0 to 255, "
+        "the ratio 0 to 256, the percent 0 to 100",
+        argument);
   }
   return extra;
 }
@@ -124,8 +126,10 @@ std::vector<int> ReadPaletteNumbers(const char* argument) {
     if (*text == '\0') return numbers;
     if (*text++ != ',') break;
   }
-  FatalError("Bad palette numbers %s: numbers and ranges from 0 to 251, comma-separated "
-             "(-N1-5,9)", argument);
+  FatalError(
+      "Bad palette numbers %s: numbers and ranges from 0 to 251, comma-separated "
+      "(-N1-5,9)",
+      argument);
 }
 
 // The kinds a flag belongs to, one bit each by Kind.
@@ -233,7 +237,8 @@ bool ParseArguments(int argc, char** argv, PackelSettings* settings) {
   const char* word = argv[next++];
   int kind = 0;
   while (kind < 4 && !SameWord(word, kKindWords[kind])) kind++;
-  if (kind == 4) FatalError("Unknown kind %s: packel makes a palette, lookup, colormap or pcx", word);
+  if (kind == 4)
+    FatalError("Unknown kind %s: packel makes a palette, lookup, colormap or pcx", word);
   settings->kind = static_cast<Kind>(kind);
   settings->outputFile = kDefaultOutputs[kind];
   if (IsFlag(argv[next])) {
@@ -261,8 +266,8 @@ bool ParseArguments(int argc, char** argv, PackelSettings* settings) {
   if (settings->numbered && settings->remapsFile.empty()) {
     FatalError("-N numbers the remaps: name a file of them after the palette");
   }
-  const int limit = settings->kind == Kind::kColormap ? std::min(254, 255 - settings->fullbrights)
-                                                      : 255;
+  const int limit =
+      settings->kind == Kind::kColormap ? std::min(254, 255 - settings->fullbrights) : 255;
   if (settings->high < 0) settings->high = limit;
   if (settings->high > limit) {
     FatalError("-H%d would choose a fullbright entry or entry 255: with -B%d at most -H%d",

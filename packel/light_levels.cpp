@@ -8,14 +8,14 @@ void BuildLightLevels(const Palette& palette, const Matcher& matcher,
   const int firstFullbright = 256 - fullbrights;
   for (int r = 0; r < kLightLevels; r++) {
     for (int e = 0; e < 256; e++) {
+      if (r == 0 || e >= firstFullbright) {
+        rows[r * 256 + e] = static_cast<uint8_t>(e);
+        continue;
+      }
       const uint8_t* p = palette.Color(e);
-      rows[r * 256 + e] =
-          r == 0 || e >= firstFullbright
-              ? static_cast<uint8_t>(e)
-              : static_cast<uint8_t>(matcher.Nearest(
-                    {LevelTerm(p[0], fade[0], r), LevelTerm(p[1], fade[1], r),
-                     LevelTerm(p[2], fade[2], r)},
-                    0));
+      const Rgb level = {LevelTerm(p[0], fade[0], r), LevelTerm(p[1], fade[1], r),
+                         LevelTerm(p[2], fade[2], r)};
+      rows[r * 256 + e] = static_cast<uint8_t>(matcher.Nearest(level, 0));
     }
   }
 }

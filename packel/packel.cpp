@@ -97,8 +97,10 @@ std::vector<uint8_t> ReadRemaps(const PackelSettings& settings, std::vector<int>
     *numbers = settings.numbers;
   } else {
     if (count >= kFirstReservedNumber) {
-      FatalError("%s holds %zu remaps: numbered from 1 they would reach 252, which engines "
-                 "reserve; number them with -N", InputName(name), count);
+      FatalError(
+          "%s holds %zu remaps: numbered from 1 they would reach 252, which engines "
+          "reserve; number them with -N",
+          InputName(name), count);
     }
     for (size_t k = 1; k <= count; k++) numbers->push_back(static_cast<int>(k));
   }
@@ -153,9 +155,9 @@ int PackelMain(int argc, char** argv) {
     case Kind::kPcx: {
       const std::array<bool, 256> allowed = AllowedEntries(settings, paletteName, colours.count);
       const BlendSettings blend{colours, allowed, BlendMode::kBlend, settings.perceived};
-      const std::vector<uint8_t> pixels = LightAndBlendPixels(
-          colours, LevelMatcher(settings, colours, allowed), settings.fade.color, blend,
-          settings.opacity);
+      const std::vector<uint8_t> pixels =
+          LightAndBlendPixels(colours, LevelMatcher(settings, colours, allowed),
+                              settings.fade.color, blend, settings.opacity);
       file = EncodePcx(pixels, kPictureWidth, kPictureHeight, colours);
       holds = Count(kLightLevels, "level") + ", blend " + std::to_string(settings.opacity) + " %";
       break;

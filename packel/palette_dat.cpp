@@ -13,9 +13,9 @@ void BuildShadeRows(const uint8_t* terms, int count, const std::array<int, 3>& f
   for (int s = 0; s < count; s++) {
     for (int e = 0; e < 256; e++) {
       const uint8_t* p = terms + 3 * e;
-      rows[s * 256 + e] = static_cast<uint8_t>(
-          match->Nearest(ShadeTerm(p[0], fade[0], s, count), ShadeTerm(p[1], fade[1], s, count),
-                         ShadeTerm(p[2], fade[2], s, count)));
+      rows[s * 256 + e] = static_cast<uint8_t>(match->Nearest(ShadeTerm(p[0], fade[0], s, count),
+                                                              ShadeTerm(p[1], fade[1], s, count),
+                                                              ShadeTerm(p[2], fade[2], s, count)));
     }
   }
 }
@@ -63,8 +63,8 @@ std::vector<uint8_t> PaletteDatBytes(const PackelSettings& settings, const uint8
       BuildTranslucencyTable(terms, extra.amount, &match, &file[at]);
     } else {
       BlendSettings lights = blend;
-      lights.mode = extra.rule == ExtraRule::kAdditive ? BlendMode::kAdditive
-                                                       : BlendMode::kSubtractive;
+      lights.mode =
+          extra.rule == ExtraRule::kAdditive ? BlendMode::kAdditive : BlendMode::kSubtractive;
       BuildBlendTable(lights, extra.amount, &file[at]);
     }
     at += kTranslucencyBytes;

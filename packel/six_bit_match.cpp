@@ -9,8 +9,7 @@
 
 namespace packel {
 
-SixBitMatch::SixBitMatch(const uint8_t* terms, const std::array<bool, 256>& allowed,
-                         bool perceived)
+SixBitMatch::SixBitMatch(const uint8_t* terms, const std::array<bool, 256>& allowed, bool perceived)
     : memo_(64 * 64 * 64, -1) {
   if (perceived) {
     perceived_.emplace(PaletteOfSixBitTerms({terms, kPaletteBytes}), allowed,

@@ -26,7 +26,9 @@ TEST(PackelRun, EachKindWritesItsFileWithOneLine) {
   TempDir dir;
   WriteFileBytes(dir.File("four.gpl"), "GIMP Palette\n0 0 0\n255 255 255\n200 40 40\n40 40 200\n");
   ASSERT_EQ(RunProgram(RAMPEL_BINARY, {kSamplePalette, "112:127=96:111", "0:15=0:7", "32:47=48:63"},
-                       dir.path).status, 0);
+                       dir.path)
+                .status,
+            0);
   struct Case {
     std::vector<std::string> arguments;
     std::string file;
@@ -34,10 +36,12 @@ TEST(PackelRun, EachKindWritesItsFileWithOneLine) {
     std::string digest;
   };
   const Case cases[] = {
-      {{"palette", kSamplePalette}, "PALETTE.DAT",
+      {{"palette", kSamplePalette},
+       "PALETTE.DAT",
        "Build palette written to PALETTE.DAT (74498 bytes: 32 shades, translucency 170)\n",
        "8bbc56dbfc7ec3b7cfe96d704033b699b94695b8272b31d27f8f93c1e77a6b58"},
-      {{"-S1", "-R85", "-Q", "-E0", "-Wone.dat", "PALETTE", kSamplePalette}, "one.dat",
+      {{"-S1", "-R85", "-Q", "-E0", "-Wone.dat", "PALETTE", kSamplePalette},
+       "one.dat",
        "Build palette written to one.dat (66562 bytes: 1 shade, translucency 85)\n",
        "80cfb7d6befdf4690566a90a3158d706bfa88796ec1563ef399f4fa52dc7fb77"},
       {{"-FR255", "-FG128", "-FB0", "-S64", "-X1=85", "-X7=+50", "-X3=-30", "-A2", "-Wext.dat",
@@ -46,7 +50,8 @@ TEST(PackelRun, EachKindWritesItsFileWithOneLine) {
        "Build palette written to ext.dat (279315 bytes: 64 shades, translucency 170, "
        "3 more tables)\n",
        "a2cedf58afec58a393998eb202da1d6bb9491353997b046038ab7f52e1cfec16"},
-      {{"lookup", kSamplePalette}, "LOOKUP.DAT",
+      {{"lookup", kSamplePalette},
+       "LOOKUP.DAT",
        "Build lookup written to LOOKUP.DAT (3841 bytes: 0 remaps, 5 palettes)\n",
        "d4e5e1b5a3804b0b1428e8d4e54b1e34d9ff912482675c26dd7b74652c8e8725"},
       {{"-N9,1-2", "-PWfour.gpl", "-pe" + kSamplePalette, "-Wremaps.dat", "Lookup", kSamplePalette,
@@ -54,13 +59,16 @@ TEST(PackelRun, EachKindWritesItsFileWithOneLine) {
        "remaps.dat",
        "Build lookup written to remaps.dat (4612 bytes: 3 remaps, 5 palettes)\n",
        "01129acaa21d1075423b5aefc606ca648400c09532804c4af2a340a7a93babab"},
-      {{"colormap", kSamplePalette}, "colormap.lmp",
+      {{"colormap", kSamplePalette},
+       "colormap.lmp",
        "Colormap written to colormap.lmp (16385 bytes: 64 levels, 32 fullbrights)\n",
        "a8753ec08094ad4fffe3aace05b46e57d77e1a8929d6eb6cfe37afda8e4cca79"},
       {{"-B1", "-FR0", "-FG0", "-FB255", "-L1", "-Wblue.lmp", "colormap", kSamplePalette},
-       "blue.lmp", "Colormap written to blue.lmp (16385 bytes: 64 levels, 1 fullbright)\n",
+       "blue.lmp",
+       "Colormap written to blue.lmp (16385 bytes: 64 levels, 1 fullbright)\n",
        "2f03f5666debd52a2e7c03eac5636a76537ac8ab75b85083e31d4bd3f756c604"},
-      {{"pcx", kSamplePalette}, "colormap.pcx",
+      {{"pcx", kSamplePalette},
+       "colormap.pcx",
        "Light and blend picture written to colormap.pcx (65782 bytes: 64 levels, blend 66 %)\n",
        "bd528c86a0dae03cf7d379bd125b91c0ae8a0fd966cec12051091e94da1db232"},
   };
@@ -132,8 +140,10 @@ TEST(PackelRun, TheBlendTablesAreMixels) {
   }
   for (int e = 0; e < 256; e++) EXPECT_EQ(picture.pixels[e], e);
 
-  ASSERT_EQ(RunProgram(PACKEL_BINARY, {"-X4=+50", "-X2=-25", "-S1", "palette", kSamplePalette},
-                       dir.path).status, 0);
+  ASSERT_EQ(
+      RunProgram(PACKEL_BINARY, {"-X4=+50", "-X2=-25", "-S1", "palette", kSamplePalette}, dir.path)
+          .status,
+      0);
   const std::string file = ReadFileBytes(dir.File("PALETTE.DAT"));
   std::string terms = file.substr(0, kPaletteBytes);
   for (char& t : terms) t = static_cast<char>(t << 2);
@@ -158,11 +168,12 @@ TEST(PackelRun, AnOutputOfMinusIsStandardOutput) {
   TempDir dir;
   ASSERT_EQ(RunProgram(PACKEL_BINARY, {"colormap", kSamplePalette}, dir.path).status, 0);
   std::string errors;
-  const ProgramRun run =
-      RunProgram(PACKEL_BINARY, {"-W-", "colormap", kSamplePalette}, dir.path, STDOUT_FILENO, &errors);
+  const ProgramRun run = RunProgram(PACKEL_BINARY, {"-W-", "colormap", kSamplePalette}, dir.path,
+                                    STDOUT_FILENO, &errors);
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.output == ReadFileBytes(dir.File("colormap.lmp")));
-  EXPECT_EQ(errors, "Colormap written to standard output (16385 bytes: 64 levels, 32 fullbrights)\n");
+  EXPECT_EQ(errors,
+            "Colormap written to standard output (16385 bytes: 64 levels, 32 fullbrights)\n");
 }
 
 // Each refusal is one line and status 1, and the output stays as it was.
@@ -182,7 +193,8 @@ TEST(PackelRun, RefusalsLeaveTheOutputAsItWas) {
   std::vector<Case> cases = {
       {{"fish", sample}, "Unknown kind fish: packel makes a palette, lookup, colormap or pcx\n"},
       {{"palette", "-S8", sample}, "-S8 comes after the kind palette: the flags come before it\n"},
-      {{"palette", sample, "more"}, "packel palette takes one palette: more is one name too many\n"},
+      {{"palette", sample, "more"},
+       "packel palette takes one palette: more is one name too many\n"},
       {{"lookup", sample, "two.lmp", "more"},
        "packel lookup takes a palette and the remaps: more is one name too many\n"},
       {{"-S0", "palette", sample}, "Bad shade count -S0: not a number from 1 to 256\n"},
@@ -208,7 +220,8 @@ TEST(PackelRun, RefusalsLeaveTheOutputAsItWas) {
       {{"-FR9", "lookup", sample},
        "packel lookup matches no colours: -FR9 is not one of its flags\n"},
       {{"-N1", "lookup", sample}, "-N numbers the remaps: name a file of them after the palette\n"},
-      {{"-N1-3", "lookup", sample, "two.lmp"}, "-N gives 3 palette numbers, and two.lmp holds 2 remaps\n"},
+      {{"-N1-3", "lookup", sample, "two.lmp"},
+       "-N gives 3 palette numbers, and two.lmp holds 2 remaps\n"},
       {{"-N1,1", "lookup", sample, "two.lmp"}, "Palette number 1 is given twice in -N1,1\n"},
       {{"-N250-253", "lookup", sample, "two.lmp"},
        "Palette number 252 in -N250-253 is one engines reserve (252 to 255)\n"},
@@ -255,8 +268,9 @@ TEST(PackelRun, RefusalsLeaveTheOutputAsItWas) {
   std::vector<std::string> everyIndex;
   for (int n = 0; n < 256; n++) everyIndex.push_back("-X" + std::to_string(n) + "=0");
   everyIndex.insert(everyIndex.end(), {"palette", sample});
-  cases.push_back({everyIndex, "Too many tables: the extension holds at most 255, its count one "
-                               "byte\n"});
+  cases.push_back({everyIndex,
+                   "Too many tables: the extension holds at most 255, its count one "
+                   "byte\n"});
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
     // The output of every case is out, unless it names its own.

@@ -61,7 +61,10 @@ TEST(SixBitMatch, WorkedCases) {
       {"the nearest past a nearer green", {{1, {0, 10, 20}}, {2, {0, 14, 0}}}, {0, 10, 0}, 2},
       // 59 x 24^2 + 11 x 59^2 = 59 x 35^2: a tie that the green difference
       // alone reaches, above the target's green and below it.
-      {"a tie at the green search's end, above", {{9, {0, 44, 61}}, {4, {0, 55, 2}}}, {0, 20, 2}, 4},
+      {"a tie at the green search's end, above",
+       {{9, {0, 44, 61}}, {4, {0, 55, 2}}},
+       {0, 20, 2},
+       4},
       {"a tie at the green search's end, below", {{9, {0, 19, 61}}, {4, {0, 8, 2}}}, {0, 43, 2}, 4},
       {"the one entry left", {{200, {63, 63, 63}}}, {0, 0, 0}, 200},
   };
@@ -132,8 +135,7 @@ TEST(PaletteDat, TranslucencyRoundsTowardMinusInfinity) {
       {170, 0, 10, 7},   // 6.64 + 0.5
       {170, 63, 0, 21},  // 63 - 41.33
       {128, 1, 0, 1},    // 1 - 0.5 + 0.5
-      {0, 20, 40, 20},
-      {256, 20, 40, 40},
+      {0, 20, 40, 20},  {256, 20, 40, 40},
   };
   const Terms terms = GreyRamp();
   for (const Case& c : cases) {
@@ -242,10 +244,10 @@ TEST(Colormap, LevelsOnAGreyRamp) {
     int row, entry, fade, expected;
   };
   const Case cases[] = {
-      {63, 255, 0, 4},     // 255 / 64, rounded
-      {32, 200, 0, 100},   // 100.5, its half dropped
-      {63, 0, 255, 251},   // 255 - 3.48, rounded down
-      {1, 254, 0, 250},    // 254 * 63 / 64 = 250.03
+      {63, 255, 0, 4},    // 255 / 64, rounded
+      {32, 200, 0, 100},  // 100.5, its half dropped
+      {63, 0, 255, 251},  // 255 - 3.48, rounded down
+      {1, 254, 0, 250},   // 254 * 63 / 64 = 250.03
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> file = ColormapBytes(greys, matcher, {c.fade, c.fade, c.fade}, 0);

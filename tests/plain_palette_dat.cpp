@@ -25,7 +25,8 @@ void PlainTranslucencyTable(const uint8_t* terms, const std::array<bool, 256>& a
         const int part = (c - r) * ratio + 128;
         t[k] = r + (part >= 0 ? part / 256 : -((-part + 255) / 256));
       }
-      table[row * 256 + col] = static_cast<uint8_t>(PlainSixBitNearest(terms, allowed, t[0], t[1], t[2]));
+      table[row * 256 + col] =
+          static_cast<uint8_t>(PlainSixBitNearest(terms, allowed, t[0], t[1], t[2]));
     }
   }
 }
