@@ -4,6 +4,7 @@
 // data that ends before it, is a damaged file.
 #include "formats/pcx.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/fatal_error.h"
@@ -109,7 +110,9 @@ static void EncodeLine(const uint8_t* line, int length, std::vector<uint8_t>* ou
 
 std::vector<uint8_t> EncodePcx(std::span<const uint8_t> pixels, int width, int height,
                                const Palette& palette) {
-  const int lineBytes = (width + 1) & ~1;
+  // Even byte counts a line, but for the widest line a header can count,
+  // 65,535 bytes, which has no even count there.
+  const int lineBytes = std::min((width + 1) & ~1, 65535);
   std::vector<uint8_t> out(kPcxHeaderBytes, 0);
   out[0] = kManufacturer;
   out[1] = 5;

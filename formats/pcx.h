@@ -34,7 +34,8 @@ PcxPicture DecodePcx(const char* fileName, std::span<const uint8_t> image);
 
 // The picture as a version-5 PCX file: the header (0x0A, 5, 1, 8; xmin 0,
 // ymin 0, xmax width - 1, ymax height - 1, 72 by 72 dots an inch, a zero
-// EGA palette, one plane, width rounded up to even bytes a line, palette
+// EGA palette, one plane, width rounded up to even bytes a line (65,535,
+// the most a header counts, left odd), palette
 // type 2), run-length rows (a byte of 0xC0 or more, or a run of up to 63,
 // as 0xC0 | count then the byte; no run crosses a row), then 0x0C and the
 // palette.

@@ -1,19 +1,27 @@
 // Reading "a picture or a palette", the kind told by the content: "FORM" is
 // an LBM, the PNG signature a PNG, then the text palettes, an ACT file with
-// its colour count, then a raw palette; anything else is refused as the LBM
-// reader refuses it, with a line that names the file and the kinds read.
+// its colour count, Build's palette file, a PCX picture, then a raw
+// palette; a lookup file is refused unless one of its palettes is named,
+// and anything else is refused as the LBM reader refuses it, with a line
+// that names the file and the kinds read.
 #include "formats/picture_read.h"
+
+#include <errno.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "base/fatal_error.h"
 #include "files/file_io.h"
+#include "formats/engine_files.h"
 #include "formats/lbm_read.h"
 #include "base/palette.h"
+#include "formats/pcx.h"
 #include "formats/png_read.h"
 #include "formats/text_palette.h"
 
@@ -30,8 +38,19 @@ static bool IsAct(std::span<const uint8_t> image) {
   return image.size() == kActBytes && ActColorCount(image) >= 1 && ActColorCount(image) <= 256;
 }
 
+// A PCX picture, told by its first bytes; but a whole number of 768-byte
+// palettes that starts as one and has no PCX palette at its end is a raw
+// palette whose first colour looks like a PCX header.
+static bool IsPcxPicture(std::span<const uint8_t> image) {
+  if (!IsPcx(image)) return false;
+  if (image.size() % kPaletteBytes != 0) return true;
+  return image.size() >= kPcxHeaderBytes + kPcxPaletteBytes &&
+         image[image.size() - kPcxPaletteBytes] == 0x0C;
+}
+
 bool IsPictureOrPaletteOfAKind(std::span<const uint8_t> image) {
-  return IsLbm(image) || IsPng(image) || IsTextPalette(image) || IsAct(image);
+  return IsLbm(image) || IsPng(image) || IsTextPalette(image) || IsAct(image) ||
+         ReadPaletteDatLayout(image) || IsPcxPicture(image) || IsLookupDat(image);
 }
 
 // The colour type of a PNG whose first chunk is its IHDR, read before
@@ -64,6 +83,19 @@ static PictureOrPalette FromPng(const char* fileName, std::span<const uint8_t> i
   return picture;
 }
 
+static PictureOrPalette FromPcx(const char* fileName, std::span<const uint8_t> image) {
+  PcxPicture pcx = DecodePcx(fileName, image);
+  PictureOrPalette picture;
+  picture.palette = pcx.palette;
+  picture.pixels = std::move(pcx.pixels);
+  picture.width = pcx.width;
+  picture.height = pcx.height;
+  return picture;
+}
+
+// The words that name a lookup file's palettes, as in "LOOKUP.DAT:water".
+static constexpr char kLookupWords[] = "water, slime, title, logo, ending or 1 to 5";
+
 static PictureOrPalette DecodeByKind(const char* fileName, std::span<const uint8_t> image) {
   if (IsLbm(image)) return FromLbm(fileName, image);
   if (IsPng(image)) return FromPng(fileName, image);
@@ -77,10 +109,20 @@ static PictureOrPalette DecodeByKind(const char* fileName, std::span<const uint8
     std::memcpy(palette.palette.colors.data(), image.data(), 3 * palette.palette.count);
     return palette;
   }
+  if (ReadPaletteDatLayout(image)) {
+    palette.palette = PaletteOfSixBitTerms(image.first(kPaletteBytes));
+    return palette;
+  }
+  if (IsPcxPicture(image)) return FromPcx(fileName, image);
+  if (IsLookupDat(image)) {
+    FatalError("%s is a lookup file: name one of its palettes, as %s:<palette> (%s)", fileName,
+               fileName, kLookupWords);
+  }
   if (image.empty() || image.size() % kPaletteBytes != 0) {
     ReportFileFailure(fileName,
-                      "not a picture or palette the kit reads (LBM, indexed PNG, GIMP, JASC, "
-                      "Paint.NET, hex list, ACT or raw palette)");
+                      "not a picture or palette the kit reads (LBM, indexed PNG, PCX, GIMP, "
+                      "JASC, Paint.NET, hex list, ACT, PALETTE.DAT, LOOKUP.DAT:palette or raw "
+                      "palette)");
     return FromLbm(fileName, image);  // refused there, as a file without "FORM"
   }
   std::memcpy(palette.palette.colors.data(), image.data(), kPaletteBytes);
@@ -95,7 +137,47 @@ PictureOrPalette DecodePictureOrPalette(const char* fileName, std::span<const ui
   return input;
 }
 
+// The lookup file a name "<file>:<palette>" requests a palette of: the part
+// before the last ':', when no file has the whole name and that part is a
+// regular file; empty for any other name.
+static std::string RequestedLookupFile(const char* fileName, struct stat* status) {
+  const char* colon = std::strrchr(fileName, ':');
+  if (!colon || colon == fileName || stat(fileName, status) == 0 || errno != ENOENT) return {};
+  std::string lookupName(fileName, colon);
+  if (stat(lookupName.c_str(), status) != 0 || !S_ISREG(status->st_mode)) return {};
+  return lookupName;
+}
+
+std::optional<Palette> ReadLookupRequest(const char* fileName) {
+  struct stat status;
+  const std::string lookupName = RequestedLookupFile(fileName, &status);
+  if (lookupName.empty()) return {};
+  std::vector<uint8_t> image;
+  if (status.st_size > 0) image = LoadWholeFile(lookupName.c_str());
+  if (!IsLookupDat(image)) {
+    FatalError("%s: %s is no lookup file (LOOKUP.DAT), and no file has the whole name", fileName,
+               lookupName.c_str());
+  }
+  const char* word = fileName + lookupName.size() + 1;
+  const int which = LookupPaletteNumber(word);
+  if (which < 0) {
+    FatalError("%s: no palette \"%s\" in a lookup file (%s)", fileName, word, kLookupWords);
+  }
+  return LookupPalette(image, which);
+}
+
+bool InputIsFile(const char* inputName, const char* fileName) {
+  struct stat status;
+  const std::string lookupName = RequestedLookupFile(inputName, &status);
+  return SameFile(lookupName.empty() ? inputName : lookupName.c_str(), fileName);
+}
+
 PictureOrPalette ReadPictureOrPalette(const char* fileName, EmptyInput empty) {
+  if (std::optional<Palette> lookup = ReadLookupRequest(fileName)) {
+    PictureOrPalette palette;
+    palette.palette = *lookup;
+    return palette;
+  }
   return DecodePictureOrPalette(InputName(fileName), LoadInputFile(fileName, empty));
 }
 

@@ -1,11 +1,14 @@
 // "A picture or a palette": the input of chromo, lumbrel and lumpic, and of
-// tintor's palette, recognised by its content, never by its name: an LBM
-// or indexed PNG picture, a GIMP, JASC, Paint.NET or hex text palette, an
-// Adobe colour table (ACT), or a raw palette (a whole number of 768-byte
+// tintor's palette, recognised by its content, never by its name: an LBM,
+// indexed PNG or 256-colour PCX picture, a GIMP, JASC, Paint.NET or hex text
+// palette, an Adobe colour table (ACT), Build's palette file (PALETTE.DAT,
+// either form), a palette of Build's lookup file (LOOKUP.DAT) named as
+// "<file>:<palette>", or a raw palette (a whole number of 768-byte
 // palettes, of which the first is used).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,17 +22,29 @@ struct PictureOrPalette {
   int height = 0;
 };
 
-// Reads the file, or standard input for "-"; anything it cannot read ends
-// the program through FatalError, an empty file as the EmptyInput says, a
-// palette of no colours with "<name> holds no colours".
+// Reads the file, or standard input for "-", or the lookup file's palette
+// that ReadLookupRequest reads; anything it cannot read ends the program
+// through FatalError, an empty file as the EmptyInput says, a palette of no
+// colours with "<name> holds no colours".
 PictureOrPalette ReadPictureOrPalette(const char* fileName, EmptyInput empty);
+
+// A name "<file>:<palette>" where no file has the whole name and the part
+// before the last ':' is a regular file: the palette (water, slime, title,
+// logo or ending, any case, or 1 to 5) of that lookup file. A file there
+// that is no lookup file, or a word that names no palette, ends the
+// program through FatalError; any other name gives nothing.
+std::optional<Palette> ReadLookupRequest(const char* fileName);
+// Whether the input name reads the file (SameFile): a lookup request reads
+// its lookup file.
+bool InputIsFile(const char* inputName, const char* fileName);
 
 // The same on a file image in memory; the name is only used in messages.
 PictureOrPalette DecodePictureOrPalette(const char* fileName, std::span<const uint8_t> image);
 
 // Whether the file image is one of the kinds above other than a raw palette:
-// an LBM, a PNG, a text palette (one with faulty lines too) or an ACT file
-// with its colour count.
+// an LBM, a PNG, a PCX, a text palette (one with faulty lines too), an ACT
+// file with its colour count, a palette file, or a lookup file (which the
+// reader refuses, for want of a palette's name).
 bool IsPictureOrPaletteOfAKind(std::span<const uint8_t> image);
 
 // For a tool that matches colours: one line on standard error when the

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the readers' fuzz targets with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, and fuzzes them for a while (default 60 s, or
-# the first argument in seconds, shared between the two) from scratch
-# copies of their seeds: the LBM reader from tests/fuzz/corpus, the
-# picture-and-palette reader from the PNG fixtures and tests/fuzz/palette_corpus.
+# the first argument in seconds, shared among the three) from scratch
+# copies of their seeds: the LBM reader from tests/fuzz/corpus, the PCX
+# reader from tests/fuzz/pcx_corpus, the picture-and-palette reader from
+# the PNG fixtures, tests/fuzz/palette_corpus and the PCX seeds.
 # Fails when libFuzzer reports a crash, leak, timeout or memory blow-up.
 set -euo pipefail
 
@@ -15,16 +16,16 @@ cmake -S . -B build/fuzz -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DKIT_FUZZ=ON -DKIT_SANITIZE=ON -DKIT_WERROR=ON
-cmake --build build/fuzz --target lbm_read_fuzz picture_read_fuzz
+cmake --build build/fuzz --target lbm_read_fuzz picture_read_fuzz pcx_read_fuzz
 
 # New inputs and crash files go to a scratch dir, never into the seeds.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-# fuzz TARGET SECONDS SEED_DIR...
+# fuzz TARGET SECONDS MAX_LEN SEED_DIR...
 fuzz() {
-  local target=$1 time=$2
-  shift 2
+  local target=$1 time=$2 length=$3
+  shift 3
   mkdir "$scratch/$target" "$scratch/$target/corpus" "$scratch/$target/artifacts"
   for seeds in "$@"; do cp "$seeds"/* "$scratch/$target/corpus/"; done
   # LBM pictures of up to 65535x65535 bytes are legal and calloc'd (4 GiB,
@@ -37,7 +38,7 @@ fuzz() {
   "$root/build/fuzz/tests/$target" \
     -max_total_time="$time" \
     -malloc_limit_mb=4200 -rss_limit_mb=2048 -timeout=10 \
-    -entropic_scale_per_exec_time=1 -max_len=4096 -print_final_stats=1 \
+    -entropic_scale_per_exec_time=1 -max_len="$length" -print_final_stats=1 \
     -artifact_prefix="$scratch/$target/artifacts/" \
     "$scratch/$target/corpus" || status=$?
   if [ "$status" -ne 0 ] || [ -n "$(ls -A "$scratch/$target/artifacts")" ]; then
@@ -48,10 +49,14 @@ fuzz() {
   fi
 }
 
-half=$(( (seconds + 1) / 2 ))
+# A third of the time each, at least a second. The picture reader's inputs
+# reach 70,000 bytes, for Build's palette files of one shade (66,562 bytes,
+# or 66,576 with a short extension) to be among them.
+third=$(( seconds / 3 > 0 ? seconds / 3 : 1 ))
 failed=0
-fuzz lbm_read_fuzz "$half" tests/fuzz/corpus || failed=1
-fuzz picture_read_fuzz "$(( seconds - half > 0 ? seconds - half : 1 ))" \
-  tests/fixtures/png tests/fuzz/palette_corpus || failed=1
+fuzz lbm_read_fuzz "$third" 4096 tests/fuzz/corpus || failed=1
+fuzz pcx_read_fuzz "$third" 4096 tests/fuzz/pcx_corpus || failed=1
+fuzz picture_read_fuzz "$(( seconds - 2 * third > 0 ? seconds - 2 * third : 1 ))" 70000 \
+  tests/fixtures/png tests/fuzz/palette_corpus tests/fuzz/pcx_corpus || failed=1
 [ "$failed" -eq 0 ] || exit 1
 echo "fuzz.sh: clean after ${seconds} s"

@@ -7,8 +7,8 @@
 # ThreadSanitizer, the suite again built by clang (sanitizers on) with the
 # benchmarks built so they keep building, the web page built and tested in
 # headless Chromium against the native tools, the Debian package made and
-# checked, and a short fuzzing run of the LBM reader and of the
-# picture-and-palette reader. The ctest passes run their tests in parallel,
+# checked, and a short fuzzing run of the LBM reader, the PCX reader and
+# the picture-and-palette reader. The ctest passes run their tests in parallel,
 # as many at once as there are processors; a test that cannot share the
 # machine holds a lock of its own (tests/CMakeLists.txt). A stage that fails
 # ends the run with a line naming it.

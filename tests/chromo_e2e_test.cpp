@@ -109,8 +109,8 @@ TEST(ChromoRun, PictureFailuresWriteNoPaletteFile) {
   const Case cases[] = {
       {"planes.lbm", "Can't munge 24 bit planes!\n\n", ""},
       {"text.lbm", "No FORM ID at start of file!\n\n",
-       "chromo: text.lbm: not a picture or palette the kit reads (LBM, indexed PNG, GIMP, JASC, "
-       "Paint.NET, hex list, ACT or raw palette)\n"},
+       "chromo: text.lbm: not a picture or palette the kit reads (LBM, indexed PNG, PCX, GIMP, "
+       "JASC, Paint.NET, hex list, ACT, PALETTE.DAT, LOOKUP.DAT:palette or raw palette)\n"},
       {"missing.lbm", "Error opening missing.lbm: No such file or directory\n", ""},
       {"empty.lbm", "Malloc failure for 0 bytes\n", "empty.lbm is empty\n"},
       {"no-bmhd.lbm", "Malloc failure for 0 bytes\n",

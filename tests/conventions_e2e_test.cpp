@@ -205,7 +205,8 @@ TEST(Conventions, AnOutputOfMinusIsStandardOutputAlone) {
   EXPECT_EQ(refused.output, "");
   EXPECT_EQ(errors,
             "chromo: standard input: not a picture or palette the kit reads (LBM, indexed PNG, "
-            "GIMP, JASC, Paint.NET, hex list, ACT or raw palette)\n"
+            "PCX, GIMP, JASC, Paint.NET, hex list, ACT, PALETTE.DAT, LOOKUP.DAT:palette or raw "
+            "palette)\n"
             "No FORM ID at start of file!\n\n");
   EXPECT_EQ(ReadFileBytes(dir.File("-")), ReadFileBytes(kSamplePicture));
 }

@@ -83,6 +83,12 @@ TEST(PcxTest, WhatIsWrittenIsRead) {
   EXPECT_EQ(picture.pixels, pixels);
   EXPECT_EQ(picture.palette.colors, Ramp().colors);
   EXPECT_EQ(picture.palette.count, 256);
+
+  // The widest line keeps its odd byte count: an even one does not fit.
+  const Bytes wide(65535, 3);
+  const Bytes wideFile = EncodePcx(wide, 65535, 1, Ramp());
+  EXPECT_EQ(ShortAt(wideFile, 66), 65535);
+  EXPECT_EQ(DecodePcx("w.pcx", wideFile).pixels, wide);
 }
 
 // A header of the size and kind given, the runs, the palette.

@@ -1,7 +1,8 @@
 // The built tools on pictures and palettes other than LBM: chromo and lumbrel
 // write from a PNG or a text palette exactly what they write from the LBM of
-// the same palette, tintor's first screen is the one of the raw palette, and
-// a refused input writes nothing.
+// the same palette, tintor's first screen is the one of the raw palette,
+// every tool reads an engine's palette and lookup files and a PCX as the raw
+// palette they hold, and a refused input writes nothing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/pcx.h"
+#include "tests/engine_fixtures.h"
 #include "tests/harness.h"
 #include "tests/run_program.h"
 
@@ -65,6 +68,9 @@ TEST(PictureInputRun, ARefusedInputWritesNothing) {
       {FIXTURE_DIR "/png/rgb.png",
        FIXTURE_DIR "/png/rgb.png has no palette: save it as an indexed (8-bit) PNG\n"},
       {dir.File("bad.gpl"), dir.File("bad.gpl") + ", line 3: a number out of range (0 to 255)\n"},
+      {dir.File("bad.gpl:water"),
+       dir.File("bad.gpl:water: ") + dir.File("bad.gpl") +
+           " is no lookup file (LOOKUP.DAT), and no file has the whole name\n"},
   };
   for (const Case& c : cases) {
     TempDir out;
@@ -102,7 +108,8 @@ TEST(PictureInputRun, AFileOfNoKindIsNamedBeforeTheMessage) {
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.output, c.name +
                               ": notes.txt: not a picture or palette the kit reads (LBM, indexed "
-                              "PNG, GIMP, JASC, Paint.NET, hex list, ACT or raw palette)\n"
+                              "PNG, PCX, GIMP, JASC, Paint.NET, hex list, ACT, PALETTE.DAT, "
+                              "LOOKUP.DAT:palette or raw palette)\n"
                               "No FORM ID at start of file!\n\n");
   }
   EXPECT_EQ(FileNames(dir.path), (std::vector<std::string>{"map.lmp", "notes.txt"}));
@@ -223,4 +230,88 @@ TEST(PictureInputRun, TintorShowsTheScreenOfTheRawPalette) {
   unsetenv("COLORMAP_KIT_SCRIPT");
 }
 
+// A palette of 6-bit terms in each container an engine loads, and in a PCX
+// picture: every tool writes (or tintor shows) what it makes of the same
+// palette as a raw file.
+TEST(PictureInputRun, EveryToolReadsTheEnginesFilesAsTheirPalette) {
+  TempDir dir;
+  const std::string terms = SixBitTerms(11);
+  const std::string colors = EightBitTerms(terms);
+  const std::string others[kLookupPalettes] = {SixBitTerms(1), SixBitTerms(2), SixBitTerms(3),
+                                               terms, SixBitTerms(5)};
+  Palette palette;
+  std::copy(colors.begin(), colors.end(), palette.colors.begin());
+  const std::vector<uint8_t> pixels = {1, 2, 3, 200, 200, 200};
+  const std::vector<uint8_t> pcx = EncodePcx(pixels, 3, 2, palette);
+  WriteFileBytes(dir.File("raw.pal"), colors);
+  WriteFileBytes(dir.File("PALETTE.DAT"), PaletteDatOf(terms, 32, ExtensionOf(1, 0)));
+  WriteFileBytes(dir.File("OLD.DAT"), OldPaletteDatOf(terms));
+  WriteFileBytes(dir.File("LOOKUP.DAT"), LookupDatOf(2, others));
+  WriteFileBytes(dir.File("light.pcx"), std::string(pcx.begin(), pcx.end()));
+  WriteFileBytes(dir.File("map.lmp"), std::string(4 * 256, '\x03'));
+  WriteFileBytes(dir.File("script"), "dump screen.png\ndown esc\n");
+  setenv("COLORMAP_KIT_SCRIPT", dir.File("script").c_str(), 1);
+  struct Tool {
+    const char* binary;
+    std::vector<std::string> before, after;  // the arguments around the palette's
+    const char* output;
+  };
+  const Tool tools[] = {
+      {CHROMO_BINARY, {}, {"out"}, "out"},
+      {LUMBREL_BINARY, {"-I", "4"}, {}, "colormap.lmp"},
+      {MIXEL_BINARY, {"-O50"}, {"out"}, "out"},
+      {RAMPEL_BINARY, {"-Wout"}, {"0:15=[255,255,0]:[64,32,0]"}, "out"},
+      {TINTOR_BINARY, {}, {"map.lmp", FONT_FILE}, "screen.png"},
+  };
+  for (const Tool& tool : tools) {
+    std::string raw;
+    for (const char* input : {"raw.pal", "PALETTE.DAT", "OLD.DAT", "LOOKUP.DAT:Logo", "light.pcx"}) {
+      std::vector<std::string> arguments = tool.before;
+      arguments.push_back(input);
+      arguments.insert(arguments.end(), tool.after.begin(), tool.after.end());
+      std::remove(dir.File(tool.output).c_str());
+      const ProgramRun run = RunProgram(tool.binary, arguments, dir.path);
+      EXPECT_EQ(run.status, 0) << tool.binary << " " << input << ": " << run.output;
+      const std::string written = ReadFileBytes(dir.File(tool.output));
+      ASSERT_FALSE(written.empty()) << tool.binary << " " << input;
+      if (raw.empty()) raw = written;
+      EXPECT_TRUE(written == raw) << tool.binary << " " << input;
+    }
+  }
+  unsetenv("COLORMAP_KIT_SCRIPT");
+}
+
 }  // namespace
+
+// A lookup file's palette named after a colon is its lookup file: no tool
+// writes its output over it.
+TEST(PictureInputRun, NoOutputReplacesTheLookupFileAPaletteComesFrom) {
+  TempDir dir;
+  const std::string others[kLookupPalettes] = {SixBitTerms(1), SixBitTerms(2), SixBitTerms(3),
+                                               SixBitTerms(4), SixBitTerms(5)};
+  const std::string lookup = LookupDatOf(2, others);
+  WriteFileBytes(dir.File("LOOKUP.DAT"), lookup);
+  WriteFileBytes(dir.File("colormap.lmp"), lookup);
+  struct Case {
+    const char* binary;
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {CHROMO_BINARY, {"LOOKUP.DAT:water", "LOOKUP.DAT"},
+       "Output LOOKUP.DAT is the picture LOOKUP.DAT:water itself\n"},
+      {LUMBREL_BINARY, {"4", "colormap.lmp:1"},
+       "Output colormap.lmp is the picture colormap.lmp:1 itself\n"},
+      {MIXEL_BINARY, {"LOOKUP.DAT:slime", "LOOKUP.DAT"},
+       "Output LOOKUP.DAT is the palette LOOKUP.DAT:slime itself\n"},
+      {RAMPEL_BINARY, {"-WLOOKUP.DAT", "LOOKUP.DAT:title", "0:1=2:3"},
+       "Output LOOKUP.DAT is the palette LOOKUP.DAT:title itself\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram(c.binary, c.arguments, dir.path);
+    EXPECT_EQ(run.status, 1) << c.binary;
+    EXPECT_EQ(run.output, c.message) << c.binary;
+    EXPECT_EQ(ReadFileBytes(dir.File("LOOKUP.DAT")), lookup) << c.binary;
+    EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")), lookup) << c.binary;
+  }
+}

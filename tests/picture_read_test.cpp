@@ -1,6 +1,7 @@
 // Reading a picture or a palette: each kind told by its content, text
 // palettes as editors and palette sites write them (line ends, a byte order
-// mark, names and comments), GIMP's own palettes, and the one-line refusals.
+// mark, names and comments), GIMP's own palettes, Build's palette and
+// lookup files and PCX pictures, and the one-line refusals.
 #include "formats/picture_read.h"
 
 #include <dirent.h>
@@ -13,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/pcx.h"
 #include "formats/text_palette.h"
 #include "lib/vga.h"
+#include "tests/engine_fixtures.h"
 #include "tests/harness.h"
 #include "tests/lbm_fixtures.h"
 
@@ -48,8 +51,8 @@ Bytes ColorsOf(const Palette& palette) {
 // What a file of no kind the reader knows gets on standard error.
 std::string NoKindLine(const std::string& name) {
   return std::string(program_invocation_short_name) + ": " + name +
-         ": not a picture or palette the kit reads (LBM, indexed PNG, GIMP, JASC, Paint.NET, hex "
-         "list, ACT or raw palette)\n";
+         ": not a picture or palette the kit reads (LBM, indexed PNG, PCX, GIMP, JASC, Paint.NET, "
+         "hex list, ACT, PALETTE.DAT, LOOKUP.DAT:palette or raw palette)\n";
 }
 
 // A palette of the colours given, black after them.
@@ -379,6 +382,160 @@ TEST(PictureRead, APaletteAloneIsShownAsSwatches) {
   GiveSwatchesToPalette(&picture);
   EXPECT_EQ(picture.pixels, (Bytes{1, 2, 3}));
   EXPECT_EQ(picture.width, 3);
+}
+
+// Build's palette files in both forms, with any count and an extension:
+// the palette's 6-bit terms shifted to 8-bit ones, every entry a colour.
+TEST(PictureRead, BuildPaletteFilesGiveTheirPalette) {
+  const std::string terms = SixBitTerms(5);
+  const std::pair<const char*, std::string> cases[] = {
+      {"32 shades", PaletteDatOf(terms, 32)},
+      {"1 shade", PaletteDatOf(terms, 1)},
+      {"256 shades", PaletteDatOf(terms, 256)},
+      {"an extension of 2 tables and 3", PaletteDatOf(terms, 32, ExtensionOf(2, 3))},
+      {"an extension of no table", PaletteDatOf(terms, 16, ExtensionOf(0, 0))},
+      {"the older form", OldPaletteDatOf(terms)},
+  };
+  for (const auto& [name, file] : cases) {
+    PictureOrPalette input;
+    Outcome outcome = Decode(TextBytes(file), &input);
+    ASSERT_FALSE(outcome.exited) << name << ": " << outcome.output;
+    EXPECT_EQ(ColorsOf(input.palette), TextBytes(EightBitTerms(terms))) << name;
+    EXPECT_EQ(input.palette.count, 256) << name;
+    EXPECT_TRUE(input.pixels.empty()) << name;
+  }
+}
+
+// A PCX gives its pixels and its trailing palette. A whole number of raw
+// palettes whose first colour reads as a PCX's first bytes stays a raw
+// palette unless a PCX palette's mark stands before its last 768 bytes.
+TEST(PictureRead, PcxPicturesGiveTheirPixelsAndPalette) {
+  Palette palette;
+  for (int i = 0; i < kPaletteBytes; i++) palette.colors[i] = static_cast<uint8_t>(255 - i / 3);
+  const Bytes pixels = {0, 1, 0xC0, 0xFF, 7, 7, 7, 7, 7, 7, 2, 3, 4, 5, 0xC1};
+  PictureOrPalette input;
+  Outcome outcome = Decode(EncodePcx(pixels, 5, 3, palette), &input);
+  ASSERT_FALSE(outcome.exited) << outcome.output;
+  EXPECT_EQ(input.width, 5);
+  EXPECT_EQ(input.height, 3);
+  EXPECT_EQ(input.pixels, pixels);
+  EXPECT_EQ(ColorsOf(input.palette), ColorsOf(palette));
+
+  Bytes lump(2 * kPaletteBytes, 9);
+  lump[0] = 0x0A, lump[1] = 5, lump[2] = 1, lump[3] = 8;
+  for (size_t length : {size_t{kPaletteBytes}, lump.size()}) {
+    outcome = Decode(Bytes(lump.begin(), lump.begin() + length), &input);
+    ASSERT_FALSE(outcome.exited) << length << ": " << outcome.output;
+    EXPECT_EQ(ColorsOf(input.palette), Bytes(lump.begin(), lump.begin() + kPaletteBytes));
+  }
+  lump[kPaletteBytes - 1] = 0x0C;
+  outcome = Decode(lump, &input);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output,
+            "pal: a PCX of 8 bits and 9 planes: only 256-colour ones (8 bits, one plane) are read\n");
+  Bytes cut = EncodePcx(pixels, 5, 3, palette);
+  cut.resize(cut.size() - 1);
+  outcome = Decode(cut, &input);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output, "pal: a PCX without a 256-colour palette at its end\n");
+}
+
+// Containers a byte or a count away from a whole one are no kind; a whole
+// lookup file is refused for want of its palette's name.
+TEST(PictureRead, DamagedEngineFilesAreRefused) {
+  const std::string terms = SixBitTerms(3);
+  std::string overTerm = PaletteDatOf(terms, 32);
+  overTerm[700] = 64;
+  std::string countPastEnd = PaletteDatOf(terms, 32);
+  countPastEnd[kShadeCountAt] = 33;
+  std::string oldOverTerm = OldPaletteDatOf(terms);
+  oldOverTerm[0] = '\xFF';
+  const std::string palettes[kLookupPalettes] = {terms, terms, terms, terms, terms};
+  const std::string lookup = LookupDatOf(2, palettes);
+  std::string lookupOverTerm = lookup;
+  lookupOverTerm.back() = 64;
+  const std::pair<const char*, std::string> cases[] = {
+      {"a palette file a byte short", PaletteDatOf(terms, 32).substr(1)},
+      {"a palette file a byte over", PaletteDatOf(terms, 32, std::string(1, '\0'))},
+      {"a shade count past the end", countPastEnd},
+      {"a shade count of 0", PaletteDatOf(terms, 0)},
+      {"a shade count of 257", PaletteDatOf(terms, 257)},
+      {"a 6-bit term over 63", overTerm},
+      {"an extension cut short", PaletteDatOf(terms, 1, ExtensionOf(1, 2).substr(1))},
+      {"an extension's logarithm of 8", PaletteDatOf(terms, 1, ExtensionOf(1, 8))},
+      {"the older form with a term over 63", oldOverTerm},
+      {"the older form a byte short", OldPaletteDatOf(terms).substr(1)},
+      {"a lookup file a byte short", lookup.substr(1)},
+      {"a lookup file a byte over", lookup + '\0'},
+      {"a lookup file with a term over 63", lookupOverTerm},
+  };
+  for (const auto& [name, file] : cases) {
+    PictureOrPalette input;
+    Outcome outcome = Decode(TextBytes(file), &input, true);
+    EXPECT_EQ(outcome.status, 1) << name;
+    EXPECT_EQ(outcome.output, "No FORM ID at start of file!\n\n") << name;
+    EXPECT_EQ(outcome.errors, NoKindLine("pal")) << name;
+  }
+  PictureOrPalette input;
+  Outcome outcome = Decode(TextBytes(lookup), &input, true);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output,
+            "pal is a lookup file: name one of its palettes, as pal:<palette> (water, slime, "
+            "title, logo, ending or 1 to 5)\n");
+  EXPECT_EQ(outcome.errors, "");
+}
+
+// "<lookup file>:<palette>" reads that palette where no file has the whole
+// name; a file that has it is read as itself.
+TEST(PictureRead, LookupPalettesAreReadOnRequest) {
+  TempDir dir;
+  const std::string palettes[kLookupPalettes] = {SixBitTerms(1), SixBitTerms(2), SixBitTerms(3),
+                                                 SixBitTerms(4), SixBitTerms(5)};
+  WriteFileBytes(dir.File("LOOKUP.DAT"), LookupDatOf(3, palettes));
+  WriteFileBytes(dir.File("LOOKUP.DAT:water"), ReadFileBytes(SAMPLE_DIR "/sample.pal"));
+  WriteFileBytes(dir.File("raw.pal"), ReadFileBytes(SAMPLE_DIR "/sample.pal"));
+  WriteFileBytes(dir.File("empty"), "");
+  auto read = [&](const std::string& name, PictureOrPalette* input) {
+    return RunCatchingExit(
+        [&] { *input = ReadPictureOrPalette(dir.File(name).c_str(), EmptyInput::kNamed); });
+  };
+  const std::pair<const char*, int> requests[] = {
+      {"SLIME", 1}, {"Title", 2}, {"logo", 3}, {"ending", 4}, {"1", 0}, {"5", 4}};
+  for (const auto& [word, which] : requests) {
+    PictureOrPalette input;
+    Outcome outcome = read(std::string("LOOKUP.DAT:") + word, &input);
+    ASSERT_FALSE(outcome.exited) << word << ": " << outcome.output;
+    EXPECT_EQ(ColorsOf(input.palette), TextBytes(EightBitTerms(palettes[which]))) << word;
+    EXPECT_EQ(input.palette.count, 256);
+  }
+  PictureOrPalette input;
+  ASSERT_FALSE(read("LOOKUP.DAT:water", &input).exited);
+  EXPECT_EQ(ColorsOf(input.palette), FileBytes(SAMPLE_DIR "/sample.pal"));
+
+  const std::string d = dir.path + "/";
+  const std::pair<const char*, std::string> refusals[] = {
+      {"none.dat:water", "Error opening " + d + "none.dat:water: No such file or directory"},
+      {"raw.pal:water",
+       d + "raw.pal:water: " + d + "raw.pal is no lookup file (LOOKUP.DAT), and no file has the "
+                                   "whole name"},
+      {"empty:logo",
+       d + "empty:logo: " + d + "empty is no lookup file (LOOKUP.DAT), and no file has the whole "
+                                "name"},
+      {"LOOKUP.DAT:green",
+       d + "LOOKUP.DAT:green: no palette \"green\" in a lookup file (water, slime, title, logo, "
+           "ending or 1 to 5)"},
+      {"LOOKUP.DAT:6",
+       d + "LOOKUP.DAT:6: no palette \"6\" in a lookup file (water, slime, title, logo, ending "
+           "or 1 to 5)"},
+      {"LOOKUP.DAT:",
+       d + "LOOKUP.DAT:: no palette \"\" in a lookup file (water, slime, title, logo, ending or "
+           "1 to 5)"},
+  };
+  for (const auto& [name, message] : refusals) {
+    Outcome outcome = read(name, &input);
+    EXPECT_EQ(outcome.status, 1) << name;
+    EXPECT_EQ(outcome.output, message + "\n");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // tintor as a whole process driven by scripts: painting and undo, arrows at
 // the grid edges, drags, ranges, clears and inversions, recomputation under
 // every ramp setting, saves with the backup, a signal with unsaved edits, a
-// file of rampel's translations opened as its levels. The
+// file of rampel's translations and a Build palette file opened as their
+// levels. The
 // saved colormap is checked byte for byte against edits and plain
 // recomputations made here, and the sounds where they tell a fault apart.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/palette_file_parts.h"
 #include "tests/plain_shades.h"
 #include "tests/plain_tables.h"
 #include "tests/run_program.h"
@@ -596,6 +598,54 @@ TEST_F(TintorRun, TwoRunsEndingAtOnceKeepEachTheirOwnEdits) {
   EXPECT_TRUE(
       SameColormap(ReadFileBytes(dir.File("map.lmp.save.1")), Painted(original, {{5, 3, 77}})));
   for (const std::string& name : FileNames(dir.path)) EXPECT_NE(name[0], '.') << name;
+}
+
+// A Build palette file edited in its shade rows, in each of its forms, and
+// a 64-level colormap with its count byte: S writes a paint into the rows,
+// keeping the file as it was beside it, and SIGTERM (as the run opens a
+// screen dump) writes the next paint into the ".save" file. Every other
+// byte of each file is the original's.
+TEST_F(TintorRun, APaletteFileKeepsEveryByteButItsShadeRowsThroughEverySave) {
+  if (!StraceWorks()) GTEST_SKIP() << kStrace << " cannot trace here; it sends the signal";
+  struct Case {
+    const char* what;
+    PaletteFileParts file;
+  };
+  const Case cases[] = {
+      {"32 shades", PaletteFile(32)},
+      {"the older form", OldPaletteFile()},
+      {"128 shades and an extension", PaletteFile(128, 2, 1)},
+      {"64 levels and a count byte", {"", Original(64), "\x20"}},
+  };
+  const std::string screen = dir.File("screen.png");
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File("pal"), palette);
+    WriteFileBytes(dir.File("map.dat"), c.file.Whole());
+    WriteFileBytes(dir.File("script"), Click(View(3)) + Click(Level(5)) + Click(Palette(77)) +
+                                           Key("space") + Key("s") + Click(View(4)) +
+                                           Click(Level(6)) + Click(Palette(78)) + Key("space") +
+                                           "dump " + screen + "\n" + kEnd);
+    std::remove(dir.File("map.dat.bak").c_str());
+    std::remove(dir.File("map.dat.save").c_str());
+    setenv("COLORMAP_KIT_SCRIPT", dir.File("script").c_str(), 1);
+    ProgramRun ended = RunProgram(kStrace,
+                                  {"-f", "-o", "/dev/null", "-P", screen, "-e", "trace=openat",
+                                   "-e", "inject=openat:signal=" + std::to_string(SIGTERM),
+                                   TINTOR_BINARY, "pal", "map.dat", FONT_FILE},
+                                  dir.path, STDOUT_FILENO, &errors);
+    unsetenv("COLORMAP_KIT_SCRIPT");
+    std::remove(screen.c_str());
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << c.what;
+    EXPECT_EQ(errors, "tintor: unsaved edits written to map.dat.save\n") << c.what;
+    auto painted = [&](const std::vector<Entry>& entries) {
+      return c.file.head + Painted(c.file.shades, entries) + c.file.tail;
+    };
+    EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("map.dat.bak")), c.file.Whole())) << c.what;
+    EXPECT_TRUE(SameColormap(ReadFileBytes(dir.File("map.dat")), painted({{5, 3, 77}}))) << c.what;
+    EXPECT_TRUE(
+        SameColormap(ReadFileBytes(dir.File("map.dat.save")), painted({{5, 3, 77}, {6, 4, 78}})))
+        << c.what;
+  }
 }
 
 }  // namespace

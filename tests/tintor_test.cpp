@@ -24,8 +24,10 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/engine_fixtures.h"
 #include "tests/tintor_fixture.h"
 #include "tests/harness.h"
+#include "tests/palette_file_parts.h"
 
 namespace tintor {
 namespace {
@@ -339,8 +341,9 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
     const int socket = c.otherKind == 's' ? BindSocket(files.dir.File(c.missing)) : -1;
     Outcome outcome = files.Run(c.mouse ? "down esc\n" : "", true);
     auto named = [&](std::string text) {
-      if (size_t at = text.find("DIR"); at != std::string::npos) {
+      for (size_t at = 0; (at = text.find("DIR", at)) != std::string::npos;) {
         text.replace(at, 3, files.dir.path);
+        at += files.dir.path.size();
       }
       return text;
     };
@@ -350,6 +353,64 @@ TEST_F(TintorTest, StartUpFailuresInTheirOrderReleaseTheInput) {
     EXPECT_EQ(outcome.errors, named(c.errors));
     ExpectInputReleased();
     if (socket >= 0) close(socket);
+  }
+}
+
+// A colormap of more levels than the screen shows may be a Build palette
+// file: its shade rows are the levels, its palette and count the bytes
+// before them. Too many shades are refused as too many levels are, and a
+// damaged palette file, or a file longer than any, is refused as the
+// colormap of its length.
+TEST_F(TintorTest, APaletteFileIsOpenedAsItsShadeRowsAndADamagedOneIsRefused) {
+  const std::string whole32 = PaletteFile(32).Whole();
+  std::string term64 = whole32;
+  term64[5] = 64;
+  const std::string cutExtension = PaletteFile(1, 1).Whole();
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string output;  // after the directory
+    int levels = 0;      // the levels opened, 0 when refused
+    size_t head = 0;     // the bytes before them
+    off_t sparse = 0;    // the file's length, when longer than its bytes
+  };
+  const Case cases[] = {
+      {"32 shades", whole32, "Clean Exit\n", 32, 770},
+      {"128 shades and an extension", PaletteFile(128, 3, 2).Whole(), "Clean Exit\n", 128, 770},
+      {"the older form", OldPaletteFile().Whole(), "Clean Exit\n", 32, 768},
+      {"129 shades", PaletteFile(129).Whole(),
+       "Colormap DIR/map.lmp holds 129 levels: the screen shows at most 128\n"},
+      {"a shade count past the end", whole32.substr(0, whole32.size() - 1),
+       "Colormap DIR/map.lmp holds 291 levels: the screen shows at most 128\n"},
+      {"a term past 63", term64,
+       "Colormap DIR/map.lmp holds 291 levels: the screen shows at most 128\n"},
+      {"an extension cut short", cutExtension.substr(0, cutExtension.size() - 1),
+       "Colormap DIR/map.lmp holds 516 levels: the screen shows at most 128\n"},
+      {"longer than any palette file", whole32,
+       "Colormap DIR/map.lmp holds 4194304 levels: the screen shows at most 128\n", 0, 0,
+       off_t{1} << 30},
+  };
+  for (const Case& c : cases) {
+    ResetEditorRun();
+    EditorFiles files;
+    WriteFileBytes(files.colormap, c.file);
+    if (c.sparse) {
+      ASSERT_EQ(truncate(files.colormap.c_str(), c.sparse), 0);
+    }
+    Outcome outcome = files.Run("down esc\n");
+    std::string expected = c.output;
+    if (size_t at = expected.find("DIR"); at != std::string::npos) {
+      expected.replace(at, 3, files.dir.path);
+    }
+    EXPECT_EQ(outcome.status, c.levels ? 0 : 1) << c.what;
+    EXPECT_EQ(outcome.output, expected) << c.what;
+    ExpectInputReleased();
+    if (!c.levels) continue;
+    EXPECT_EQ(editor.levelCount, c.levels) << c.what;
+    EXPECT_EQ(editor.fileHead.size(), c.head) << c.what;
+    std::vector<uint8_t> image(ColormapFileBytes());
+    CopySettledColormap(image.data());
+    EXPECT_TRUE(std::string(image.begin(), image.end()) == c.file) << c.what;
   }
 }
 
@@ -455,8 +516,10 @@ TEST_F(TintorTest, APaletteIsReadByItsKindAndTextIsNeverRawBytes) {
   };
   const std::string noKind =
       program_invocation_short_name +
-      std::string(": DIR/pal: not a picture or palette the kit reads (LBM, indexed PNG, GIMP, JASC, "
-      "Paint.NET, hex list, ACT or raw palette)\n");
+      std::string(": DIR/pal: not a picture or palette the kit reads (LBM, indexed PNG, PCX, GIMP, "
+      "JASC, Paint.NET, hex list, ACT, PALETTE.DAT, LOOKUP.DAT:palette or raw palette)\n");
+  const std::string terms = SixBitTerms(7);
+  const std::string lookups[kLookupPalettes] = {terms, terms, terms, terms, terms};
   const Case cases[] = {
       {"a hex list with a typo, 3 x 768 bytes", typo, "DIR/pal, line 6: not a colour\n"},
       {"GIMP of 300 colours", gimp300, "DIR/pal, line 258: more than 256 colours\n"},
@@ -469,6 +532,10 @@ TEST_F(TintorTest, APaletteIsReadByItsKindAndTextIsNeverRawBytes) {
        "DIR/pal has 16 colours: entries 16 to 255 are never chosen\n"},
       {"binary of 800 bytes", EditorFiles::Bytes(800, 3), "Clean Exit\n", 256,
        EditorFiles::Bytes(768, 3)},
+      {"a palette file", PaletteDatOf(terms, 32), "Clean Exit\n", 256, EightBitTerms(terms)},
+      {"a lookup file, no palette named", LookupDatOf(1, lookups),
+       "DIR/pal is a lookup file: name one of its palettes, as DIR/pal:<palette> (water, slime, "
+       "title, logo, ending or 1 to 5)\n"},
   };
   for (const Case& c : cases) {
     ResetEditorRun();
@@ -476,8 +543,9 @@ TEST_F(TintorTest, APaletteIsReadByItsKindAndTextIsNeverRawBytes) {
     WriteFileBytes(files.palette, c.palette);
     Outcome outcome = files.Run("down esc\n", true);
     auto named = [&](std::string text) {
-      if (size_t at = text.find("DIR"); at != std::string::npos) {
+      for (size_t at = 0; (at = text.find("DIR", at)) != std::string::npos;) {
         text.replace(at, 3, files.dir.path);
+        at += files.dir.path.size();
       }
       return text;
     };

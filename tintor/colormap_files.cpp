@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "base/fatal_error.h"
 #include "files/file_io.h"
 #include "files/open_file.h"
+#include "formats/engine_files.h"
 #include "formats/picture_read.h"
 #include "files/backups.h"
 #include "files/save_file.h"
@@ -54,11 +56,16 @@ static std::vector<uint8_t> ReadWhole(int handle, int32_t length) {
   return std::vector<uint8_t>(buffer.get(), buffer.get() + length);
 }
 
-// A picture or a palette of a kind gives its palette and its colour count,
-// and so does text, or is refused as the other tools refuse it; any other
-// file (a raw palette, a device) its first 768 bytes.
+// A lookup file's palette named as "<file>:<palette>" is read as the other
+// tools read it. A picture or a palette of a kind gives its palette and its
+// colour count, and so does text, or is refused as the other tools refuse
+// it; any other file (a raw palette, a device) its first 768 bytes.
 void LoadPalette() {
   const char* name = editor.paletteFileName.c_str();
+  if (std::optional<Palette> lookup = ReadLookupRequest(name)) {
+    editor.palette = *lookup;
+    return;
+  }
   const InputFile file = OpenInput(name);
   const int handle = file.handle;
   const off_t length = file.status.st_size;
@@ -87,6 +94,33 @@ void LoadPalette() {
   close(handle);
 }
 
+[[noreturn]] static void RefuseLevelCount(const char* name, long long count) {
+  FatalError("Colormap %s holds %lld levels: the screen shows at most %d", name, count,
+             kMaxShownLevels);
+}
+
+// The longest palette file: every shade, and an extension of every table
+// with its last byte.
+constexpr off_t kMostPaletteFileBytes = kShadesAt + kMostShades * 256 + kTranslucencyBytes +
+                                        kMoreBlendTabName + 1 + 255 * (1 + kTranslucencyBytes) + 1;
+
+// A file of more bytes than the levels the screen shows may be a palette
+// file: its shade rows are the editor's levels, its palette and count the
+// head, and its table and extension stay after the levels as a colormap's
+// remainder does. False when it is no palette file.
+static bool ReadPaletteFile(const char* name, int handle, off_t length) {
+  if (length > kMostPaletteFileBytes) return false;
+  std::vector<uint8_t> image = ReadWhole(handle, static_cast<int32_t>(length));
+  const std::optional<PaletteDatLayout> layout = ReadPaletteDatLayout(image);
+  if (!layout) return false;
+  const RowsInFile shades = ShadeRows(*layout);
+  if (shades.count > kMaxShownLevels) RefuseLevelCount(name, shades.count);
+  editor.fileHead.assign(image.begin(), image.begin() + shades.start);
+  editor.colormap.assign(image.begin() + shades.start, image.end());
+  editor.levelCount = shades.count;
+  return true;
+}
+
 void LoadColormap() {
   const char* name = editor.colormapFileName.c_str();
   const InputFile file = OpenInput(name);
@@ -97,15 +131,15 @@ void LoadColormap() {
     FatalError("Colormap %s holds no whole level: %lld bytes, a level is 256", name,
                static_cast<long long>(length));
   }
-  if (length / 256 > kMaxShownLevels) {
-    FatalError("Colormap %s holds %lld levels: the screen shows at most %d", name,
-               static_cast<long long>(length / 256), kMaxShownLevels);
+  if (length / 256 <= kMaxShownLevels) {
+    editor.colormap = ReadWhole(handle, static_cast<int32_t>(length));
+    editor.levelCount = static_cast<int32_t>(length / 256);
+  } else if (!ReadPaletteFile(name, handle, length)) {
+    RefuseLevelCount(name, static_cast<long long>(length / 256));
   }
-  editor.colormapBytes = static_cast<int32_t>(length);
-  editor.colormap = ReadWhole(handle, editor.colormapBytes);
-  editor.undoColormap.assign(editor.colormap.size(), 0);
   close(handle);
-  editor.levelCount = editor.colormapBytes / 256;
+  editor.colormapBytes = static_cast<int32_t>(editor.colormap.size());
+  editor.undoColormap.assign(static_cast<size_t>(editor.levelCount) * 256, 0);
 }
 
 // Only as much of the font as holds the glyphs the editor draws; a shorter
@@ -130,9 +164,11 @@ static bool KeepBackupOnce(const char* name, std::string* reason) {
 
 bool SaveColormap() {
   const char* name = editor.colormapFileName.c_str();
+  std::vector<uint8_t> image(ColormapFileBytes());
+  CopySettledColormap(image.data());
   std::string reason;
   if (KeepBackupOnce(name, &reason) &&
-      ReplaceWholeFile(name, editor.colormap.data(), editor.colormapBytes, true, &reason)) {
+      ReplaceWholeFile(name, image.data(), static_cast<int32_t>(image.size()), true, &reason)) {
     editor.backupKept = true;  // what is on disk now is the run's own
     MarkColormapSaved();
     return true;

@@ -3,6 +3,7 @@
 // save.
 #include "tintor/editor_state.h"
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -62,17 +63,24 @@ void RestoreColormap() {
   colormapChanges.fetch_add(1);
 }
 
+size_t ColormapFileBytes() {
+  return editor.fileHead.size() + static_cast<size_t>(editor.colormapBytes);
+}
+
+// The bytes around the levels are never changed once the file is read:
+// plain copies, outside the loop that takes the levels again.
 void CopySettledColormap(uint8_t* out) {
+  out = std::copy(editor.fileHead.begin(), editor.fileHead.end(), out);
   const size_t levelBytes = LevelBytes();
   uint32_t before;
   do {
     before = colormapChanges.load();
     CopyBytes(out, (before % 2 ? editor.undoColormap : editor.colormap).data(), levelBytes);
-    CopyBytes(out + levelBytes, editor.colormap.data() + levelBytes,
-              static_cast<size_t>(editor.colormapBytes) - levelBytes);
     // The second look is a read-modify-write: as a release it keeps the
-    // copies above before it (a plain load would not).
+    // copy above before it (a plain load would not).
   } while (colormapChanges.fetch_add(0, std::memory_order_acq_rel) != before);
+  std::copy(editor.colormap.begin() + levelBytes, editor.colormap.begin() + editor.colormapBytes,
+            out + levelBytes);
 }
 
 }  // namespace tintor

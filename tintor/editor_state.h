@@ -43,6 +43,9 @@ struct EditorState {
   std::vector<uint8_t> columnFlags;             // 256 flags: colours marked
   int32_t mapMode = 0;
   int32_t rangeAnchor = -1;       // -1: no range pending
+  // The colormap file's bytes before its levels, written back as they are:
+  // none for a colormap, a palette file's palette and shade count.
+  std::vector<uint8_t> fileHead;
   std::vector<uint8_t> colormap;  // colormapBytes
   std::vector<uint8_t> undoColormap;
   int32_t levelCount = 0;
@@ -50,7 +53,10 @@ struct EditorState {
   std::array<int32_t, 3> fade{};      // -F: the colour G's ramps toward black fade toward
   bool perceived = false;             // -Q: matches measure perceived colour (OKLab)
   EntryMarks marks;                   // -K and -E
-  int32_t colormapBytes = 0;          // the file's length: whole levels and any remainder
+  // The levels and the file's bytes after them, kept as they are: a
+  // colormap's remainder past its last whole level, or a palette file's
+  // translucency table and extension.
+  int32_t colormapBytes = 0;
   uint8_t interfaceColors[16] = {};
   std::vector<uint8_t> font;  // the font file image
   int32_t fontLength = 0;     // its length in bytes
@@ -98,9 +104,12 @@ struct ColormapChange {
 // Sets an entry of the working colormap, during a change. The emergency save
 // may be reading the colormap on another thread: the store is atomic.
 void SetColormapEntry(int index, uint8_t value);
-// Copies the working colormap's colormapBytes as they stand between
-// commands: during a change, as they were before it. Safe in a signal
-// handler, and on another thread than the one making the change.
+// The length of the colormap file: fileHead and colormapBytes.
+size_t ColormapFileBytes();
+// Copies the colormap file's bytes, ColormapFileBytes of them, the working
+// levels as they stand between commands: during a change, as they were
+// before it. Safe in a signal handler, and on another thread than the one
+// making the change.
 void CopySettledColormap(uint8_t* out);
 
 }  // namespace tintor

@@ -37,8 +37,8 @@ static const int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM};
 static constexpr unsigned kMaxNumber = 9999;
 
 static std::string toolPrefix;              // "<the tool's name>: ", for the messages
-static std::vector<uint8_t> savedColormap;  // what the file holds
-static std::vector<uint8_t> working;        // the colormap as it is kept
+static std::vector<uint8_t> savedColormap;  // what the file holds, every byte of it
+static std::vector<uint8_t> working;        // the file as it is kept
 static std::string partName;                // written first, then linked to a free name
 // The colormap file's name, and where the part after its directory starts.
 static std::string colormapName;
@@ -164,7 +164,8 @@ static void EndOnSignal(int signal) {
 }
 
 void MarkColormapSaved() {
-  savedColormap.assign(editor.colormap.data(), editor.colormap.data() + editor.colormapBytes);
+  savedColormap.resize(ColormapFileBytes());
+  CopySettledColormap(savedColormap.data());
 }
 
 void PrepareEmergencySave() {

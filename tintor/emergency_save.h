@@ -1,9 +1,9 @@
 // Edits that survive the end of the run: on Esc, the window closed, SIGHUP,
 // SIGINT, SIGQUIT, SIGPIPE, SIGTERM or a lost display, a working colormap
-// that differs from the file as last loaded or saved is written to
-// "<colormap file>.save" beside it, or to ".save.1", ".save.2"... when that
-// name is taken (the colormap's name cut where it would make too long a file
-// name).
+// that differs from the file as last loaded or saved is written, with the
+// file's bytes around its levels, to "<colormap file>.save" beside it, or
+// to ".save.1", ".save.2"... when that name is taken (the colormap's name
+// cut where it would make too long a file name).
 #pragma once
 
 namespace tintor {

@@ -97,12 +97,12 @@ int main(int argc, char** argv) {
   RunOnPage(tool->program, argc, argv, tool->sound);
 }
 
-// For the page: the editor's working colormap as it stands between
-// commands, unsaved edits in, and its file's name; no bytes (a null
-// pointer) while no editor with a loaded colormap runs on the canvas.
+// For the page: the editor's colormap file as it stands between commands,
+// unsaved edits in, and its name; no bytes (a null pointer) while no
+// editor with a loaded colormap runs on the canvas.
 extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* KitColormapSnapshot() {
   if (!editorOnPage || tintor::editor.colormapBytes <= 0) return nullptr;
-  snapshot.resize(static_cast<size_t>(tintor::editor.colormapBytes));
+  snapshot.resize(tintor::ColormapFileBytes());
   tintor::CopySettledColormap(snapshot.data());
   return snapshot.data();
 }
