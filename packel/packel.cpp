@@ -54,7 +54,7 @@ void RefuseCrossedFiles(const PackelSettings& settings) {
       }
       fromStandardInput = &input;
     }
-    if (!IsStandardStream(output) && SameFile(input.name, output)) {
+    if (!IsStandardStream(output) && InputIsFile(input.name, output)) {
       FatalError("Output %s is the %s %s itself", output, input.what, InputName(input.name));
     }
   }

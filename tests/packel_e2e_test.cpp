@@ -164,6 +164,33 @@ TEST(PackelRun, TheBlendTablesAreMixels) {
   EXPECT_EQ(file.size(), extension + 13 + 2 * 65537);
 }
 
+// Each file is a palette the kit reads, its own: made again from it, the
+// same bytes.
+TEST(PackelRun, EachFileMadeAgainFromItselfIsTheSame) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> first, again;
+    std::string file, copy;
+  };
+  const Case cases[] = {
+      {{"palette", kSamplePalette},
+       {"-Wcopy.dat", "palette", "PALETTE.DAT"},
+       "PALETTE.DAT",
+       "copy.dat"},
+      {{"lookup", kSamplePalette},
+       {"-Wcopy.lmp", "lookup", "LOOKUP.DAT:ending"},
+       "LOOKUP.DAT",
+       "copy.lmp"},
+      {{"pcx", kSamplePalette}, {"-Wcopy.pcx", "pcx", "colormap.pcx"}, "colormap.pcx", "copy.pcx"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(RunProgram(PACKEL_BINARY, c.first, dir.path).status, 0) << c.file;
+    const ProgramRun again = RunProgram(PACKEL_BINARY, c.again, dir.path);
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_TRUE(ReadFileBytes(dir.File(c.file)) == ReadFileBytes(dir.File(c.copy))) << c.file;
+  }
+}
+
 TEST(PackelRun, AnOutputOfMinusIsStandardOutput) {
   TempDir dir;
   ASSERT_EQ(RunProgram(PACKEL_BINARY, {"colormap", kSamplePalette}, dir.path).status, 0);
@@ -264,6 +291,7 @@ TEST(PackelRun, RefusalsLeaveTheOutputAsItWas) {
       {{"-Wout", "palette", "out"}, "Output out is the palette out itself\n"},
       {{"-Wout", "lookup", sample, "out"}, "Output out is the remaps out itself\n"},
       {{"-Wout", "-PLout", "lookup", sample}, "Output out is the logo out itself\n"},
+      {{"-Wout", "lookup", "out:water"}, "Output out is the palette out:water itself\n"},
   };
   std::vector<std::string> everyIndex;
   for (int n = 0; n < 256; n++) everyIndex.push_back("-X" + std::to_string(n) + "=0");
