@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "bench/sample_palette.h"
-#include "mixel/blend_table.h"
+#include "match/blend_table.h"
 #include "tests/plain_blend.h"
 
-namespace mixel {
 namespace {
 
 BlendSettings SampleSettings(bool perceived) {
@@ -72,6 +71,5 @@ BENCHMARK(BlendTablesPlainLoop)
     ->UseRealTime();
 
 }  // namespace
-}  // namespace mixel
 
 BENCHMARK_MAIN();

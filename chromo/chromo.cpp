@@ -51,7 +51,7 @@ int ChromoMain(int argc, char** argv) {
   const bool toStandardOutput = IsStandardStream(paletteName.c_str());
   SendMessagesToStandardError(toStandardOutput);
   WarnIgnoredArguments(argc, argv, 3, "the file names");
-  if (!toStandardOutput && SameFile(pictureName.c_str(), paletteName.c_str())) {
+  if (!toStandardOutput && InputIsFile(pictureName.c_str(), paletteName.c_str())) {
     FatalError("Output %s is the picture %s itself", paletteName.c_str(),
                InputName(pictureName.c_str()));
   }

@@ -1,5 +1,5 @@
 # What `cmake --install` puts where, and the Debian package `cpack -G DEB`
-# makes of it. Only the six tools and what they need at run time are
+# makes of it. Only the seven tools and what they need at run time are
 # installed, with the user's documentation: no tests, no probes, no
 # make_sample or make_font.
 
@@ -11,7 +11,7 @@ set(KIT_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/colormap-kit)
 # gives the same bytes); a plain install gets the same compressed pages.
 find_program(KIT_GZIP gzip REQUIRED)
 set(KIT_MAN_PAGES man/lumbrel.1 man/tintor.1 man/chromo.1 man/lumpic.1 man/mixel.1
-  man/rampel.1)
+  man/rampel.1 man/packel.1)
 set(KIT_GZIPPED)
 set(KIT_GZIPPED_MAN_PAGES)
 foreach(source ${KIT_MAN_PAGES} cmake/debian/changelog)
@@ -30,7 +30,7 @@ foreach(source ${KIT_MAN_PAGES} cmake/debian/changelog)
 endforeach()
 add_custom_target(gzipped_docs ALL DEPENDS ${KIT_GZIPPED})
 
-install(TARGETS lumbrel tintor chromo lumpic mixel rampel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lumbrel tintor chromo lumpic mixel rampel packel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS window_module LIBRARY DESTINATION ${KIT_MODULE_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/font.fnt samples/sample.lbm samples/sample.pal
   DESTINATION ${KIT_DATA_DIR})
@@ -45,14 +45,17 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME colormap-kit)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make and edit the colormaps of 256-colour renderers")
 set(CPACK_PACKAGE_DESCRIPTION "\
-Six command-line tools for the colour lookup tables of a renderer that
+Seven command-line tools for the colour lookup tables of a renderer that
 draws with 256 palette colours: lumbrel computes shade levels and tint
 tables from a picture's palette, tintor is a full-screen mouse and
 keyboard editor for such a colormap, chromo writes a picture's palette as
 a raw 768-byte palette file, lumpic turns tables into a PNG picture
 and an edited picture back into tables, mixel makes the blend tables
 of translucent drawing (glass, water, fire), and rampel makes translation
-tables from text ranges and the remap of art to a new palette. They show their 320x200 screen in
+tables from text ranges and the remap of art to a new palette, and packel
+makes the files engines load: Build's PALETTE.DAT and LOOKUP.DAT, the
+64-level colormap with its fullbrights, and a PCX of light and blend.
+They show their 320x200 screen in
 an SDL2 window, or run headless where there is no display.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER
   "Colormap kit maintainers <maintainers@users.noreply.c-seed-f4a63276.example>")

@@ -137,23 +137,39 @@ PictureOrPalette DecodePictureOrPalette(const char* fileName, std::span<const ui
   return input;
 }
 
-std::optional<Palette> ReadLookupRequest(const char* fileName) {
+// The lookup file a name "<file>:<palette>" requests a palette of: the part
+// before the last ':', when no file has the whole name and that part is a
+// regular file; empty for any other name.
+static std::string RequestedLookupFile(const char* fileName, struct stat* status) {
   const char* colon = std::strrchr(fileName, ':');
+  if (!colon || colon == fileName || stat(fileName, status) == 0 || errno != ENOENT) return {};
+  std::string lookupName(fileName, colon);
+  if (stat(lookupName.c_str(), status) != 0 || !S_ISREG(status->st_mode)) return {};
+  return lookupName;
+}
+
+std::optional<Palette> ReadLookupRequest(const char* fileName) {
   struct stat status;
-  if (!colon || colon == fileName || stat(fileName, &status) == 0 || errno != ENOENT) return {};
-  const std::string lookupName(fileName, colon);
-  if (stat(lookupName.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  const std::string lookupName = RequestedLookupFile(fileName, &status);
+  if (lookupName.empty()) return {};
   std::vector<uint8_t> image;
   if (status.st_size > 0) image = LoadWholeFile(lookupName.c_str());
   if (!IsLookupDat(image)) {
     FatalError("%s: %s is no lookup file (LOOKUP.DAT), and no file has the whole name", fileName,
                lookupName.c_str());
   }
-  const int which = LookupPaletteNumber(colon + 1);
+  const char* word = fileName + lookupName.size() + 1;
+  const int which = LookupPaletteNumber(word);
   if (which < 0) {
-    FatalError("%s: no palette \"%s\" in a lookup file (%s)", fileName, colon + 1, kLookupWords);
+    FatalError("%s: no palette \"%s\" in a lookup file (%s)", fileName, word, kLookupWords);
   }
   return LookupPalette(image, which);
+}
+
+bool InputIsFile(const char* inputName, const char* fileName) {
+  struct stat status;
+  const std::string lookupName = RequestedLookupFile(inputName, &status);
+  return SameFile(lookupName.empty() ? inputName : lookupName.c_str(), fileName);
 }
 
 PictureOrPalette ReadPictureOrPalette(const char* fileName, EmptyInput empty) {

@@ -34,6 +34,9 @@ PictureOrPalette ReadPictureOrPalette(const char* fileName, EmptyInput empty);
 // that is no lookup file, or a word that names no palette, ends the
 // program through FatalError; any other name gives nothing.
 std::optional<Palette> ReadLookupRequest(const char* fileName);
+// Whether the input name reads the file (SameFile): a lookup request reads
+// its lookup file.
+bool InputIsFile(const char* inputName, const char* fileName);
 
 // The same on a file image in memory; the name is only used in messages.
 PictureOrPalette DecodePictureOrPalette(const char* fileName, std::span<const uint8_t> image);

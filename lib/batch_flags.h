@@ -1,4 +1,4 @@
-// The flags of the batch tools' command lines (mixel, rampel, lumpic's
+// The flags of the batch tools' command lines (mixel, rampel, packel, lumpic's
 // redrawing): a flag is "-" and more, each its own argument, and what is
 // refused is refused in one line naming the tool.
 #pragma once

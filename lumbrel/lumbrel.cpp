@@ -72,7 +72,7 @@ static FileBytes AltmapFile(const LumbrelSettings& settings, const TintTables& t
 
 // The picture may not be one of the files the run writes over.
 static void RefusePictureAsOutput(const std::string& picture, const char* output) {
-  if (SameFile(picture.c_str(), output)) {
+  if (InputIsFile(picture.c_str(), output)) {
     FatalError("Output %s is the picture %s itself", output, InputName(picture.c_str()));
   }
 }

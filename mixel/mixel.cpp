@@ -125,7 +125,7 @@ int MixelMain(int argc, char** argv) {
   const char* output = settings.outputFile.c_str();
   const char* paletteName = InputName(palette);
   const bool toStandardOutput = IsStandardStream(output);
-  if (!toStandardOutput && SameFile(palette, output)) {
+  if (!toStandardOutput && InputIsFile(palette, output)) {
     FatalError("Output %s is the palette %s itself", output, paletteName);
   }
   const PictureOrPalette input = ReadPictureOrPalette(palette, EmptyInput::kNamed);

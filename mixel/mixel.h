@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mixel/blend_table.h"
+#include "match/blend_table.h"
 #include "lib/entry_flags.h"
 
 namespace mixel {

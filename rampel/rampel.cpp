@@ -174,8 +174,8 @@ int RampelMain(int argc, char** argv) {
     translations.push_back(ParseTranslation(text.c_str()));
   }
   if (!fromTables && !toStandardOutput) {
-    if (SameFile(palette, output)) FatalError("Output %s is the palette %s itself", output, paletteName);
-    if (remap && SameFile(target, output)) {
+    if (InputIsFile(palette, output)) FatalError("Output %s is the palette %s itself", output, paletteName);
+    if (remap && InputIsFile(target, output)) {
       FatalError("Output %s is the palette %s itself", output, InputName(target));
     }
   }

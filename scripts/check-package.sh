@@ -9,7 +9,7 @@
 # palette, and again with a display named, finding its module in the
 # unpacked tree; the unpacked lumpic making a picture of tables and the
 # tables again from it; the unpacked mixel making a blend table of the
-# sample palette, and rampel two translations; the manual pages, gzipped, clean under mandoc's
+# sample palette, rampel two translations, and packel a Build palette; the manual pages, gzipped, clean under mandoc's
 # lint; the changelog's version the package's; and lintian reporting no
 # error.
 set -euo pipefail
@@ -36,6 +36,7 @@ expected="./usr/bin/chromo
 ./usr/bin/lumbrel
 ./usr/bin/lumpic
 ./usr/bin/mixel
+./usr/bin/packel
 ./usr/bin/rampel
 ./usr/bin/tintor
 ./usr/lib/colormap-kit/colormap-kit-sdl.so
@@ -57,6 +58,7 @@ expected="./usr/bin/chromo
 ./usr/share/man/man1/lumbrel.1.gz
 ./usr/share/man/man1/lumpic.1.gz
 ./usr/share/man/man1/mixel.1.gz
+./usr/share/man/man1/packel.1.gz
 ./usr/share/man/man1/rampel.1.gz
 ./usr/share/man/man1/tintor.1.gz"
 found=$(cd "$root" && find . ! -type d | LC_ALL=C sort)
@@ -83,12 +85,12 @@ gunzipped() {
   same "$copy" "$2"
 }
 gunzipped "$root/usr/share/doc/colormap-kit/changelog.gz" cmake/debian/changelog
-for page in lumbrel tintor chromo lumpic mixel rampel; do
+for page in lumbrel tintor chromo lumpic mixel rampel packel; do
   gunzipped "$root/usr/share/man/man1/$page.1.gz" "man/$page.1"
   [ -x "$root/usr/bin/$page" ] || fail "usr/bin/$page is not executable"
 done
 
-for page in lumbrel tintor chromo lumpic mixel rampel; do
+for page in lumbrel tintor chromo lumpic mixel rampel packel; do
   if readelf -d "$root/usr/bin/$page" | grep NEEDED | grep -Eiq 'sdl|x11|xcb|wayland|pulse|asound'; then
     fail "usr/bin/$page links a display or sound library"
   fi
@@ -135,6 +137,12 @@ line=$(cd "$unpacked" && root/usr/bin/rampel root/usr/share/colormap-kit/sample.
   fail "The unpacked rampel said: $line"
 [ "$(stat -c %s "$unpacked/remap.lmp")" = 512 ] || fail "The unpacked rampel wrote no two tables"
 echo "The unpacked rampel made two translation tables of the sample palette"
+
+line=$(cd "$unpacked" && root/usr/bin/packel palette root/usr/share/colormap-kit/sample.pal)
+[ "$line" = "Build palette written to PALETTE.DAT (74498 bytes: 32 shades, translucency 170)" ] ||
+  fail "The unpacked packel said: $line"
+[ "$(stat -c %s "$unpacked/PALETTE.DAT")" = 74498 ] || fail "The unpacked packel wrote no whole file"
+echo "The unpacked packel made a Build palette file of the sample palette"
 
 mandoc -Tlint "$unpacked"/gunzipped/*.1
 echo "Manual pages clean under mandoc -Tlint"

@@ -1,6 +1,6 @@
 // Blend tables: the rule on a small palette worked by hand, and the fast
 // search against the plain rule on random palettes full of repeated colours.
-#include "mixel/blend_table.h"
+#include "match/blend_table.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 
 #include "tests/plain_blend.h"
 
-namespace mixel {
 namespace {
 
 // Entries 0 to 11 worked by hand; every later one is a third grey, which
@@ -128,4 +127,3 @@ TEST(BlendTable, FastSearchAgreesWithThePlainRule) {
 }
 
 }  // namespace
-}  // namespace mixel

@@ -31,6 +31,7 @@ const Tool kTools[] = {
     {"lumpic", LUMPIC_BINARY},
     {"mixel", MIXEL_BINARY},
     {"rampel", RAMPEL_BINARY},
+    {"packel", PACKEL_BINARY},
 };
 
 // --help prints the usage text that a run without arguments prints, less
@@ -42,7 +43,7 @@ TEST(Conventions, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
     std::string ofHelp;
   };
   const Ending endings[] = {
-      {"\n\n", "\n"}, {"Clean Exit\n", ""}, {"", ""}, {"", ""}, {"", ""}, {"", ""}};
+      {"\n\n", "\n"}, {"Clean Exit\n", ""}, {"", ""}, {"", ""}, {"", ""}, {"", ""}, {"", ""}};
   for (size_t i = 0; i < std::size(kTools); i++) {
     const Tool& tool = kTools[i];
     ProgramRun usageError = RunProgram(tool.binary, {}, dir.path);

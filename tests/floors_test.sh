@@ -11,7 +11,7 @@ set -euo pipefail
 cd "${1:?usage: floors_test.sh SOURCE_DIR}"
 
 ground="base files match formats platform lib"
-tools="lumbrel tintor chromo lumpic mixel rampel"
+tools="lumbrel tintor chromo lumpic mixel rampel packel"
 declare -A below=(
   [base]=""
   [files]="base"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "mixel/blend_table.h"
+#include "match/blend_table.h"
 #include "tests/harness.h"
 #include "tests/run_program.h"
 
@@ -16,7 +16,7 @@ const std::string kSamplePalette = SAMPLE_DIR "/sample.pal";
 
 struct Table {
   int opacity;
-  mixel::BlendMode mode = mixel::BlendMode::kBlend;
+  BlendMode mode = BlendMode::kBlend;
   bool perceived = false;
   int low = 0;
   int high = 255;
@@ -27,12 +27,12 @@ struct Table {
 std::string Tables(const std::string& palette, const std::vector<Table>& tables) {
   std::string bytes;
   for (const Table& t : tables) {
-    mixel::BlendSettings settings{{}, {}, t.mode, t.perceived};
+    BlendSettings settings{{}, {}, t.mode, t.perceived};
     std::copy_n(palette.begin(), kPaletteBytes, settings.palette.colors.begin());
     for (int c = t.low; c <= t.high; c++) settings.allowed[c] = true;
     for (int c : t.excluded) settings.allowed[c] = false;
-    std::string table(mixel::kBlendTableBytes, '\0');
-    mixel::BuildBlendTable(settings, t.opacity, reinterpret_cast<uint8_t*>(table.data()));
+    std::string table(kBlendTableBytes, '\0');
+    BuildBlendTable(settings, t.opacity, reinterpret_cast<uint8_t*>(table.data()));
     bytes += table;
   }
   return bytes;
@@ -51,7 +51,6 @@ TEST(MixelRun, WritesTheTablesTheBuilderMakesWithOneLine) {
   TempDir dir;
   WriteFileBytes(dir.File("four.gpl"), kFourColors);
   const std::string sample = ReadFileBytes(kSamplePalette);
-  using mixel::BlendMode;
   struct Case {
     std::vector<std::string> arguments;
     std::string output;

@@ -282,3 +282,36 @@ TEST(PictureInputRun, EveryToolReadsTheEnginesFilesAsTheirPalette) {
 }
 
 }  // namespace
+
+// A lookup file's palette named after a colon is its lookup file: no tool
+// writes its output over it.
+TEST(PictureInputRun, NoOutputReplacesTheLookupFileAPaletteComesFrom) {
+  TempDir dir;
+  const std::string others[kLookupPalettes] = {SixBitTerms(1), SixBitTerms(2), SixBitTerms(3),
+                                               SixBitTerms(4), SixBitTerms(5)};
+  const std::string lookup = LookupDatOf(2, others);
+  WriteFileBytes(dir.File("LOOKUP.DAT"), lookup);
+  WriteFileBytes(dir.File("colormap.lmp"), lookup);
+  struct Case {
+    const char* binary;
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {CHROMO_BINARY, {"LOOKUP.DAT:water", "LOOKUP.DAT"},
+       "Output LOOKUP.DAT is the picture LOOKUP.DAT:water itself\n"},
+      {LUMBREL_BINARY, {"4", "colormap.lmp:1"},
+       "Output colormap.lmp is the picture colormap.lmp:1 itself\n"},
+      {MIXEL_BINARY, {"LOOKUP.DAT:slime", "LOOKUP.DAT"},
+       "Output LOOKUP.DAT is the palette LOOKUP.DAT:slime itself\n"},
+      {RAMPEL_BINARY, {"-WLOOKUP.DAT", "LOOKUP.DAT:title", "0:1=2:3"},
+       "Output LOOKUP.DAT is the palette LOOKUP.DAT:title itself\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram(c.binary, c.arguments, dir.path);
+    EXPECT_EQ(run.status, 1) << c.binary;
+    EXPECT_EQ(run.output, c.message) << c.binary;
+    EXPECT_EQ(ReadFileBytes(dir.File("LOOKUP.DAT")), lookup) << c.binary;
+    EXPECT_EQ(ReadFileBytes(dir.File("colormap.lmp")), lookup) << c.binary;
+  }
+}

@@ -7,8 +7,6 @@
 
 namespace {
 
-using mixel::BlendMode;
-
 constexpr int64_t kOne = 4096;
 
 // One channel of the blended colour, times 4096.
@@ -29,7 +27,7 @@ Palette PaletteOf(const uint8_t* colors) {
   return palette;
 }
 
-void PlainBlendTable(const mixel::BlendSettings& settings, int opacity, uint8_t* table) {
+void PlainBlendTable(const BlendSettings& settings, int opacity, uint8_t* table) {
   const uint8_t* palette = settings.palette.colors.data();
   const int64_t w1 = opacity * kOne / 100;
   for (int background = 0; background < 256; background++) {

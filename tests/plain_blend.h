@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "mixel/blend_table.h"
+#include "match/blend_table.h"
 
 // 768 bytes of red, green, blue as a palette of 256 colours.
 Palette PaletteOf(const uint8_t* colors);
 
-void PlainBlendTable(const mixel::BlendSettings& settings, int opacity, uint8_t* table);
+void PlainBlendTable(const BlendSettings& settings, int opacity, uint8_t* table);

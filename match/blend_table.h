@@ -9,8 +9,6 @@
 
 #include "base/palette.h"
 
-namespace mixel {
-
 constexpr int kBlendTableBytes = 65536;
 
 enum class BlendMode { kBlend, kAdditive, kSubtractive };
@@ -33,4 +31,3 @@ void BuildBlendTable(const BlendSettings& settings, int opacity, uint8_t* table)
 void BuildBlendTables(const BlendSettings& settings, const std::vector<int>& opacities,
                       uint8_t* tables);
 
-}  // namespace mixel

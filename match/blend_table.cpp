@@ -3,7 +3,7 @@
 // be nearest to some colour in it; a cell's colour is then measured against
 // its cell's list alone. By perceived colour, the kit's matcher, ties to the
 // highest index. The rows of every table are shared among a few threads.
-#include "mixel/blend_table.h"
+#include "match/blend_table.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "match/matcher.h"
-
-namespace mixel {
 
 namespace {
 
@@ -220,4 +218,3 @@ void BuildBlendTable(const BlendSettings& settings, int opacity, uint8_t* table)
   BuildBlendTables(settings, {opacity}, table);
 }
 
-}  // namespace mixel
