@@ -237,6 +237,34 @@ TEST(LumpicRun, AnEnginesFileBecomesAPictureOfItsRowsAndComesBackWhole) {
   }
 }
 
+// The files packel writes, the extension of more tables among them.
+TEST(LumpicRun, PackelsFilesComeBackByteForByte) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* file;
+  };
+  const Case cases[] = {
+      {{"palette"}, "PALETTE.DAT"},
+      {{"-X4=+50", "-X2=-25", "-S1", "palette"}, "PALETTE.DAT"},
+      {{"colormap"}, "colormap.lmp"},
+      {{"pcx"}, "colormap.pcx"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(kSamplePalette);
+    ASSERT_EQ(RunProgram(PACKEL_BINARY, arguments, dir.path).status, 0) << c.file;
+    std::string errors;
+    ProgramRun run = RunProgram(LUMPIC_BINARY, {kSamplePalette, c.file, "shown.png"}, dir.path,
+                                STDOUT_FILENO, &errors);
+    ASSERT_EQ(run.status, 0) << run.output << errors;
+    run = RunProgram(LUMPIC_BINARY, {kSamplePalette, "shown.png", "back"}, dir.path, STDOUT_FILENO,
+                     &errors);
+    ASSERT_EQ(run.status, 0) << run.output << errors;
+    EXPECT_TRUE(ReadFileBytes(dir.File("back")) == ReadFileBytes(dir.File(c.file))) << arguments[0];
+  }
+}
+
 // A paint program drops the picture's chunks: brought back onto the file
 // it was made of, the picture takes that file's other bytes, an edited
 // pixel landing in its byte; onto another file it gives bare rows, and onto
