@@ -27,6 +27,11 @@ bool IsPcx(std::span<const uint8_t> image) {
   return image.size() >= 4 && image[0] == kManufacturer && image[1] <= 5 && image[2] == 1;
 }
 
+bool IsPcxOf256Colors(std::span<const uint8_t> image) {
+  return IsPcx(image) && image.size() >= kPcxHeaderBytes + kPcxPaletteBytes && image[3] == 8 &&
+         image[65] == 1 && image[image.size() - kPcxPaletteBytes] == kPaletteMark;
+}
+
 PcxPicture DecodePcx(const char* fileName, std::span<const uint8_t> image) {
   if (image.size() < kPcxHeaderBytes) {
     FatalError("%s: damaged PCX: %zu bytes, shorter than its 128-byte header", fileName,

@@ -25,6 +25,10 @@ struct PcxPicture {
 // version of 0 to 5, encoding 1): one the reader takes or refuses with its
 // reason.
 bool IsPcx(std::span<const uint8_t> image);
+// Whether it is one of 256 colours as its header and its end say (8 bits,
+// one plane, the palette's mark before the last 768 bytes): a file of
+// tables that starts as a PCX by chance is not taken for one.
+bool IsPcxOf256Colors(std::span<const uint8_t> image);
 
 // Decodes a PCX image of 256 colours. Any other kind (fewer bits, more
 // planes, no palette at its end), a damaged one (short, rows that overrun

@@ -485,7 +485,7 @@ int LumpicMain(int argc, char** argv) {
   if (!toStandardOutput && !comparingTwo && SameFile(inputFile, outputName)) {
     FatalError("Output %s is the %s %s itself", outputName, inputKind, inputName);
   }
-  if (!toStandardOutput && SameFile(paletteFile, outputName)) {
+  if (!toStandardOutput && InputIsFile(paletteFile, outputName)) {
     FatalError("Output %s is the palette %s itself", outputName, paletteName);
   }
   if (comparingWithPicture) {

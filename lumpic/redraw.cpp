@@ -226,7 +226,7 @@ std::vector<std::string> OutputNames(const RedrawSettings& settings) {
     if (!isNew) {
       FatalError("%s and %s would both be written as %s", named->second, picture, output.c_str());
     }
-    if (SameFile(settings.paletteFile, output.c_str())) {
+    if (InputIsFile(settings.paletteFile, output.c_str())) {
       FatalError("Output %s is the palette %s itself", output.c_str(),
                  InputName(settings.paletteFile));
     }

@@ -18,8 +18,12 @@ namespace {
 
 constexpr size_t kRowBytes = 256;
 
+// Made room for first, then copied: g++ 12 takes a plain insert after a
+// push_back for a write out of bounds.
 void Append(std::vector<uint8_t>* bytes, std::span<const uint8_t> more) {
-  bytes->insert(bytes->end(), more.begin(), more.end());
+  const size_t at = bytes->size();
+  bytes->resize(at + more.size());
+  std::copy(more.begin(), more.end(), bytes->begin() + static_cast<ptrdiff_t>(at));
 }
 
 ShownFile PlainTables(std::span<const uint8_t> file) {
@@ -181,7 +185,7 @@ ShownFile ShowFile(const char* fileName, std::span<const uint8_t> file) {
   if (const std::optional<PaletteDatLayout> layout = ReadPaletteDatLayout(file)) {
     return PaletteFileShown(file, *layout);
   }
-  if (IsPcx(file)) return PcxShown(fileName, file);
+  if (IsPcxOf256Colors(file)) return PcxShown(fileName, file);
   RefuseTablesNoPictureHolds(fileName, file.size());
   return PlainTables(file);
 }
@@ -190,8 +194,7 @@ ShownFile ExistingShown(const char* fileName, std::span<const uint8_t> file) {
   if (const std::optional<PaletteDatLayout> layout = ReadPaletteDatLayout(file)) {
     return PaletteFileShown(file, *layout);
   }
-  if (IsPcx(file) && file.size() >= kPcxHeaderBytes + kPcxPaletteBytes &&
-      PcxFault(file.first(kPcxHeaderBytes)).empty()) {
+  if (IsPcxOf256Colors(file) && PcxFault(file.first(kPcxHeaderBytes)).empty()) {
     return PcxShown(fileName, file);
   }
   return PlainTables(file);

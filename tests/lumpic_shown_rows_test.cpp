@@ -235,7 +235,8 @@ TEST(LumpicShownRows, APcxThatIsNoPictureOfTablesIsRefused) {
       {wide, "f.pcx is 320 pixels wide: a PCX of tables is 256 wide\n"},
       {lines, "f.pcx is 258 bytes a line: a PCX of tables is 256 bytes a line\n"},
       {damaged, "f.pcx: damaged PCX: its rows end before its 4 lines\n"},
-      {Bytes{0x0A, 5, 1, 8}, "f.pcx: damaged PCX: 4 bytes, shorter than its 128-byte header\n"},
+      // Too short for a PCX's palette: bytes, not one table.
+      {Bytes{0x0A, 5, 1, 8}, "f.pcx is 4 bytes long: not a whole number of 256-byte tables\n"},
   };
   for (const Case& c : cases) {
     Outcome outcome = RunCatchingExit([&] { ShowFile("f.pcx", c.file); });
@@ -247,6 +248,18 @@ TEST(LumpicShownRows, APcxThatIsNoPictureOfTablesIsRefused) {
   ASSERT_FALSE(outcome.exited) << outcome.output;
   EXPECT_TRUE(existing.layout.empty());
   EXPECT_EQ(existing.rows.size() + existing.trailing.size(), wide.size());
+}
+
+// Tables whose first bytes read as a PCX header are tables: a PCX of tables
+// says so at its end too.
+TEST(LumpicShownRows, TablesThatStartAsAPcxAreTables) {
+  Bytes tables(2 * 256, 7);
+  tables[0] = 0x0A, tables[1] = 5, tables[2] = 1, tables[3] = 8, tables[65] = 1;
+  ShownFile shown;
+  Outcome outcome = RunCatchingExit([&] { shown = ShowFile("map.lmp", tables); });
+  ASSERT_FALSE(outcome.exited) << outcome.output;
+  EXPECT_EQ(shown.rows, tables);
+  EXPECT_TRUE(shown.layout.empty());
 }
 
 }  // namespace

@@ -292,6 +292,7 @@ TEST(PictureInputRun, NoOutputReplacesTheLookupFileAPaletteComesFrom) {
   const std::string lookup = LookupDatOf(2, others);
   WriteFileBytes(dir.File("LOOKUP.DAT"), lookup);
   WriteFileBytes(dir.File("colormap.lmp"), lookup);
+  WriteFileBytes(dir.File("map.lmp"), std::string(256, '\x01'));
   struct Case {
     const char* binary;
     std::vector<std::string> arguments;
@@ -306,6 +307,8 @@ TEST(PictureInputRun, NoOutputReplacesTheLookupFileAPaletteComesFrom) {
        "Output LOOKUP.DAT is the palette LOOKUP.DAT:slime itself\n"},
       {RAMPEL_BINARY, {"-WLOOKUP.DAT", "LOOKUP.DAT:title", "0:1=2:3"},
        "Output LOOKUP.DAT is the palette LOOKUP.DAT:title itself\n"},
+      {LUMPIC_BINARY, {"LOOKUP.DAT:ending", "map.lmp", "LOOKUP.DAT"},
+       "Output LOOKUP.DAT is the palette LOOKUP.DAT:ending itself\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunProgram(c.binary, c.arguments, dir.path);
