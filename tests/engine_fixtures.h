@@ -1,12 +1,19 @@
-// Build's palette and lookup files made byte by byte from palettes of 6-bit
-// terms, for the readers' tests: the rows and tables a palette reader skips
-// are filled with bytes of every value, so that reading one of them as the
-// palette shows.
+// Build's palette and lookup files made byte by byte for tests: a palette
+// file in three parts (the bytes before its shade rows, the rows, the bytes
+// after them), each of bytes of its own, so that a byte moved, lost or read
+// as the palette shows.
 #pragma once
 
 #include <string>
 
 #include "formats/engine_files.h"
+
+// count bytes counting up from first by step.
+inline std::string PatternBytes(size_t count, int first, int step) {
+  std::string bytes(count, '\0');
+  for (size_t i = 0; i < count; i++) bytes[i] = static_cast<char>(first + step * int(i));
+  return bytes;
+}
 
 // A palette of 6-bit terms, each palette of a seed its own.
 inline std::string SixBitTerms(int seed) {
@@ -22,40 +29,49 @@ inline std::string EightBitTerms(const std::string& terms) {
   return colors;
 }
 
-inline std::string FillerBytes(size_t count) {
-  std::string bytes(count, '\0');
-  for (size_t i = 0; i < count; i++) bytes[i] = static_cast<char>(i * 7 + 200);
-  return bytes;
-}
-
-// A palette file: the terms, the shade count, its rows and the
-// translucency table, then the bytes given (an extension, or a damage).
-inline std::string PaletteDatOf(const std::string& terms, int shades,
-                                const std::string& after = "") {
-  std::string file = terms;
-  file += static_cast<char>(shades & 0xFF);
-  file += static_cast<char>(shades >> 8);
-  return file + FillerBytes(size_t(shades) * 256 + kTranslucencyBytes) + after;
-}
-
 // The extension of the tables given, its last byte the logarithm when not 0.
 inline std::string ExtensionOf(int tables, int logarithm) {
   std::string bytes = kMoreBlendTab;
   bytes += static_cast<char>(tables);
-  bytes += FillerBytes(size_t(tables) * (1 + kTranslucencyBytes));
+  for (int t = 0; t < tables; t++) bytes += char(t + 1) + PatternBytes(kTranslucencyBytes, t, 7);
   if (logarithm) bytes += static_cast<char>(logarithm);
   return bytes;
 }
 
-// The older palette file of 41,600 bytes.
-inline std::string OldPaletteDatOf(const std::string& terms) {
-  return terms + FillerBytes(kOldPaletteDatBytes - kPaletteBytes);
+struct PaletteFileParts {
+  std::string head, shades, tail;
+  std::string Whole() const { return head + shades + tail; }
+};
+
+// A palette file with a count of that many shades, its table followed by an
+// extension of that many tables when there are any (with its last byte
+// when alphaLogarithm is not 0).
+inline PaletteFileParts PaletteFile(int shades, int extensionTables = 0, int alphaLogarithm = 0,
+                                    const std::string& terms = SixBitTerms(1)) {
+  PaletteFileParts file;
+  file.head = terms + char(shades & 0xFF) + char(shades >> 8);
+  file.shades = PatternBytes(size_t(shades) * 256, 1, 5);
+  file.tail = PatternBytes(kTranslucencyBytes, 2, 3);
+  if (extensionTables > 0) file.tail += ExtensionOf(extensionTables, alphaLogarithm);
+  return file;
+}
+
+// The older palette file: 32 shades, then the 32,640-byte half table.
+inline PaletteFileParts OldPaletteFile(const std::string& terms = SixBitTerms(1)) {
+  return {terms, PatternBytes(32 * 256, 1, 5), PatternBytes(kHalfTableBytes, 4, 9)};
+}
+
+// The whole palette file of the terms and shades, then the bytes given (an
+// extension, or a damage).
+inline std::string PaletteDatOf(const std::string& terms, int shades,
+                                const std::string& after = "") {
+  return PaletteFile(shades, 0, 0, terms).Whole() + after;
 }
 
 // A lookup file of the remaps counted and the five palettes of 6-bit terms.
 inline std::string LookupDatOf(int remaps, const std::string (&palettes)[kLookupPalettes]) {
   std::string file(1, static_cast<char>(remaps));
-  file += FillerBytes(size_t(remaps) * 257);
+  file += PatternBytes(size_t(remaps) * 257, 200, 7);
   for (const std::string& terms : palettes) file += terms;
   return file;
 }

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "tests/harness.h"
-#include "tests/palette_file_parts.h"
+#include "tests/engine_fixtures.h"
 #include "tests/run_program.h"
 
 namespace {

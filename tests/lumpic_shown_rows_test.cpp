@@ -11,7 +11,7 @@
 #include "formats/png_read.h"
 #include "lumpic/shown_rows.h"
 #include "tests/harness.h"
-#include "tests/palette_file_parts.h"
+#include "tests/engine_fixtures.h"
 
 namespace lumpic {
 namespace {

@@ -245,7 +245,7 @@ TEST(PictureInputRun, EveryToolReadsTheEnginesFilesAsTheirPalette) {
   const std::vector<uint8_t> pcx = EncodePcx(pixels, 3, 2, palette);
   WriteFileBytes(dir.File("raw.pal"), colors);
   WriteFileBytes(dir.File("PALETTE.DAT"), PaletteDatOf(terms, 32, ExtensionOf(1, 0)));
-  WriteFileBytes(dir.File("OLD.DAT"), OldPaletteDatOf(terms));
+  WriteFileBytes(dir.File("OLD.DAT"), OldPaletteFile(terms).Whole());
   WriteFileBytes(dir.File("LOOKUP.DAT"), LookupDatOf(2, others));
   WriteFileBytes(dir.File("light.pcx"), std::string(pcx.begin(), pcx.end()));
   WriteFileBytes(dir.File("map.lmp"), std::string(4 * 256, '\x03'));

@@ -394,7 +394,7 @@ TEST(PictureRead, BuildPaletteFilesGiveTheirPalette) {
       {"256 shades", PaletteDatOf(terms, 256)},
       {"an extension of 2 tables and 3", PaletteDatOf(terms, 32, ExtensionOf(2, 3))},
       {"an extension of no table", PaletteDatOf(terms, 16, ExtensionOf(0, 0))},
-      {"the older form", OldPaletteDatOf(terms)},
+      {"the older form", OldPaletteFile(terms).Whole()},
   };
   for (const auto& [name, file] : cases) {
     PictureOrPalette input;
@@ -448,7 +448,7 @@ TEST(PictureRead, DamagedEngineFilesAreRefused) {
   overTerm[700] = 64;
   std::string countPastEnd = PaletteDatOf(terms, 32);
   countPastEnd[kShadeCountAt] = 33;
-  std::string oldOverTerm = OldPaletteDatOf(terms);
+  std::string oldOverTerm = OldPaletteFile(terms).Whole();
   oldOverTerm[0] = '\xFF';
   const std::string palettes[kLookupPalettes] = {terms, terms, terms, terms, terms};
   const std::string lookup = LookupDatOf(2, palettes);
@@ -464,7 +464,7 @@ TEST(PictureRead, DamagedEngineFilesAreRefused) {
       {"an extension cut short", PaletteDatOf(terms, 1, ExtensionOf(1, 2).substr(1))},
       {"an extension's logarithm of 8", PaletteDatOf(terms, 1, ExtensionOf(1, 8))},
       {"the older form with a term over 63", oldOverTerm},
-      {"the older form a byte short", OldPaletteDatOf(terms).substr(1)},
+      {"the older form a byte short", OldPaletteFile(terms).Whole().substr(1)},
       {"a lookup file a byte short", lookup.substr(1)},
       {"a lookup file a byte over", lookup + '\0'},
       {"a lookup file with a term over 63", lookupOverTerm},

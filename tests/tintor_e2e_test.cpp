@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "tests/harness.h"
-#include "tests/palette_file_parts.h"
+#include "tests/engine_fixtures.h"
 #include "tests/plain_shades.h"
 #include "tests/plain_tables.h"
 #include "tests/run_program.h"
@@ -30,7 +30,7 @@ struct Point {
 };
 Point View(int color) { return {1 + color, 60}; }
 Point Level(int n) { return {5 + 7 * (n % 43), 136 + 7 * (n / 43)}; }
-Point Palette(int n) { return {5 + 7 * (n % 43), 160 + 7 * (n / 43)}; }
+Point PaletteAt(int n) { return {5 + 7 * (n % 43), 160 + 7 * (n / 43)}; }
 const Point kOutside = {300, 5};
 
 std::string Move(Point p) {
@@ -156,9 +156,9 @@ std::string Repeated(const std::string& word, int times) {
 
 TEST_F(TintorRun, PaintUndoTwiceAndTwoSavesKeepingTheFirstBackup) {
   Run({}, 32,
-      Click(View(3)) + Click(Level(5)) + Click(Palette(77)) + Key("space") + Key("s") +
-          Click(View(4)) + Click(Level(6)) + Click(Palette(78)) + Key("space") + Key("u") +
-          Key("u") + Click(Palette(79)) + Key("space") + Key("s") + Click(Palette(80)) +
+      Click(View(3)) + Click(Level(5)) + Click(PaletteAt(77)) + Key("space") + Key("s") +
+          Click(View(4)) + Click(Level(6)) + Click(PaletteAt(78)) + Key("space") + Key("u") +
+          Key("u") + Click(PaletteAt(79)) + Key("space") + Key("s") + Click(PaletteAt(80)) +
           Key("space") + kEnd);
   EXPECT_TRUE(SameColormap(
       Saved(), Painted(original, {{5, 3, 77}, {6, 4, 79}})));  // the last paint is not saved
@@ -173,7 +173,7 @@ TEST_F(TintorRun, AnEditedMapOutlivesTwoLumbrelRunsInItsFolder) {
   WriteFileBytes(dir.File("pal"), palette);
   ASSERT_EQ(RunProgram(LUMBREL_BINARY, {"32", "pal"}, dir.path).status, 0);
   const std::string made = ReadFileBytes(dir.File("colormap.lmp"));
-  WriteFileBytes(dir.File("script"), Click(View(3)) + Click(Level(5)) + Click(Palette(200)) +
+  WriteFileBytes(dir.File("script"), Click(View(3)) + Click(Level(5)) + Click(PaletteAt(200)) +
                                          Key("space") + Key("s") + kEnd);
   setenv("COLORMAP_KIT_SCRIPT", dir.File("script").c_str(), 1);
   run = RunProgram(TINTOR_BINARY, {"pal", "colormap.lmp", FONT_FILE}, dir.path);
@@ -196,8 +196,8 @@ TEST_F(TintorRun, AnEditedMapOutlivesTwoLumbrelRunsInItsFolder) {
 // Esc keeps the edits not yet saved, in any mode (people press it to mean
 // "cancel" in map mode or with a range open); with none it leaves nothing.
 TEST_F(TintorRun, EscKeepsUnsavedEditsFromEveryModeAndLeavesNothingElse) {
-  const std::string paint = Click(View(3)) + Click(Level(5)) + Click(Palette(77)) + Key("space");
-  const std::string range = Key("m") + Move(Palette(3)) + Key("r");
+  const std::string paint = Click(View(3)) + Click(Level(5)) + Click(PaletteAt(77)) + Key("space");
+  const std::string range = Key("m") + Move(PaletteAt(3)) + Key("r");
   struct Case {
     const char* what;
     std::string steps;
@@ -246,10 +246,10 @@ TEST_F(TintorRun, TheSavesOfEarlierRunsAreNamedAtStart) {
 
 TEST_F(TintorRun, ArrowsStopAtTheGridEdgesAndAHeldArrowStepsEvery65Ms) {
   Run({}, 64,
-      Click(View(1)) + Click(Level(2)) + Click(Palette(212)) + Key("down") + Key("space") +
-          Click(View(2)) + Click(Palette(213)) + Key("grey-down") + Key("space") + Click(View(3)) +
+      Click(View(1)) + Click(Level(2)) + Click(PaletteAt(212)) + Key("down") + Key("space") +
+          Click(View(2)) + Click(PaletteAt(213)) + Key("grey-down") + Key("space") + Click(View(3)) +
           Click(Level(20)) + Key("down") + Key("space") + Click(View(4)) + Click(Level(21)) +
-          Key("down") + Key("space") + Click(View(5)) + Click(Palette(0)) + Key("right", 140) +
+          Key("down") + Key("space") + Click(View(5)) + Click(PaletteAt(0)) + Key("right", 140) +
           Key("space") + Key("s") + kEnd);
   EXPECT_TRUE(SameColormap(Saved(), Painted(original, {{2, 1, 255},     // 212 goes down to 255
                                                        {2, 2, 213},     // 213 has nothing below
@@ -269,8 +269,8 @@ TEST_F(TintorRun, ADragSelectsEveryCellInNormalModeAndTogglesEachEnteredInMapMod
     return path;
   };
   Run({}, 32,
-      Click(View(7)) + Click(Level(3)) + Drag(across(Palette, {10, 11, 12, 13, 14})) +
-          Key("space") + Key("m") + Drag(across(Palette, {20, 21, 22, 23, 24, 23})) +
+      Click(View(7)) + Click(Level(3)) + Drag(across(PaletteAt, {10, 11, 12, 13, 14})) +
+          Key("space") + Key("m") + Drag(across(PaletteAt, {20, 21, 22, 23, 24, 23})) +
           Drag(across(View, {30, 31, 32, 33})) + Move(Level(0)) + Key("i") + Key("g") + Key("s") +
           kEnd);
   std::string painted = Painted(original, {{3, 7, 14}});
@@ -281,8 +281,8 @@ TEST_F(TintorRun, ADragSelectsEveryCellInNormalModeAndTogglesEachEnteredInMapMod
 
 TEST_F(TintorRun, ARangeTogglesItsSpanAndIsRefusedInAnotherRegion) {
   Run({}, 32,
-      Key("m") + Move(Palette(25)) + Key("space") + Move(Palette(20)) + Key("r") + Move(Level(2)) +
-          Key("r") + Move(Palette(30)) + Key("r") + Move(Level(2)) + Key("r") + Move(Level(4)) +
+      Key("m") + Move(PaletteAt(25)) + Key("space") + Move(PaletteAt(20)) + Key("r") + Move(Level(2)) +
+          Key("r") + Move(PaletteAt(30)) + Key("r") + Move(Level(2)) + Key("r") + Move(Level(4)) +
           Key("r") + Click(View(50), "right") + Click(View(52), "right") + Key("h") + Key("s") +
           kEnd);
   // 25 was set before the span over it: cleared.
@@ -302,7 +302,7 @@ TEST_F(TintorRun, ARangeTogglesItsSpanAndIsRefusedInAnotherRegion) {
 TEST_F(TintorRun, ClearAndInvertActOnTheRegionUnderThePointer) {
   Run({}, 21,
       Key("m") + Move(View(9)) + Key("i") + Key("c") + Click(View(9)) + Move(Level(0)) + Key("i") +
-          Move(Palette(0)) + Key("c") + Key("i") + Move(kOutside) + Key("c") + Key("i") + Key("g") +
+          Move(PaletteAt(0)) + Key("c") + Key("i") + Move(kOutside) + Key("c") + Key("i") + Key("g") +
           Key("s") + kEnd);
   EXPECT_TRUE(SameColormap(
       Saved(), Recomputed(original, {9}, Span(0, 20), Span(0, 255), {21, true, true}, false)));
@@ -333,7 +333,7 @@ TEST_F(TintorRun, GAndHUnderEveryRampSetting) {
     for (bool hsv : {false, true}) {
       Run(c.flags, c.levels,
           Key("m") + Click(View(17)) + Click(View(100)) + Click(View(255)) + Move(Level(0)) +
-              Key("i") + Move(Palette(0)) + Key("i") + Key(hsv ? "h" : "g") + Key("s") + kEnd);
+              Key("i") + Move(PaletteAt(0)) + Key("i") + Key(hsv ? "h" : "g") + Key("s") + kEnd);
       std::string what = std::to_string(c.levels) + (hsv ? " H" : " G");
       for (const auto& flag : c.flags) what += " " + flag;
       EXPECT_TRUE(SameColormap(
@@ -349,7 +349,7 @@ TEST_F(TintorRun, GAndHUnderEveryRampSetting) {
 TEST_F(TintorRun, GAndHOverTheFirstLevelsOnly) {
   for (bool hsv : {false, true}) {
     Run({"-N32"}, 34,
-        Key("m") + Click(View(17)) + Move(Level(0)) + Key("i") + Move(Palette(0)) + Key("i") +
+        Key("m") + Click(View(17)) + Move(Level(0)) + Key("i") + Move(PaletteAt(0)) + Key("i") +
             Key(hsv ? "h" : "g") + Key("s") + kEnd);
     EXPECT_TRUE(SameColormap(
         Saved(), Recomputed(original, {0, 17}, Span(0, 31), Span(0, 255), {32, true, true}, hsv)))
@@ -362,7 +362,7 @@ TEST_F(TintorRun, GAndHOverTheFirstLevelsOnly) {
 TEST_F(TintorRun, GAndHTowardAFogOverTheFirstLevelsOnly) {
   for (bool hsv : {false, true}) {
     Run({"-N32", "-FR100", "-FG100", "-FB110"}, 34,
-        Key("m") + Click(View(17)) + Move(Level(0)) + Key("i") + Move(Palette(0)) + Key("i") +
+        Key("m") + Click(View(17)) + Move(Level(0)) + Key("i") + Move(PaletteAt(0)) + Key("i") +
             Key(hsv ? "h" : "g") + Key("s") + kEnd);
     EXPECT_TRUE(SameColormap(Saved(), Recomputed(original, {0, 17}, Span(0, 31), Span(0, 255),
                                                  {32, true, true, {100, 100, 110}}, hsv)))
@@ -408,7 +408,7 @@ TEST_F(TintorRun, GOverEveryEntryGivesLumbrelsFogMapBack) {
     ASSERT_EQ(made.size(), static_cast<size_t>(c.levels) * 256) << what;
     Run(c.flags, c.levels,
         Key("m") + Move(View(9)) + Key("c") + Key("i") + Move(Level(0)) + Key("i") +
-            Move(Palette(0)) + Key("i") + Key("g") + Key("s") + kEnd);
+            Move(PaletteAt(0)) + Key("i") + Key("g") + Key("s") + kEnd);
     const std::string saved = Saved();
     const PlainRamps ramps = {c.levels, c.saturation, true, fog, c.perceived};
     int nearestFog = 0;
@@ -445,7 +445,7 @@ TEST_F(TintorRun, GOverEveryEntryGivesLumbrelsFogMapBack) {
 // excluded one. With only such entries allowed, G is refused.
 TEST_F(TintorRun, GAndHLeaveKeptColumnsAndChooseNoKeptOrExcludedEntry) {
   const std::string everything = Key("m") + Move(View(9)) + Key("c") + Key("i") + Move(Level(0)) +
-                                 Key("i") + Move(Palette(0)) + Key("i");
+                                 Key("i") + Move(PaletteAt(0)) + Key("i");
   for (bool hsv : {false, true}) {
     Run({"-K224-255", "-E0"}, 32, everything + Key(hsv ? "h" : "g") + Key("s") + kEnd);
     EXPECT_TRUE(SameColormap(Saved(), Recomputed(original, Span(0, 223), Span(0, 31),
@@ -453,16 +453,16 @@ TEST_F(TintorRun, GAndHLeaveKeptColumnsAndChooseNoKeptOrExcludedEntry) {
         << hsv;
   }
   Run({"-K224-255", "-E0"}, 32,
-      Key("m") + Move(Level(0)) + Key("i") + Move(Palette(0)) + Key("space") + Move(Palette(224)) +
-          Key("r") + Move(Palette(255)) + Key("r") + Key("g") + Key("s") + kEnd);
+      Key("m") + Move(Level(0)) + Key("i") + Move(PaletteAt(0)) + Key("space") + Move(PaletteAt(224)) +
+          Key("r") + Move(PaletteAt(255)) + Key("r") + Key("g") + Key("s") + kEnd);
   EXPECT_TRUE(SameColormap(Saved(), original));
   EXPECT_EQ(Sounds(), "rise tick rise rise tick fall tick confirm");
 }
 
 TEST_F(TintorRun, TheRightButtonOnALevelInMapModeTogglesItAndPaints) {
   Run({}, 32,
-      Click(View(6)) + Click(Palette(77)) + Key("m") + Click(Level(5), "right") + Click(View(6)) +
-          Click(View(8)) + Move(Palette(0)) + Key("i") + Key("g") + Key("s") + kEnd);
+      Click(View(6)) + Click(PaletteAt(77)) + Key("m") + Click(Level(5), "right") + Click(View(6)) +
+          Click(View(8)) + Move(PaletteAt(0)) + Key("i") + Key("g") + Key("s") + kEnd);
   EXPECT_TRUE(SameColormap(Saved(), Recomputed(Painted(original, {{5, 6, 77}}), {8}, {5},
                                                Span(0, 255), {32, true, true}, false)));
   EXPECT_EQ(Sounds(), "rise rise rise rise rise fall rise tick confirm");
@@ -470,7 +470,7 @@ TEST_F(TintorRun, TheRightButtonOnALevelInMapModeTogglesItAndPaints) {
 
 TEST_F(TintorRun, GAndHWithNoEntryAllowedAreRefusedAndKeepTheUndoStep) {
   Run({}, 32,
-      Click(View(3)) + Click(Level(5)) + Click(Palette(77)) + Key("space") + Key("m") +
+      Click(View(3)) + Click(Level(5)) + Click(PaletteAt(77)) + Key("space") + Key("m") +
           Move(Level(0)) + Key("i") + Key("g") + Key("h") + Key("u") + Key("s") + kEnd);
   EXPECT_TRUE(SameColormap(Saved(), original));  // nothing blanked, and U takes back the paint
   EXPECT_EQ(Sounds(), "rise rise rise rise rise tick confirm confirm confirm rise");
@@ -480,8 +480,8 @@ TEST_F(TintorRun, UndoAfterGGoesBackBeforeItsLastPass) {
   // G held long enough for several passes: each takes a new snapshot first.
   for (int heldMs : {20, 100}) {
     Run({}, 32,
-        Click(View(3)) + Click(Level(5)) + Click(Palette(77)) + Key("space") + Key("m") +
-            Move(Level(5)) + Key("space") + Move(Palette(0)) + Key("i") + Key("g", heldMs) +
+        Click(View(3)) + Click(Level(5)) + Click(PaletteAt(77)) + Key("space") + Key("m") +
+            Move(Level(5)) + Key("space") + Move(PaletteAt(0)) + Key("i") + Key("g", heldMs) +
             Key("u") + Key("s") + kEnd);
     std::string painted = Painted(original, {{5, 3, 77}});
     EXPECT_TRUE(SameColormap(Saved(), heldMs == 20 ? painted
@@ -499,7 +499,7 @@ TEST_F(TintorRun, ASignalKeepsUnsavedEditsBesideTheColormapAndEndsTheRun) {
   for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) {
     for (bool edited : {true, false}) {
       std::string what = std::string(strsignal(signal)) + (edited ? ", edited" : ", unedited");
-      std::string edit = Click(View(3)) + Click(Level(5)) + Click(Palette(77));
+      std::string edit = Click(View(3)) + Click(Level(5)) + Click(PaletteAt(77));
       if (edited) edit += Key("space");
       std::vector<std::string> traced = {
           "-f", "-o", "/dev/null", "-P", screen, "-e", "trace=openat", "-e",
@@ -540,7 +540,7 @@ TEST_F(TintorRun, ASignalDuringASaveLeavesNoTemporaryFile) {
                                      "inject=rename:error=EIO:signal=SIGTERM:when=2",
                                      TINTOR_BINARY};
   for (const std::string& argument : Prepare({}, 32,
-                                             Click(View(3)) + Click(Level(5)) + Click(Palette(77)) +
+                                             Click(View(3)) + Click(Level(5)) + Click(PaletteAt(77)) +
                                                  Key("space") + Key("s") + kEnd)) {
     traced.push_back(argument);
   }
@@ -567,7 +567,7 @@ TEST_F(TintorRun, TwoRunsEndingAtOnceKeepEachTheirOwnEdits) {
   std::vector<std::string> held = {"-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0"};
   held.insert(held.end(), {"-e", "inject=link,linkat:delay_enter=2000000", TINTOR_BINARY});
   for (const std::string& argument :
-       Prepare({}, 32, start + Click(Palette(77)) + Key("space") + kEnd)) {
+       Prepare({}, 32, start + Click(PaletteAt(77)) + Key("space") + kEnd)) {
     held.push_back(argument);
   }
   pid_t first = StartProgram(kStrace, held, dir.path, dir.File("first.errors"));
@@ -582,7 +582,7 @@ TEST_F(TintorRun, TwoRunsEndingAtOnceKeepEachTheirOwnEdits) {
   };
   for (int tries = 0; tries < 3000 && !written(); tries++) usleep(10000);
   ASSERT_TRUE(written()) << "the first run never wrote its edits";
-  WriteFileBytes(dir.File("second.script"), start + Click(Palette(78)) + Key("space") + kEnd);
+  WriteFileBytes(dir.File("second.script"), start + Click(PaletteAt(78)) + Key("space") + kEnd);
   setenv("COLORMAP_KIT_SCRIPT", dir.File("second.script").c_str(), 1);
   unsetenv("COLORMAP_KIT_TONES");
   ProgramRun second =
@@ -621,9 +621,9 @@ TEST_F(TintorRun, APaletteFileKeepsEveryByteButItsShadeRowsThroughEverySave) {
   for (const Case& c : cases) {
     WriteFileBytes(dir.File("pal"), palette);
     WriteFileBytes(dir.File("map.dat"), c.file.Whole());
-    WriteFileBytes(dir.File("script"), Click(View(3)) + Click(Level(5)) + Click(Palette(77)) +
+    WriteFileBytes(dir.File("script"), Click(View(3)) + Click(Level(5)) + Click(PaletteAt(77)) +
                                            Key("space") + Key("s") + Click(View(4)) +
-                                           Click(Level(6)) + Click(Palette(78)) + Key("space") +
+                                           Click(Level(6)) + Click(PaletteAt(78)) + Key("space") +
                                            "dump " + screen + "\n" + kEnd);
     std::remove(dir.File("map.dat.bak").c_str());
     std::remove(dir.File("map.dat.save").c_str());
@@ -661,7 +661,7 @@ TEST_F(TintorRun, OpensAFileOfTranslationsAsItsLevels) {
             0);
   const std::string made = ReadFileBytes(dir.File("remap.lmp"));
   ASSERT_EQ(made.size(), 768u);
-  WriteFileBytes(dir.File("script"), Click(View(3)) + Click(Level(2)) + Click(Palette(200)) +
+  WriteFileBytes(dir.File("script"), Click(View(3)) + Click(Level(2)) + Click(PaletteAt(200)) +
                                          Key("space") + Key("s") + kEnd);
   setenv("COLORMAP_KIT_SCRIPT", dir.File("script").c_str(), 1);
   run = RunProgram(TINTOR_BINARY, {"pal", "remap.lmp", FONT_FILE}, dir.path);

@@ -27,7 +27,6 @@
 #include "tests/engine_fixtures.h"
 #include "tests/tintor_fixture.h"
 #include "tests/harness.h"
-#include "tests/palette_file_parts.h"
 
 namespace tintor {
 namespace {
