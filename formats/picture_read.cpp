@@ -61,36 +61,26 @@ static bool PngHasPalette(std::span<const uint8_t> image) {
   return !PeekPngHeader(image, &header) || header.colorType == 3;
 }
 
-static PictureOrPalette FromLbm(const char* fileName, std::span<const uint8_t> image) {
-  LbmPicture lbm = DecodeLbm(fileName, image);
+// A decoded picture (LBM, PNG or PCX), its pixels moved.
+template <typename Decoded>
+static PictureOrPalette AsPicture(Decoded decoded) {
   PictureOrPalette picture;
-  picture.palette = lbm.palette;
-  picture.pixels = std::move(lbm.pixels);
-  picture.width = lbm.width;
-  picture.height = lbm.height;
+  picture.palette = decoded.palette;
+  picture.pixels = std::move(decoded.pixels);
+  picture.width = decoded.width;
+  picture.height = decoded.height;
   return picture;
+}
+
+static PictureOrPalette FromLbm(const char* fileName, std::span<const uint8_t> image) {
+  return AsPicture(DecodeLbm(fileName, image));
 }
 
 static PictureOrPalette FromPng(const char* fileName, std::span<const uint8_t> image) {
   PngPicture png;
   if (PngHasPalette(image)) png = DecodePng(fileName, image);
   if (!png.indexed) FatalError("%s has no palette: save it as an indexed (8-bit) PNG", fileName);
-  PictureOrPalette picture;
-  picture.palette = png.palette;
-  picture.pixels = std::move(png.pixels);
-  picture.width = png.width;
-  picture.height = png.height;
-  return picture;
-}
-
-static PictureOrPalette FromPcx(const char* fileName, std::span<const uint8_t> image) {
-  PcxPicture pcx = DecodePcx(fileName, image);
-  PictureOrPalette picture;
-  picture.palette = pcx.palette;
-  picture.pixels = std::move(pcx.pixels);
-  picture.width = pcx.width;
-  picture.height = pcx.height;
-  return picture;
+  return AsPicture(std::move(png));
 }
 
 // The words that name a lookup file's palettes, as in "LOOKUP.DAT:water".
@@ -113,7 +103,7 @@ static PictureOrPalette DecodeByKind(const char* fileName, std::span<const uint8
     palette.palette = PaletteOfSixBitTerms(image.first(kPaletteBytes));
     return palette;
   }
-  if (IsPcxPicture(image)) return FromPcx(fileName, image);
+  if (IsPcxPicture(image)) return AsPicture(DecodePcx(fileName, image));
   if (IsLookupDat(image)) {
     FatalError("%s is a lookup file: name one of its palettes, as %s:<palette> (%s)", fileName,
                fileName, kLookupWords);
