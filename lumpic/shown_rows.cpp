@@ -18,6 +18,11 @@ namespace {
 
 constexpr size_t kRowBytes = 256;
 
+// Whether two runs of bytes are the same.
+bool SameBytes(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
 // Made room for first, then copied: g++ 12 takes a plain insert after a
 // push_back for a write out of bounds.
 void Append(std::vector<uint8_t>* bytes, std::span<const uint8_t> more) {
@@ -108,7 +113,7 @@ ShownFile PcxShown(const char* fileName, std::span<const uint8_t> file) {
   shown.rows = std::move(picture.pixels);
   shown.layout.push_back(kPcxLayout);
   Append(&shown.layout, file.first(kPcxHeaderBytes));
-  const bool ownRuns = !std::ranges::equal(PcxRuns(file), PackedRows(shown.rows));
+  const bool ownRuns = !SameBytes(PcxRuns(file), PackedRows(shown.rows));
   if (ownRuns) Append(&shown.layout, PcxRuns(file));
   Append(&shown.trailing, file.last(kPcxPaletteBytes));
   shown.kept = "its header and its palette";
@@ -171,7 +176,7 @@ std::vector<uint8_t> RebuiltPcx(const char* pictureName, std::span<const uint8_t
   if (!ownRuns.empty()) {
     Append(&file, ownRuns);
     Append(&file, trailing);
-    if (std::ranges::equal(DecodePcx(pictureName, file).pixels, rows)) return file;
+    if (SameBytes(DecodePcx(pictureName, file).pixels, rows)) return file;
     file.resize(kPcxHeaderBytes);
   }
   Append(&file, PackedRows(rows));
