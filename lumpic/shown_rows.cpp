@@ -93,6 +93,12 @@ std::vector<uint8_t> PackedRows(std::span<const uint8_t> rows) {
   return {file.begin() + kPcxHeaderBytes, file.end() - kPcxPaletteBytes};
 }
 
+// Whether two runs of bytes are the same (the page's library has no
+// std::ranges::equal).
+bool SameBytes(std::span<const uint8_t> one, std::span<const uint8_t> other) {
+  return std::equal(one.begin(), one.end(), other.begin(), other.end());
+}
+
 // A PCX's runs: the bytes between its header and its palette.
 std::span<const uint8_t> PcxRuns(std::span<const uint8_t> file) {
   return file.subspan(kPcxHeaderBytes, file.size() - kPcxHeaderBytes - kPcxPaletteBytes);
@@ -108,7 +114,7 @@ ShownFile PcxShown(const char* fileName, std::span<const uint8_t> file) {
   shown.rows = std::move(picture.pixels);
   shown.layout.push_back(kPcxLayout);
   Append(&shown.layout, file.first(kPcxHeaderBytes));
-  const bool ownRuns = !std::ranges::equal(PcxRuns(file), PackedRows(shown.rows));
+  const bool ownRuns = !SameBytes(PcxRuns(file), PackedRows(shown.rows));
   if (ownRuns) Append(&shown.layout, PcxRuns(file));
   Append(&shown.trailing, file.last(kPcxPaletteBytes));
   shown.kept = "its header and its palette";
@@ -171,7 +177,7 @@ std::vector<uint8_t> RebuiltPcx(const char* pictureName, std::span<const uint8_t
   if (!ownRuns.empty()) {
     Append(&file, ownRuns);
     Append(&file, trailing);
-    if (std::ranges::equal(DecodePcx(pictureName, file).pixels, rows)) return file;
+    if (SameBytes(DecodePcx(pictureName, file).pixels, rows)) return file;
     file.resize(kPcxHeaderBytes);
   }
   Append(&file, PackedRows(rows));
