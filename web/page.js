@@ -180,7 +180,7 @@ const makeAll = async (generation) => {
   }
   if (stale()) return finish(generation);
 
-  let remap = null;  // rampel's tables, which packel may take
+  let remaps = null;  // rampel's tables, which packel may take
   const rampelForm = $('#rampel-form');
   const rampelControls = controls(rampelForm);
   if (rampelControls.on && !check(rampelForm)) {
@@ -194,7 +194,7 @@ const makeAll = async (generation) => {
     const rampel = await run(command, second ? [source.bytes, palette.bytes] : [source.bytes],
       HEADLESS);
     if (rampel && rampel.status === 0 && rampel.files[remap]) {
-      if (!second) remap = rampel.files[remap];
+      if (!second) remaps = rampel.files[remap];
       await showTranslations(palette, rampel.files[remap],
         rampelControls.S ? rangeLines(rampel.stdout) : null,
         (table, bytes) => editMade(table, bytes, palette));
@@ -207,7 +207,7 @@ const makeAll = async (generation) => {
   if (packelControls.on && !check(packelForm)) {
     say('packel waits for the boxes marked in its section.');
   } else if (packelControls.on) {
-    await makeEngineFile(packelControls, source, remap);
+    await makeEngineFile(packelControls, source, remaps);
   }
   return finish(generation);
 };
@@ -215,10 +215,10 @@ const makeAll = async (generation) => {
 // packel's file from the source and the files chosen for it, shown with
 // the line packel says of it: a palette file and a colormap as their
 // pictures, with Edit; a PCX as its picture; a lookup file by its download.
-const makeEngineFile = async (packelControls, source, remap) => {
+const makeEngineFile = async (packelControls, source, remaps) => {
   const command = packelCommand(packelControls, source.name);
   const files = { ...page.packelFiles, source: source.bytes,
-    remaps: packelControls.remaps === 'file' ? page.packelFiles.remaps : remap };
+    remaps: packelControls.remaps === 'file' ? page.packelFiles.remaps : remaps };
   if (!files.remaps && command.given.includes('remaps')) {
     say('packel waits for rampel\'s remap.lmp, which rampel\'s section makes.');
     return;
