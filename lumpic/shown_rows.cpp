@@ -18,6 +18,11 @@ namespace {
 
 constexpr size_t kRowBytes = 256;
 
+// Whether two runs of bytes are the same.
+bool SameBytes(std::span<const uint8_t> a, std::span<const uint8_t> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
 // Made room for first, then copied: g++ 12 takes a plain insert after a
 // push_back for a write out of bounds.
 void Append(std::vector<uint8_t>* bytes, std::span<const uint8_t> more) {
@@ -91,12 +96,6 @@ std::vector<uint8_t> PackedRows(std::span<const uint8_t> rows) {
   const int height = static_cast<int>(rows.size() / kRowBytes);
   const std::vector<uint8_t> file = EncodePcx(rows, static_cast<int>(kRowBytes), height, Palette{});
   return {file.begin() + kPcxHeaderBytes, file.end() - kPcxPaletteBytes};
-}
-
-// Whether two runs of bytes are the same (the page's library has no
-// std::ranges::equal).
-bool SameBytes(std::span<const uint8_t> one, std::span<const uint8_t> other) {
-  return std::equal(one.begin(), one.end(), other.begin(), other.end());
 }
 
 // A PCX's runs: the bytes between its header and its palette.
