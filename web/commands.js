@@ -31,9 +31,10 @@ export const MOST_TABLES = 101;
 
 // ---- names -----------------------------------------------------------------
 
-// A file's name as a tool's argument: a name, never a path or a flag.
+// A file's name as a tool's argument: a name, never a path or a flag, and
+// never a lookup file's palette (after a colon).
 export const safeName = (name) => {
-  const safe = (name || 'input').replace(/[/\\]/g, '_');
+  const safe = (name || 'input').replace(/[/\\:]/g, '_');
   return safe.startsWith('-') ? `_${safe}` : safe;
 };
 
@@ -49,8 +50,15 @@ const apartName = (name, taken, prefix) => {
   return safe;
 };
 
+// A lookup file's palette as the tools take it, the file's name and the
+// palette's after a colon; a source of another kind is its name alone.
+export const LOOKUP_WORDS = ['water', 'slime', 'title', 'logo', 'ending'];
+export const sourceArgument = (name, word) => (word ? `${name}:${word}` : name);
+// The file a source argument reads.
+export const fileOf = (argument) => argument.split(':')[0];
+
 // rampel's second palette (-P) as an argument: named apart from the source.
-export const secondName = (name, source) => apartName(name, [source], 'second');
+export const secondName = (name, source) => apartName(name, [fileOf(source)], 'second');
 
 // The files of blend tables, one per opacity, as lumpic is given them: one
 // table of several is its own file, named by its opacity.
@@ -327,6 +335,15 @@ export const paletteFileShades = (bytes) => {
   return bytes.length === end || isExtension(bytes.subarray(end)) ? shades : 0;
 };
 
+// Whether the bytes are a lookup file: its count of remaps, each a number
+// byte and 256 bytes, then five palettes of 6-bit terms, nothing more.
+export const isLookupFile = (bytes) => {
+  if (!bytes.length) return false;
+  const at = 1 + bytes[0] * 257;
+  return bytes.length === at + LOOKUP_WORDS.length * SIX_BIT_PALETTE &&
+    !bytes.subarray(at).some((t) => t > 63);
+};
+
 // The levels the editor opens a file as: its whole levels when it holds at
 // most as many as the screen shows, else a Build palette file's shade rows
 // when they are no more; 0 when it opens none.
@@ -372,13 +389,14 @@ const matchArgs = (controls) => [
 
 // chromo writes the source's palette as a file of its own.
 export const chromoCommand = (source) =>
-  ({ tool: 'chromo', args: [source, 'palette.pal'], inputs: [source], outputs: ['palette.pal'] });
+  ({ tool: 'chromo', args: [source, 'palette.pal'], inputs: [fileOf(source)],
+    outputs: ['palette.pal'] });
 
 export const lumbrelCommand = (lumbrel, source) => ({
   tool: 'lumbrel',
   args: [...rampArgs(lumbrel), ...numbers(lumbrel, ['L', 'H']), ...lumbrel.tint,
     ...numbers(lumbrel, ['CR', 'CG', 'CB']), ...matchArgs(lumbrel), lumbrel.levels, source],
-  inputs: [source],
+  inputs: [fileOf(source)],
   outputs: ['colormap.lmp', 'altmap.lmp'],
 });
 
@@ -388,7 +406,7 @@ export const mixelCommand = (mixel, source) => ({
     ...(mixel.Q ? ['-Q'] : []), ...numbers(mixel, ['L', 'H']),
     ...items(mixel.E).map((item) => `-E${item}`), ...items(mixel.K).map((item) => `-K${item}`),
     source, 'tranmap.lmp'],
-  inputs: [source],
+  inputs: [fileOf(source)],
   outputs: ['tranmap.lmp'],
 });
 
@@ -402,7 +420,7 @@ export const rampelCommand = (rampel, source) => {
       ...numbers(rampel, ['L', 'H']), ...items(rampel.E).map((item) => `-E${item}`),
       ...items(rampel.K).map((item) => `-K${item}`), ...(rampel.S ? ['-S'] : []), source,
       ...(second ? [] : translationLines(rampel.T).map(({ text }) => text))],
-    inputs: second ? [source, second] : [source],
+    inputs: second ? [fileOf(source), second] : [fileOf(source)],
     outputs: ['remap.lmp'],
   };
 };
@@ -413,7 +431,7 @@ export const rampelCommand = (rampel, source) => {
 // apart from the others and from the output.
 export const packelCommand = (packel, source) => {
   const output = PACKEL_FILES[packel.kind];
-  const inputs = [source];
+  const inputs = [fileOf(source)];
   const given = ['source'];
   const take = (key, name, prefix) => {
     const apart = apartName(name, [...inputs, output], prefix);
@@ -456,7 +474,8 @@ export const writtenLine = (text) =>
 // file's .lmp becomes .png, another name gets .png after it.
 export const lumpicCommand = (source, table) => {
   const png = /\.lmp$/.test(table) ? table.replace(/\.lmp$/, '.png') : `${table}.png`;
-  return { tool: 'lumpic', args: [source, table, png], inputs: [source, table], outputs: [png] };
+  return { tool: 'lumpic', args: [source, table, png], inputs: [fileOf(source), table],
+    outputs: [png] };
 };
 
 // tintor on a table {name, paletteName} with its palette, the table named
@@ -465,14 +484,14 @@ export const lumpicCommand = (source, table) => {
 // outputs: the table as saved, its backup (all a save of the bytes it was
 // given leaves) and the edits left unsaved.
 export const tintorCommand = (editor, lumbrel, table) => {
-  const name = table.name === table.paletteName ? `table-${table.name}` : table.name;
+  const name = table.name === fileOf(table.paletteName) ? `table-${table.name}` : table.name;
   const from = editor.made ? lumbrel : editor;
   return {
     tool: 'tintor',
     args: [...rampArgs(from), ...(editor.H ? ['-H'] : []),
       ...(editor.N !== '' ? [`-N${editor.N}`] : []), ...matchArgs(from),
       table.paletteName, name, FONT],
-    inputs: [table.paletteName, name],
+    inputs: [fileOf(table.paletteName), name],
     outputs: [name, `${name}.bak`, `${name}.save`],
   };
 };

@@ -3,8 +3,9 @@
 // module wires the page together: the source taken, every table made again
 // as the controls change, and the start once the kit is ready.
 
-import { HEADLESS, blendOpacities, chromoCommand, lumbrelCommand, mixelCommand, packelCommand,
-  rampelCommand, rampelRange, rangeLines, sourceName, writtenLine } from './commands.js';
+import { HEADLESS, blendOpacities, chromoCommand, isLookupFile, lumbrelCommand, mixelCommand,
+  packelCommand, rampelCommand, rampelRange, rangeLines, sourceArgument, sourceName, writtenLine }
+  from './commands.js';
 import { isEditing, editMade, openTableFile, showKept, wireEditor } from './editor.js';
 import { check, controls, setForms } from './forms.js';
 import { busy, clearLog, enqueue, openQueue, reason, run, say } from './runs.js';
@@ -15,7 +16,8 @@ import { clearTables, showBlend, showFile, showPalette, showPicture, showTable,
 const $ = (selector) => document.querySelector(selector);
 
 const page = {
-  source: null,       // {name, bytes, digest}: the picture or palette
+  source: null,       // {name, file, bytes, digest}: the picture or palette, its
+                      // name as the tools are given it and the file's
   second: null,       // {bytes, digest}: rampel's second palette (-P)
   packelFiles: {},    // packel's remaps and lookup palettes chosen, bytes by key
   generation: 0,      // bumped by every change, so stale runs stop early
@@ -36,8 +38,19 @@ const takeSource = async (file) => {
     return;
   }
   if (take !== page.takes) return;
-  page.source = { name: sourceName(file.name), bytes, digest: fileDigest };
+  page.source = { file: sourceName(file.name), bytes, digest: fileDigest };
   $('#source-name').textContent = `${file.name}, ${bytes.length} bytes`;
+  $('#lookup-choice').hidden = !isLookupFile(bytes);
+  nameSource();
+};
+
+// The source as the tools are given it: a lookup file's palette chosen
+// after its name.
+const nameSource = () => {
+  const { source } = page;
+  if (!source) return;
+  const lookup = !$('#lookup-choice').hidden;
+  source.name = sourceArgument(source.file, lookup ? $('#lookup-palette').value : '');
   generate();
 };
 
@@ -246,6 +259,7 @@ const makeEngineFile = async (packelControls, source, remaps) => {
 const wire = () => {
   const input = $('#source-file');
   input.addEventListener('change', () => { if (input.files[0]) takeSource(input.files[0]); });
+  $('#lookup-palette').addEventListener('change', nameSource);
   // A file dropped anywhere on the page is the source; the page is never
   // replaced by the file, as a browser does by itself.
   const drop = $('#drop');

@@ -9,10 +9,10 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  blendOpacities, blendTableNames, chromoCommand, editorLevels, editorProblems, lumbrelCommand,
-  lumbrelProblems, lumpicCommand, mixelCommand, mixelProblems, packelCommand, packelProblems,
-  paletteFileShades, rampelCommand, rampelProblems, rangeLines, safeName, secondName, sourceName,
-  tintorCommand, writtenLine,
+  blendOpacities, blendTableNames, chromoCommand, editorLevels, editorProblems, isLookupFile,
+  lumbrelCommand, lumbrelProblems, lumpicCommand, mixelCommand, mixelProblems, packelCommand,
+  packelProblems, paletteFileShades, rampelCommand, rampelProblems, rangeLines, safeName,
+  secondName, sourceArgument, sourceName, tintorCommand, writtenLine,
 } from '../../web/commands.js';
 
 // The forms' controls as the page first shows them (web/index.html).
@@ -335,12 +335,56 @@ test('a file name as an argument: never a path or a flag, never an output', () =
     ['a/b\\c.pal', 'a_b_c.pal', 'a_b_c.pal'],
     ['-Q', '_-Q', '_-Q'],
     ['/etc/x', '_etc_x', '_etc_x'],
+    ['LOOKUP.DAT:water', 'LOOKUP.DAT_water', 'LOOKUP.DAT_water'],
     ['colormap.lmp', 'colormap.lmp', 'source-colormap.lmp'],
     ['palette.pal', 'palette.pal', 'source-palette.pal'],
     ['tranmap.png', 'tranmap.png', 'source-tranmap.png'],
   ]) {
     assert.equal(safeName(name), safe, name);
     assert.equal(sourceName(name), source, name);
+  }
+});
+
+test('a lookup file\'s palette: the tools given the palette, the runs the file', () => {
+  const source = sourceArgument('game.dat', 'slime');
+  assert.equal(source, 'game.dat:slime');
+  assert.equal(sourceArgument('sample.pal', ''), 'sample.pal');
+  for (const [command, args, inputs] of [
+    [chromoCommand(source), [source, 'palette.pal'], ['game.dat']],
+    [lumbrelCommand(LUMBREL, source), ['32', source], ['game.dat']],
+    [mixelCommand(MIXEL, source), [source, 'tranmap.lmp'], ['game.dat']],
+    [rampelCommand({ ...RAMPEL, T: '1:2=3:4' }, source), [source, '1:2=3:4'], ['game.dat']],
+    [rampelCommand({ ...RAMPEL, P: true, second: 'game.dat' }, source),
+      ['-Psecond-game.dat', source], ['game.dat', 'second-game.dat']],
+    [lumpicCommand(source, 'remap.lmp'), [source, 'remap.lmp', 'remap.png'],
+      ['game.dat', 'remap.lmp']],
+    [packelCommand({ ...PACKEL, kind: 'lookup', PW: 'game.dat' }, source),
+      ['-WLOOKUP.DAT', '-PWwater-game.dat', 'lookup', source], ['game.dat', 'water-game.dat']],
+    [tintorCommand(EDITOR, LUMBREL, { name: 'game.dat', paletteName: source }),
+      [source, 'table-game.dat', '/kit/font.fnt'], ['game.dat', 'table-game.dat']],
+  ]) {
+    assert.deepEqual([command.args, command.inputs], [args, inputs], command.tool);
+  }
+});
+
+test('a lookup file told by its length and palettes', () => {
+  const lookup = (remaps, last = 63) => {
+    const bytes = new Uint8Array(1 + remaps * 257 + 5 * 768).fill(200);
+    bytes[0] = remaps;
+    bytes.fill(0, 1 + remaps * 257);
+    bytes[bytes.length - 1] = last;
+    return bytes;
+  };
+  for (const [name, bytes, is] of [
+    ['no remaps', lookup(0), true],
+    ['255 remaps, their bytes above 63', lookup(255), true],
+    ['an 8-bit term', lookup(2, 64), false],
+    ['a byte more', new Uint8Array([...lookup(1), 0]), false],
+    ['a byte short', lookup(1).subarray(1), false],
+    ['empty', new Uint8Array(0), false],
+    ['a palette', new Uint8Array(768), false],
+  ]) {
+    assert.equal(isLookupFile(bytes), is, name);
   }
 });
 

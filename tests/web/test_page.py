@@ -416,6 +416,40 @@ class Page(unittest.TestCase):
         self.assertEqual(self.browser.find_elements(
             By.CSS_SELECTOR, 'figure[data-name="colormap.pcx"] button.edit'), [])
 
+    def test_lookup_file_palette_is_the_source(self):
+        # A lookup file dropped: its palette chosen is what the tools read,
+        # and the editor opens a table in it.
+        pal = {'sample.pal': sample('sample.pal')}
+        water = bytes(reversed(sample('sample.pal')))
+        lookup = native('packel', ['-PWwater.pal', 'lookup', 'sample.pal'],
+                        {**pal, 'water.pal': water})['LOOKUP.DAT']
+        self.drop('LOOKUP.DAT', lookup)
+        self.assertTrue(self.link('#lookup-choice').is_displayed())
+        runs = self.runs()
+        self.link('#lookup-palette option[value="slime"]').click()
+        self.settled(runs)
+        files = {'source-LOOKUP.DAT': lookup}
+        for word in ['slime', 'water']:
+            with self.subTest(word):
+                if word == 'water':
+                    runs = self.runs()
+                    self.link('#lookup-palette option[value="water"]').click()
+                    self.settled(runs)
+                made = native('lumbrel', ['32', f'source-LOOKUP.DAT:{word}'], files)
+                self.assertEqual(self.downloaded(self.link('a.download[data-name="colormap.lmp"]')),
+                                 made['colormap.lmp'])
+                self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#log .bad'), [])
+        self.assertNotEqual(made['colormap.lmp'],
+                            native('lumbrel', ['32', 'sample.pal'], pal)['colormap.lmp'])
+        self.link('figure[data-name="colormap.lmp"] button.edit').click()
+        self.editor_up()
+        self.press(Keys.ESCAPE)
+        self.until('return document.body.dataset.busy === "0" && '
+                   'document.querySelector("#editor-state").textContent === "The editor has ended."')
+        # Another kind of file hides the choice again.
+        self.drop('sample.pal', sample('sample.pal'))
+        self.assertFalse(self.link('#lookup-choice').is_displayed())
+
     def test_engine_file_boxes_are_checked_before_a_run(self):
         # Boxes of the kind chosen that packel would refuse: the words beside
         # them, packel not run.
