@@ -54,8 +54,8 @@ export const check = (form) => mark(form, PROBLEMS[form.id](controls(form)));
 // The controls that start runs out of use while the editor runs (or the
 // kit is not ready yet), and the editor's end button in use only then.
 export const setForms = (disabled) => {
-  const sets = '#source input, #source select, #lumbrel fieldset, #mixel fieldset, #rampel fieldset, ' +
-    '#packel fieldset';
+  const sets = '#source input, #source select, #lumbrel fieldset, #mixel fieldset, ' +
+    '#rampel fieldset, #packel fieldset';
   for (const set of document.querySelectorAll(sets)) {
     set.disabled = disabled;
   }

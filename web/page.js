@@ -85,11 +85,9 @@ const showSecond = () => {
   form.elements.H.placeholder = `default ${highest}`;
 };
 
-// A file chosen for packel: its bytes by the key of its box (remaps, PW
-// to PE), its name in the form, the remaps chooser set to it.
-const takePackelFile = async (input) => {
-  const file = input.files[0];
-  const key = input.dataset.for;
+// A file dropped or chosen for packel: its bytes by the key of its box
+// (remaps, PW to PE), its name in the form, the remaps chooser set to it.
+const takePackelFile = async (key, file) => {
   let bytes;
   try {
     bytes = new Uint8Array(await file.arrayBuffer());
@@ -293,11 +291,23 @@ const wire = () => {
   showSecond();
   // A reload may bring back the boxes, never the files chosen for packel.
   const packelForm = $('#packel-form');
-  for (const key of ['remapsName', 'PW', 'PS', 'PT', 'PL', 'PE']) packelForm.elements[key].value = '';
+  for (const key of ['remapsName', 'PW', 'PS', 'PT', 'PL', 'PE']) {
+    packelForm.elements[key].value = '';
+  }
   if (packelForm.elements.remaps.value === 'file') packelForm.elements.remaps.value = '';
+  // A file dropped on one of packel's boxes is that box's, not the source.
   for (const input of packelForm.querySelectorAll('input.packel-file')) {
     input.value = '';
-    input.addEventListener('change', () => { if (input.files[0]) takePackelFile(input); });
+    const key = input.dataset.for;
+    input.addEventListener('change', () => {
+      if (input.files[0]) takePackelFile(key, input.files[0]);
+    });
+    input.closest('label').addEventListener('drop', (event) => {
+      event.preventDefault();
+      event.stopPropagation();
+      const file = event.dataTransfer && event.dataTransfer.files[0];
+      if (file && !isEditing()) takePackelFile(key, file);
+    });
   }
   packelForm.elements.kind.addEventListener('change', showKind);
   showKind();

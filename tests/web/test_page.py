@@ -416,6 +416,23 @@ class Page(unittest.TestCase):
         self.assertEqual(self.browser.find_elements(
             By.CSS_SELECTOR, 'figure[data-name="colormap.pcx"] button.edit'), [])
 
+    def test_engine_file_takes_files_dropped_on_its_boxes(self):
+        # Remaps and a water palette dropped on packel's boxes, the second of
+        # the source's name: given apart, the source as it was.
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        pal = {'sample.pal': sample('sample.pal')}
+        self.link('#packel-form [name=on]').click()
+        self.kind('lookup')
+        remaps = bytes(range(256)) + bytes(reversed(range(256)))
+        water = bytes(reversed(sample('sample.pal')))
+        self.drop('mine.lmp', remaps, 'packel-drop-remaps')
+        self.drop('sample.pal', water, 'packel-drop-PW')
+        self.assertEqual(self.link('#source-name').text, 'sample.pal, 768 bytes')
+        self.assertEngineFile('LOOKUP.DAT', ['-WLOOKUP.DAT', '-PWwater-sample.pal', 'lookup',
+                                             'sample.pal', 'mine.lmp'],
+                              {**pal, 'mine.lmp': remaps, 'water-sample.pal': water},
+                              picture=False)
+
     def test_lookup_file_palette_is_the_source(self):
         # A lookup file dropped: its palette chosen is what the tools read,
         # and the editor opens a table in it.
