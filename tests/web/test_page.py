@@ -349,6 +349,8 @@ class Page(unittest.TestCase):
         runs = self.runs()
         self.link('#packel-form [name=on]').click()
         self.set_fields('packel', {'S': '64', 'X': '1=85, 2=+50', 'E': '255'})
+        # The last box's change, which comes as it loses the focus, made now.
+        self.browser.execute_script('document.activeElement.blur()')
         self.settled(runs)
         made = self.assertEngineFile('PALETTE.DAT', ['-WPALETTE.DAT', '-S64', '-X1=85', '-X2=+50',
                                                      '-E255', 'palette', 'sample.pal'], pal)
