@@ -14,10 +14,10 @@ export const MADE = ['colormap.lmp', 'altmap.lmp', 'tranmap.lmp', 'remap.lmp',
   'PALETTE.DAT.png', 'colormap-64.png', 'colormap.pcx.png'];
 // The file packel makes of each kind; the colormap of 64 levels is named
 // apart from lumbrel's.
-export const PACKEL_FILES = { palette: 'PALETTE.DAT', lookup: 'LOOKUP.DAT',
+const PACKEL_FILES = { palette: 'PALETTE.DAT', lookup: 'LOOKUP.DAT',
   colormap: 'colormap-64.lmp', pcx: 'colormap.pcx' };
 // The lookup file's palettes, by packel's flags, in the file's order.
-export const LOOKUP_PALETTES = { PW: 'water', PS: 'slime', PT: 'title', PL: 'logo',
+const LOOKUP_PALETTES = { PW: 'water', PS: 'slime', PT: 'title', PL: 'logo',
   PE: 'ending' };
 // The font the kit carries inside it for the editor.
 export const FONT = '/kit/font.fnt';
@@ -52,10 +52,15 @@ const apartName = (name, taken, prefix) => {
 
 // A lookup file's palette as the tools take it, the file's name and the
 // palette's after a colon; a source of another kind is its name alone.
-export const LOOKUP_WORDS = ['water', 'slime', 'title', 'logo', 'ending'];
 export const sourceArgument = (name, word) => (word ? `${name}:${word}` : name);
-// The file a source argument reads.
-export const fileOf = (argument) => argument.split(':')[0];
+// The file a source argument reads: before the colon of a lookup file's
+// palette (a name kept by an older page may hold a colon of its own).
+export const fileOf = (argument) => {
+  const colon = argument.lastIndexOf(':');
+  const word = argument.slice(colon + 1);
+  return colon >= 0 && Object.values(LOOKUP_PALETTES).includes(word) ?
+    argument.slice(0, colon) : argument;
+};
 
 // rampel's second palette (-P) as an argument: named apart from the source.
 export const secondName = (name, source) => apartName(name, [fileOf(source)], 'second');
@@ -340,7 +345,7 @@ export const paletteFileShades = (bytes) => {
 export const isLookupFile = (bytes) => {
   if (!bytes.length) return false;
   const at = 1 + bytes[0] * 257;
-  return bytes.length === at + LOOKUP_WORDS.length * SIX_BIT_PALETTE &&
+  return bytes.length === at + Object.keys(LOOKUP_PALETTES).length * SIX_BIT_PALETTE &&
     !bytes.subarray(at).some((t) => t > 63);
 };
 

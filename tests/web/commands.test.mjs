@@ -349,6 +349,9 @@ test('a lookup file\'s palette: the tools given the palette, the runs the file',
   const source = sourceArgument('game.dat', 'slime');
   assert.equal(source, 'game.dat:slime');
   assert.equal(sourceArgument('sample.pal', ''), 'sample.pal');
+  // A table kept by an older page with a colon in its palette's name.
+  assert.deepEqual(tintorCommand(EDITOR, LUMBREL, { name: 'a.lmp', paletteName: 'a:b.pal' })
+    .inputs, ['a:b.pal', 'a.lmp']);
   for (const [command, args, inputs] of [
     [chromoCommand(source), [source, 'palette.pal'], ['game.dat']],
     [lumbrelCommand(LUMBREL, source), ['32', source], ['game.dat']],
