@@ -9,7 +9,16 @@
 // Names the page gives the files it makes; a source of one of these names
 // is renamed for its runs, so it never stands in for an output.
 export const MADE = ['colormap.lmp', 'altmap.lmp', 'tranmap.lmp', 'remap.lmp',
-  'colormap.png', 'altmap.png', 'tranmap.png', 'remap.png', 'palette.pal'];
+  'colormap.png', 'altmap.png', 'tranmap.png', 'remap.png', 'palette.pal',
+  'PALETTE.DAT', 'LOOKUP.DAT', 'colormap-64.lmp', 'colormap.pcx',
+  'PALETTE.DAT.png', 'colormap-64.png', 'colormap.pcx.png'];
+// The file packel makes of each kind; the colormap of 64 levels is named
+// apart from lumbrel's.
+const PACKEL_FILES = { palette: 'PALETTE.DAT', lookup: 'LOOKUP.DAT',
+  colormap: 'colormap-64.lmp', pcx: 'colormap.pcx' };
+// The lookup file's palettes, by packel's flags, in the file's order.
+const LOOKUP_PALETTES = { PW: 'water', PS: 'slime', PT: 'title', PL: 'logo',
+  PE: 'ending' };
 // The font the kit carries inside it for the editor.
 export const FONT = '/kit/font.fnt';
 // The batch tools run headless; lumbrel's key wait gets its key.
@@ -22,9 +31,10 @@ export const MOST_TABLES = 101;
 
 // ---- names -----------------------------------------------------------------
 
-// A file's name as a tool's argument: a name, never a path or a flag.
+// A file's name as a tool's argument: a name, never a path or a flag, and
+// never a lookup file's palette (after a colon).
 export const safeName = (name) => {
-  const safe = (name || 'input').replace(/[/\\]/g, '_');
+  const safe = (name || 'input').replace(/[/\\:]/g, '_');
   return safe.startsWith('-') ? `_${safe}` : safe;
 };
 
@@ -33,11 +43,27 @@ export const sourceName = (name) => {
   return MADE.includes(safe) ? `source-${safe}` : safe;
 };
 
-// rampel's second palette (-P) as an argument: named apart from the source.
-export const secondName = (name, source) => {
-  const safe = sourceName(name);
-  return safe === source ? `second-${safe}` : safe;
+// A file given to a run beside others, named apart from the names taken.
+const apartName = (name, taken, prefix) => {
+  let safe = sourceName(name);
+  while (taken.includes(safe)) safe = `${prefix}-${safe}`;
+  return safe;
 };
+
+// A lookup file's palette as the tools take it, the file's name and the
+// palette's after a colon; a source of another kind is its name alone.
+export const sourceArgument = (name, word) => (word ? `${name}:${word}` : name);
+// The file a source argument reads: before the colon of a lookup file's
+// palette (a name kept by an older page may hold a colon of its own).
+export const fileOf = (argument) => {
+  const colon = argument.lastIndexOf(':');
+  const word = argument.slice(colon + 1);
+  return colon >= 0 && Object.values(LOOKUP_PALETTES).includes(word) ?
+    argument.slice(0, colon) : argument;
+};
+
+// rampel's second palette (-P) as an argument: named apart from the source.
+export const secondName = (name, source) => apartName(name, [fileOf(source)], 'second');
 
 // The files of blend tables, one per opacity, as lumpic is given them: one
 // table of several is its own file, named by its opacity.
@@ -206,6 +232,133 @@ export const rampelProblems = (rampel) => {
   return problems;
 };
 
+// One of -X's tables, "n=r", "n=+p" or "n=-p": its index, or null when it is
+// none of them.
+const extraIndex = (text) => {
+  const match = /^(\d+)=([+-]?)(\d+)$/.exec(text);
+  if (!match || Number(match[1]) > 255) return null;
+  return Number(match[3]) <= (match[2] ? 100 : 256) ? Number(match[1]) : null;
+};
+
+// -N's palette numbers, as the box holds them apart by commas or spaces:
+// whether each is a number or range below the reserved 252, none twice.
+const paletteNumbersFit = (text) => {
+  const runs = entryRuns(text, 251);
+  if (!runs) return false;
+  const given = new Set();
+  for (const [first, last] of runs) {
+    for (let n = first; n <= last; n++) {
+      if (given.has(n)) return false;
+      given.add(n);
+    }
+  }
+  return true;
+};
+
+// The kinds of packel's files whose entries are matched to colours.
+const MATCHING_KINDS = ['palette', 'colormap', 'pcx'];
+
+// packel's boxes of the kind chosen; the others are not its flags.
+export const packelProblems = (packel) => {
+  const problems = [];
+  if (!packel.on) return problems;
+  const number = (name, low, high, words) => {
+    if (packel[name] !== '' && !whole(packel[name], low, high)) {
+      problems.push([name, `${words}: a number from ${low} to ${high}`]);
+    }
+  };
+  if (packel.kind === 'palette') {
+    number('S', 1, 256, 'Shades');
+    number('R', 0, 256, 'Translucency');
+    const indices = items(packel.X).map(extraIndex);
+    if (indices.includes(null)) {
+      problems.push(['X', 'More tables: n=ratio, n=+percent or n=-percent such as 1=85, ' +
+        'n from 0 to 255, the ratio 0 to 256, the percent 0 to 100']);
+    } else if (new Set(indices).size < indices.length) {
+      problems.push(['X', 'More tables: each index once']);
+    } else if (indices.length > 255) {
+      problems.push(['X', 'More tables: at most 255']);
+    }
+    number('A', 1, 7, 'Alpha tables');
+    if (whole(packel.A, 1, 7) && !indices.length) {
+      problems.push(['A', 'Alpha tables: with at least one more table']);
+    }
+  } else if (packel.kind === 'lookup') {
+    if (packel.remaps === 'file' && packel.remapsName === '') {
+      problems.push(['remaps', 'Remaps: choose a file of tables']);
+    }
+    if (!paletteNumbersFit(packel.N)) {
+      problems.push(['N', 'Palette numbers: numbers from 0 to 251 or ranges such as 1-5, ' +
+        'low end first, each once']);
+    } else if (packel.N !== '' && packel.remaps === '') {
+      problems.push(['N', 'Palette numbers: only for remaps']);
+    }
+  } else if (packel.kind === 'colormap') {
+    number('B', 0, 255, 'Fullbrights');
+  } else {
+    number('O', 0, 100, 'Opacity');
+  }
+  if (MATCHING_KINDS.includes(packel.kind)) {
+    entryRange(packel, problems);
+    matchProblems(packel, problems);
+  }
+  return problems;
+};
+
+// ---- what the editor opens --------------------------------------------------
+
+// The parts of a Build palette file, as offsets and lengths.
+const SIX_BIT_PALETTE = 768;
+const SHADES_AT = 770;
+const OLD_PALETTE_FILE = 41600;
+const MOST_SHADES = 256;
+const MORE_BLEND_TAB = 'MoreBlendTab';
+
+// Whether the bytes after a palette file's table are a whole extension: its
+// name, the count of its tables, each an index byte and a table, and
+// perhaps a last byte of 1 to 7.
+const isExtension = (rest) => {
+  const name = MORE_BLEND_TAB.length;
+  if (rest.length < name + 1 ||
+      String.fromCharCode(...rest.subarray(0, name)) !== MORE_BLEND_TAB) return false;
+  const end = name + 1 + rest[name] * (1 + BLEND_TABLE);
+  return rest.length === end || (rest.length === end + 1 && rest[end] >= 1 && rest[end] <= 7);
+};
+
+// The shade count of a Build palette file, 0 when the bytes are none: a
+// palette of 6-bit terms, then either exactly 41,600 bytes in all (32
+// shades) or a count of 1 to 256, every part whole and nothing after them
+// but a whole extension.
+export const paletteFileShades = (bytes) => {
+  if (bytes.length < SHADES_AT || bytes.subarray(0, SIX_BIT_PALETTE).some((t) => t > 63)) {
+    return 0;
+  }
+  if (bytes.length === OLD_PALETTE_FILE) return 32;
+  const shades = bytes[SIX_BIT_PALETTE] | bytes[SIX_BIT_PALETTE + 1] << 8;
+  if (shades < 1 || shades > MOST_SHADES) return 0;
+  const end = SHADES_AT + shades * 256 + BLEND_TABLE;
+  return bytes.length === end || isExtension(bytes.subarray(end)) ? shades : 0;
+};
+
+// Whether the bytes are a lookup file: its count of remaps, each a number
+// byte and 256 bytes, then five palettes of 6-bit terms, nothing more.
+export const isLookupFile = (bytes) => {
+  if (!bytes.length) return false;
+  const at = 1 + bytes[0] * 257;
+  return bytes.length === at + Object.keys(LOOKUP_PALETTES).length * SIX_BIT_PALETTE &&
+    !bytes.subarray(at).some((t) => t > 63);
+};
+
+// The levels the editor opens a file as: its whole levels when it holds at
+// most as many as the screen shows, else a Build palette file's shade rows
+// when they are no more; 0 when it opens none.
+export const editorLevels = (bytes) => {
+  const levels = Math.floor(bytes.length / 256);
+  if (levels <= EDITOR_LEVELS) return levels;
+  const shades = paletteFileShades(bytes);
+  return shades <= EDITOR_LEVELS ? shades : 0;
+};
+
 // The editor's boxes; with "as made" its ramps and match are lumbrel's.
 // Given the table it is to open, {name, levels}, a -N beyond the table's
 // levels is said as well, once the boxes are otherwise right.
@@ -241,13 +394,14 @@ const matchArgs = (controls) => [
 
 // chromo writes the source's palette as a file of its own.
 export const chromoCommand = (source) =>
-  ({ tool: 'chromo', args: [source, 'palette.pal'], inputs: [source], outputs: ['palette.pal'] });
+  ({ tool: 'chromo', args: [source, 'palette.pal'], inputs: [fileOf(source)],
+    outputs: ['palette.pal'] });
 
 export const lumbrelCommand = (lumbrel, source) => ({
   tool: 'lumbrel',
   args: [...rampArgs(lumbrel), ...numbers(lumbrel, ['L', 'H']), ...lumbrel.tint,
     ...numbers(lumbrel, ['CR', 'CG', 'CB']), ...matchArgs(lumbrel), lumbrel.levels, source],
-  inputs: [source],
+  inputs: [fileOf(source)],
   outputs: ['colormap.lmp', 'altmap.lmp'],
 });
 
@@ -257,7 +411,7 @@ export const mixelCommand = (mixel, source) => ({
     ...(mixel.Q ? ['-Q'] : []), ...numbers(mixel, ['L', 'H']),
     ...items(mixel.E).map((item) => `-E${item}`), ...items(mixel.K).map((item) => `-K${item}`),
     source, 'tranmap.lmp'],
-  inputs: [source],
+  inputs: [fileOf(source)],
   outputs: ['tranmap.lmp'],
 });
 
@@ -271,15 +425,62 @@ export const rampelCommand = (rampel, source) => {
       ...numbers(rampel, ['L', 'H']), ...items(rampel.E).map((item) => `-E${item}`),
       ...items(rampel.K).map((item) => `-K${item}`), ...(rampel.S ? ['-S'] : []), source,
       ...(second ? [] : translationLines(rampel.T).map(({ text }) => text))],
-    inputs: second ? [source, second] : [source],
+    inputs: second ? [fileOf(source), second] : [fileOf(source)],
     outputs: ['remap.lmp'],
   };
 };
 
-// lumpic's picture of a table file, in the source's colours.
+// packel's file of the kind chosen, from the source: {..., given}, given
+// naming what each input is, "source", "remaps" (rampel's remap.lmp or a
+// file chosen) or a lookup palette's flag (PW to PE), each file named
+// apart from the others and from the output.
+export const packelCommand = (packel, source) => {
+  const output = PACKEL_FILES[packel.kind];
+  const inputs = [fileOf(source)];
+  const given = ['source'];
+  const take = (key, name, prefix) => {
+    const apart = apartName(name, [...inputs, output], prefix);
+    inputs.push(apart);
+    given.push(key);
+    return apart;
+  };
+  const flags = [];
+  const after = [];
+  if (packel.kind === 'palette') {
+    flags.push(...numbers(packel, ['S', 'R']), ...items(packel.X).map((item) => `-X${item}`),
+      ...numbers(packel, ['A']));
+  } else if (packel.kind === 'lookup') {
+    // rampel's own output is never the source, which is named apart from it.
+    if (packel.remaps === 'rampel') {
+      inputs.push('remap.lmp');
+      given.push('remaps');
+      after.push('remap.lmp');
+    }
+    if (packel.remaps === 'file') after.push(take('remaps', packel.remapsName, 'remaps'));
+    if (packel.N !== '') flags.push(`-N${items(packel.N).join(',')}`);
+    for (const [key, word] of Object.entries(LOOKUP_PALETTES)) {
+      if (packel[key] !== '') flags.push(`-${key}${take(key, packel[key], word)}`);
+    }
+  } else {
+    flags.push(...numbers(packel, [packel.kind === 'colormap' ? 'B' : 'O']));
+  }
+  if (MATCHING_KINDS.includes(packel.kind)) {
+    flags.push(...numbers(packel, ['L', 'H']), ...matchArgs(packel));
+  }
+  return { tool: 'packel', args: [`-W${output}`, ...flags, packel.kind, source, ...after],
+    inputs, given, outputs: [output] };
+};
+
+// The line a tool says it wrote its file in, out of what it printed.
+export const writtenLine = (text) =>
+  (text || '').split('\n').filter((line) => / written to /.test(line)).pop() || '';
+
+// lumpic's picture of a table file, in the source's colours: a table
+// file's .lmp becomes .png, another name gets .png after it.
 export const lumpicCommand = (source, table) => {
-  const png = table.replace(/\.lmp$/, '.png');
-  return { tool: 'lumpic', args: [source, table, png], inputs: [source, table], outputs: [png] };
+  const png = /\.lmp$/.test(table) ? table.replace(/\.lmp$/, '.png') : `${table}.png`;
+  return { tool: 'lumpic', args: [source, table, png], inputs: [fileOf(source), table],
+    outputs: [png] };
 };
 
 // tintor on a table {name, paletteName} with its palette, the table named
@@ -288,14 +489,14 @@ export const lumpicCommand = (source, table) => {
 // outputs: the table as saved, its backup (all a save of the bytes it was
 // given leaves) and the edits left unsaved.
 export const tintorCommand = (editor, lumbrel, table) => {
-  const name = table.name === table.paletteName ? `table-${table.name}` : table.name;
+  const name = table.name === fileOf(table.paletteName) ? `table-${table.name}` : table.name;
   const from = editor.made ? lumbrel : editor;
   return {
     tool: 'tintor',
     args: [...rampArgs(from), ...(editor.H ? ['-H'] : []),
       ...(editor.N !== '' ? [`-N${editor.N}`] : []), ...matchArgs(from),
       table.paletteName, name, FONT],
-    inputs: [table.paletteName, name],
+    inputs: [fileOf(table.paletteName), name],
     outputs: [name, `${name}.bak`, `${name}.save`],
   };
 };

@@ -2,7 +2,8 @@
 // saved and unsaved edits kept in IndexedDB until they are taken or
 // forgotten, and the list of those kept.
 
-import { editorProblems, matchProblems, safeName, tintorCommand } from './commands.js';
+import { editorLevels, editorProblems, matchProblems, safeName, tintorCommand }
+  from './commands.js';
 import { check, controls, mark, setForms } from './forms.js';
 import { enqueue, reason, run, say } from './runs.js';
 import { allKept, forget, keep, kept, makeRecord, same, title, unsaved } from './store.js';
@@ -98,7 +99,7 @@ const editorReady = (record) => {
   check(lumbrel);
   const editor = controls(form);
   const asMade = editor.made ? matchProblems(controls(lumbrel)) : [];
-  const table = { name: record.name, levels: Math.floor(record.working.length / 256) };
+  const table = { name: record.name, levels: editorLevels(record.working) };
   return mark(form, editorProblems(editor, table)) && asMade.length === 0;
 };
 

@@ -1,7 +1,8 @@
 // The page's forms as the plain values commands.js takes, and its checks'
 // problems said beside the boxes.
 
-import { editorProblems, lumbrelProblems, mixelProblems, rampelProblems } from './commands.js';
+import { editorProblems, lumbrelProblems, mixelProblems, packelProblems, rampelProblems }
+  from './commands.js';
 
 // A box's text; a number box holding what is no number gives "?", which no
 // check takes.
@@ -45,7 +46,7 @@ export const mark = (form, problems) => {
 };
 
 const PROBLEMS = { 'lumbrel-form': lumbrelProblems, 'mixel-form': mixelProblems,
-  'rampel-form': rampelProblems, 'editor-form': editorProblems };
+  'rampel-form': rampelProblems, 'packel-form': packelProblems, 'editor-form': editorProblems };
 
 // A form checked, its problems marked; true when it has none.
 export const check = (form) => mark(form, PROBLEMS[form.id](controls(form)));
@@ -53,7 +54,8 @@ export const check = (form) => mark(form, PROBLEMS[form.id](controls(form)));
 // The controls that start runs out of use while the editor runs (or the
 // kit is not ready yet), and the editor's end button in use only then.
 export const setForms = (disabled) => {
-  const sets = '#source input, #lumbrel fieldset, #mixel fieldset, #rampel fieldset';
+  const sets = '#source input, #source select, #lumbrel fieldset, #mixel fieldset, ' +
+    '#rampel fieldset, #packel fieldset';
   for (const set of document.querySelectorAll(sets)) {
     set.disabled = disabled;
   }

@@ -5,7 +5,7 @@
 (() => {
   'use strict';
 
-  const TOOLS = ['chromo', 'lumbrel', 'lumpic', 'mixel', 'rampel', 'tintor'];
+  const TOOLS = ['chromo', 'lumbrel', 'lumpic', 'mixel', 'packel', 'rampel', 'tintor'];
   const WORK = '/work';           // the run's working folder: its files in and out
   const SCRIPT = '/kit/script';   // the script of a headless run
   // kit.picture's program, its file image and the record it writes there.

@@ -23,6 +23,7 @@
 #include "files/file_io.h"
 #include "formats/picture_read.h"
 #include "lumbrel/lumbrel.h"
+#include "packel/packel.h"
 #include "rampel/rampel.h"
 #include "platform/headless/headless.h"
 #include "platform/web/web_backend.h"
@@ -41,6 +42,7 @@ constexpr PageTool kTools[] = {
     {"lumbrel", lumbrel::LumbrelMain, true, ToolSound::kSilent},
     {"lumpic", lumpic::LumpicMain, false, ToolSound::kSilent},
     {"mixel", mixel::MixelMain, false, ToolSound::kSilent},
+    {"packel", packel::PackelMain, false, ToolSound::kSilent},
     {"rampel", rampel::RampelMain, false, ToolSound::kSilent},
     {"tintor", tintor::TintorMain, true, ToolSound::kTones},
 };

@@ -3,20 +3,23 @@
 // module wires the page together: the source taken, every table made again
 // as the controls change, and the start once the kit is ready.
 
-import { HEADLESS, blendOpacities, chromoCommand, lumbrelCommand, mixelCommand, rampelCommand,
-  rampelRange, rangeLines, sourceName } from './commands.js';
+import { HEADLESS, blendOpacities, chromoCommand, isLookupFile, lumbrelCommand, mixelCommand,
+  packelCommand, rampelCommand, rampelRange, rangeLines, sourceArgument, sourceName, writtenLine }
+  from './commands.js';
 import { isEditing, editMade, openTableFile, showKept, wireEditor } from './editor.js';
 import { check, controls, setForms } from './forms.js';
 import { busy, clearLog, enqueue, openQueue, reason, run, say } from './runs.js';
 import { carryOver, digest, openStore } from './store.js';
-import { clearTables, showBlend, showPalette, showPicture, showTable, showTranslations }
-  from './tables.js';
+import { clearTables, showBlend, showFile, showPalette, showPicture, showTable,
+  showTranslations } from './tables.js';
 
 const $ = (selector) => document.querySelector(selector);
 
 const page = {
-  source: null,       // {name, bytes, digest}: the picture or palette
+  source: null,       // {name, file, bytes, digest}: the picture or palette, its
+                      // name as the tools are given it and the file's
   second: null,       // {bytes, digest}: rampel's second palette (-P)
+  packelFiles: {},    // packel's remaps and lookup palettes chosen, bytes by key
   generation: 0,      // bumped by every change, so stale runs stop early
   takes: 0,           // bumped by every file taken, so only the last counts
 };
@@ -35,8 +38,19 @@ const takeSource = async (file) => {
     return;
   }
   if (take !== page.takes) return;
-  page.source = { name: sourceName(file.name), bytes, digest: fileDigest };
+  page.source = { file: sourceName(file.name), bytes, digest: fileDigest };
   $('#source-name').textContent = `${file.name}, ${bytes.length} bytes`;
+  $('#lookup-choice').hidden = !isLookupFile(bytes);
+  nameSource();
+};
+
+// The source as the tools are given it: a lookup file's palette chosen
+// after its name.
+const nameSource = () => {
+  const { source } = page;
+  if (!source) return;
+  const lookup = !$('#lookup-choice').hidden;
+  source.name = sourceArgument(source.file, lookup ? $('#lookup-palette').value : '');
   generate();
 };
 
@@ -71,6 +85,31 @@ const showSecond = () => {
   form.elements.H.placeholder = `default ${highest}`;
 };
 
+// A file dropped or chosen for packel: its bytes by the key of its box
+// (remaps, PW to PE), its name in the form, the remaps chooser set to it.
+const takePackelFile = async (key, file) => {
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (err) {
+    say(`${file.name} could not be read: ${err.message}`, true);
+    return;
+  }
+  const form = $('#packel-form');
+  page.packelFiles[key] = bytes;
+  form.elements[key === 'remaps' ? 'remapsName' : key].value = file.name;
+  if (key === 'remaps') form.elements.remaps.value = 'file';
+  generate();
+};
+
+// Only the boxes of the kind chosen are shown.
+const showKind = () => {
+  const { kind } = $('#packel-form').elements;
+  for (const set of document.querySelectorAll('#packel-form fieldset[data-kinds]')) {
+    set.hidden = !set.dataset.kinds.split(' ').includes(kind.value);
+  }
+};
+
 // The source as the kit reads it, {width, height, palette, pixels}, read
 // once; null when it cannot be read (chromo's run says why the kit refuses
 // a file).
@@ -90,6 +129,7 @@ const generate = () => {
   check($('#lumbrel-form'));
   check($('#mixel-form'));
   check($('#rampel-form'));
+  check($('#packel-form'));
   if (!page.source) return;
   const generation = ++page.generation;
   clearTimeout(generateTimer);
@@ -151,6 +191,7 @@ const makeAll = async (generation) => {
   }
   if (stale()) return finish(generation);
 
+  let remaps = null;  // rampel's tables, which packel may take
   const rampelForm = $('#rampel-form');
   const rampelControls = controls(rampelForm);
   if (rampelControls.on && !check(rampelForm)) {
@@ -164,12 +205,51 @@ const makeAll = async (generation) => {
     const rampel = await run(command, second ? [source.bytes, palette.bytes] : [source.bytes],
       HEADLESS);
     if (rampel && rampel.status === 0 && rampel.files[remap]) {
+      if (!second) remaps = rampel.files[remap];
       await showTranslations(palette, rampel.files[remap],
         rampelControls.S ? rangeLines(rampel.stdout) : null,
         (table, bytes) => editMade(table, bytes, palette));
     }
   }
+  if (stale()) return finish(generation);
+
+  const packelForm = $('#packel-form');
+  const packelControls = controls(packelForm);
+  if (packelControls.on && !check(packelForm)) {
+    say('packel waits for the boxes marked in its section.');
+  } else if (packelControls.on) {
+    await makeEngineFile(packelControls, source, remaps);
+  }
   return finish(generation);
+};
+
+// packel's file from the source and the files chosen for it, shown with
+// the line packel says of it: a palette file and a colormap as their
+// pictures, with Edit; a PCX as its picture; a lookup file by its download.
+const makeEngineFile = async (packelControls, source, remaps) => {
+  const command = packelCommand(packelControls, source.name);
+  const files = { ...page.packelFiles, source: source.bytes,
+    remaps: packelControls.remaps === 'file' ? page.packelFiles.remaps : remaps };
+  if (!files.remaps && command.given.includes('remaps')) {
+    say('packel waits for rampel\'s remap.lmp, which rampel\'s section makes.');
+    return;
+  }
+  const packel = await run(command, command.given.map((key) => files[key]), HEADLESS);
+  const [name] = command.outputs;
+  const bytes = packel && packel.status === 0 ? packel.files[name] : null;
+  if (!bytes) return;
+  let figure;
+  if (packelControls.kind === 'lookup') {
+    figure = showFile(name, bytes);
+  } else {
+    const edit = packelControls.kind === 'pcx' ? null
+      : (table, made) => editMade(table, made, page.source);
+    figure = await showTable(source, name, bytes, edit);
+  }
+  const said = document.createElement('p');
+  said.className = 'written';
+  said.textContent = writtenLine(`${packel.stdout}\n${packel.stderr}`);
+  figure.append(said);
 };
 
 // ---- start -----------------------------------------------------------------
@@ -177,6 +257,7 @@ const makeAll = async (generation) => {
 const wire = () => {
   const input = $('#source-file');
   input.addEventListener('change', () => { if (input.files[0]) takeSource(input.files[0]); });
+  $('#lookup-palette').addEventListener('change', nameSource);
   // A file dropped anywhere on the page is the source; the page is never
   // replaced by the file, as a browser does by itself.
   const drop = $('#drop');
@@ -208,7 +289,29 @@ const wire = () => {
   $('#rampel-form').elements.second.value = '';
   $('#rampel-form').elements.P.addEventListener('change', showSecond);
   showSecond();
-  for (const form of [$('#lumbrel-form'), $('#mixel-form'), $('#rampel-form')]) {
+  // A reload may bring back the boxes, never the files chosen for packel.
+  const packelForm = $('#packel-form');
+  for (const key of ['remapsName', 'PW', 'PS', 'PT', 'PL', 'PE']) {
+    packelForm.elements[key].value = '';
+  }
+  if (packelForm.elements.remaps.value === 'file') packelForm.elements.remaps.value = '';
+  // A file dropped on one of packel's boxes is that box's, not the source.
+  for (const input of packelForm.querySelectorAll('input.packel-file')) {
+    input.value = '';
+    const key = input.dataset.for;
+    input.addEventListener('change', () => {
+      if (input.files[0]) takePackelFile(key, input.files[0]);
+    });
+    input.closest('label').addEventListener('drop', (event) => {
+      event.preventDefault();
+      event.stopPropagation();
+      const file = event.dataTransfer && event.dataTransfer.files[0];
+      if (file && !isEditing()) takePackelFile(key, file);
+    });
+  }
+  packelForm.elements.kind.addEventListener('change', showKind);
+  showKind();
+  for (const form of [$('#lumbrel-form'), $('#mixel-form'), $('#rampel-form'), packelForm]) {
     form.addEventListener('input', generate);
     form.addEventListener('change', generate);
     form.addEventListener('submit', (event) => event.preventDefault());

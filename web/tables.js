@@ -2,7 +2,7 @@
 // palette drawn on their canvases, each table file as lumpic's picture of
 // it, and the downloads of them all.
 
-import { BLEND_TABLE, EDITOR_LEVELS, HEADLESS, blendTableNames, lumpicCommand }
+import { BLEND_TABLE, HEADLESS, blendTableNames, editorLevels, lumpicCommand }
   from './commands.js';
 import { enqueue, run } from './runs.js';
 
@@ -112,15 +112,17 @@ const pictureImage = (alt, png) => {
   return image;
 };
 
-// A file of shade levels, tint tables or translations shown as lumpic's
-// picture in the colours of the palette {name, bytes} its entries are in,
-// with its downloads, and Edit, which calls edit(name, bytes), where the
-// editor opens it (a whole level, at most the levels its screen shows);
-// gives its figure.
+// A file made that is shown by its download alone; gives its figure.
+export const showFile = (name, bytes) => tableFigure(name, bytes).figure;
+
+// A file of shade levels, tint tables or translations, or an engine's file
+// of them, shown as lumpic's picture in the colours of the palette {name,
+// bytes} its entries are in, with its downloads, and Edit, which calls
+// edit(name, bytes), where the editor opens it (editorLevels) and an edit
+// is given; gives its figure.
 export const showTable = async (palette, name, bytes, edit) => {
   const { figure, caption, frame } = tableFigure(name, bytes);
-  const levels = Math.floor(bytes.length / 256);
-  if (levels >= 1 && levels <= EDITOR_LEVELS) {
+  if (edit && editorLevels(bytes) >= 1) {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = 'Edit';
@@ -132,8 +134,10 @@ export const showTable = async (palette, name, bytes, edit) => {
   if (!picture) return figure;
   const image = pictureImage(`${name} as a picture: one row a table, one column a colour`,
     picture.bytes);
-  // A file of a few tables (altmap.lmp) gets taller rows, to be seen at all.
-  if (levels < 16) image.style.height = `${levels * 16}px`;
+  // A picture of a few tables (altmap.lmp's) gets taller rows, to be seen at all.
+  image.addEventListener('load', () => {
+    if (image.naturalHeight < 16) image.style.height = `${image.naturalHeight * 16}px`;
+  });
   caption.append(' ', downloadLink(picture.name, shownUrl(picture.bytes)));
   frame.append(image);
   return figure;

@@ -1,16 +1,18 @@
 // The page's controls turned into command lines, without a browser: every
-// control of lumbrel's, mixel's, rampel's and the editor's forms and the command line
-// it gives, the names of the files the runs are given and take, and the
-// checks that keep a command line the tool would refuse from running.
+// control of lumbrel's, mixel's, rampel's, packel's and the editor's forms
+// and the command line it gives, the names of the files the runs are given
+// and take, the checks that keep a command line the tool would refuse from
+// running, and the files the editor opens.
 //   node --test tests/web/commands.test.mjs
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  blendOpacities, blendTableNames, chromoCommand, editorProblems, lumbrelCommand,
-  lumbrelProblems, lumpicCommand, mixelCommand, mixelProblems, rampelCommand, rampelProblems,
-  rangeLines, safeName, secondName, sourceName, tintorCommand,
+  blendOpacities, blendTableNames, chromoCommand, editorLevels, editorProblems, isLookupFile,
+  lumbrelCommand, lumbrelProblems, lumpicCommand, mixelCommand, mixelProblems, packelCommand,
+  packelProblems, paletteFileShades, rampelCommand, rampelProblems, rangeLines, safeName,
+  secondName, sourceArgument, sourceName, tintorCommand, writtenLine,
 } from '../../web/commands.js';
 
 // The forms' controls as the page first shows them (web/index.html).
@@ -19,6 +21,9 @@ const LUMBREL = { levels: '32', ramps: '', L: '', H: '', tint: [], CR: '', CG: '
 const MIXEL = { on: true, O: '', mode: '', Q: false, L: '', H: '', E: '', K: '' };
 const RAMPEL = { on: true, S: false, T: '', P: false, second: '', Q: false, L: '', H: '',
   E: '', K: '' };
+const PACKEL = { on: true, kind: 'palette', S: '', R: '', X: '', A: '', remaps: '',
+  remapsName: '', N: '', PW: '', PS: '', PT: '', PL: '', PE: '', B: '', O: '', FR: '', FG: '',
+  FB: '', Q: false, L: '', H: '', E: '', K: '' };
 const EDITOR = { ramps: '', H: false, N: '', made: false, FR: '', FG: '', FB: '', Q: false,
   K: '', E: '' };
 
@@ -131,6 +136,145 @@ test('rampel: the lines -S printed, out of its standard output', () => {
   }
 });
 
+// Each kind's flags before its word, the output always named, the boxes of
+// the other kinds left out; the inputs named apart from one another and
+// from the output, each with what it is.
+const MATCHED = { FR: '1', FG: '2', FB: '3', Q: true, L: '4', H: '200', E: '255', K: '0-3' };
+const MATCH_FLAGS = ['-L4', '-H200', '-FR1', '-FG2', '-FB3', '-Q', '-K0-3', '-E255'];
+const OTHER_KINDS = { S: '8', R: '9', X: '1=2', A: '3', N: '1', PW: 'w.pal', B: '7', O: '5' };
+const PACKEL_CASES = [
+  [{}, ['-WPALETTE.DAT', 'palette', 'sample.pal']],
+  [{ S: '64', R: '85', X: '1=85, 2=+50 3=-100', A: '2' },
+    ['-WPALETTE.DAT', '-S64', '-R85', '-X1=85', '-X2=+50', '-X3=-100', '-A2', 'palette',
+      'sample.pal']],
+  [{ ...MATCHED }, ['-WPALETTE.DAT', ...MATCH_FLAGS, 'palette', 'sample.pal']],
+  [{ kind: 'colormap', ...OTHER_KINDS, ...MATCHED },
+    ['-Wcolormap-64.lmp', '-B7', ...MATCH_FLAGS, 'colormap', 'sample.pal']],
+  [{ kind: 'pcx', ...OTHER_KINDS }, ['-Wcolormap.pcx', '-O5', 'pcx', 'sample.pal']],
+  [{ kind: 'lookup', ...MATCHED, S: '8', B: '7', O: '5' },
+    ['-WLOOKUP.DAT', 'lookup', 'sample.pal']],
+  [{ kind: 'lookup', remaps: 'rampel', N: '1-3, 9' },
+    ['-WLOOKUP.DAT', '-N1-3,9', 'lookup', 'sample.pal', 'remap.lmp'],
+    ['sample.pal', 'remap.lmp'], ['source', 'remaps']],
+  [{ kind: 'lookup', remaps: 'file', remapsName: 'mine.lmp' },
+    ['-WLOOKUP.DAT', 'lookup', 'sample.pal', 'mine.lmp'], ['sample.pal', 'mine.lmp'],
+    ['source', 'remaps']],
+  [{ kind: 'lookup', PW: 'w.pal', PE: 'e.gpl' },
+    ['-WLOOKUP.DAT', '-PWw.pal', '-PEe.gpl', 'lookup', 'sample.pal'],
+    ['sample.pal', 'w.pal', 'e.gpl'], ['source', 'PW', 'PE']],
+  // Of the same name as the source, another input or the output, and a
+  // name that is a path or a flag.
+  [{ kind: 'lookup', remaps: 'file', remapsName: 'sample.pal', PW: 'sample.pal',
+    PS: 'sample.pal', PT: 'LOOKUP.DAT', PL: '-x/y.pal' },
+  ['-WLOOKUP.DAT', '-PWwater-sample.pal', '-PSslime-sample.pal', '-PTsource-LOOKUP.DAT',
+    '-PL_-x_y.pal', 'lookup', 'sample.pal', 'remaps-sample.pal'],
+  ['sample.pal', 'remaps-sample.pal', 'water-sample.pal', 'slime-sample.pal',
+    'source-LOOKUP.DAT', '_-x_y.pal'], ['source', 'remaps', 'PW', 'PS', 'PT', 'PL']],
+];
+
+test('packel: each kind\'s controls and its command line', () => {
+  for (const [changed, args, inputs = ['sample.pal'], given = ['source']] of PACKEL_CASES) {
+    const command = packelCommand({ ...PACKEL, ...changed }, 'sample.pal');
+    assert.deepEqual(command, { tool: 'packel', args, inputs, given,
+      outputs: [args[0].slice(2)] }, JSON.stringify(changed));
+  }
+});
+
+test('packel: the boxes of the kind chosen it would refuse are marked, none while it is off', () => {
+  for (const [changed, marked] of [
+    [{}, []],
+    [{ on: false, S: '0', X: 'x', FR: '1' }, []],
+    [{ S: '1', R: '0', X: '0=256 255=+100 7=-0', A: '7' }, []],
+    [{ S: '256', R: '256' }, []],
+    [{ S: '0' }, ['S']],
+    [{ S: '257' }, ['S']],
+    [{ R: '257' }, ['R']],
+    [{ X: '1=257' }, ['X']],
+    [{ X: '1=+101' }, ['X']],
+    [{ X: '256=1' }, ['X']],
+    [{ X: '1=2=3' }, ['X']],
+    [{ X: '1=85 1=+5' }, ['X']],
+    [{ X: Array.from({ length: 256 }, (_, n) => `${n}=1`).join(' ') }, ['X']],
+    [{ A: '8' }, ['A']],
+    [{ A: '3' }, ['A']],
+    [{ FR: '1' }, ['FR']],
+    [{ L: '9', H: '8' }, ['L']],
+    [{ E: '256', K: 'x' }, ['K', 'E']],
+    [{ kind: 'lookup', S: '0', FR: '1', L: '300', B: '999' }, []],
+    [{ kind: 'lookup', remaps: 'rampel', N: '1-5, 9 251' }, []],
+    [{ kind: 'lookup', remaps: 'rampel', N: '252' }, ['N']],
+    [{ kind: 'lookup', remaps: 'rampel', N: '1-3 3' }, ['N']],
+    [{ kind: 'lookup', remaps: 'rampel', N: '5-1' }, ['N']],
+    [{ kind: 'lookup', N: '1' }, ['N']],
+    [{ kind: 'lookup', remaps: 'file' }, ['remaps']],
+    [{ kind: 'lookup', remaps: 'file', remapsName: 'mine.lmp' }, []],
+    [{ kind: 'colormap', B: '0' }, []],
+    [{ kind: 'colormap', B: '256', H: '256' }, ['B', 'H']],
+    [{ kind: 'pcx', O: '100', S: '0' }, []],
+    [{ kind: 'pcx', O: '101', FB: '2' }, ['O', 'FR']],
+  ]) {
+    assert.deepEqual(names(packelProblems({ ...PACKEL, ...changed })), marked,
+      JSON.stringify(changed).slice(0, 80));
+  }
+  assert.deepEqual(packelProblems({ ...PACKEL, A: '2' }),
+    [['A', 'Alpha tables: with at least one more table']]);
+});
+
+test('packel: the line that says what was written', () => {
+  for (const [text, line] of [
+    ['Build palette written to PALETTE.DAT (74498 bytes: 32 shades, translucency 170)\n',
+      'Build palette written to PALETTE.DAT (74498 bytes: 32 shades, translucency 170)'],
+    ['\npackel: sample.gpl holds 16 colours\nColormap written to x (16385 bytes: 64 levels)\n',
+      'Colormap written to x (16385 bytes: 64 levels)'],
+    ['packel: nothing\n', ''],
+    ['', ''],
+  ]) {
+    assert.equal(writtenLine(text), line, text);
+  }
+});
+
+// A Build palette file of the given shades: 6-bit terms, its count low byte
+// first, its rows and table, and what follows them.
+const paletteFile = (shades, after = [], term = 63) => {
+  const bytes = new Uint8Array(770 + shades * 256 + 65536 + after.length);
+  bytes.fill(term, 0, 768);
+  bytes[768] = shades & 255;
+  bytes[769] = shades >> 8;
+  bytes.set(after, bytes.length - after.length);
+  return bytes;
+};
+const EXTENSION = [...'MoreBlendTab'].map((c) => c.charCodeAt(0));
+const oneTable = (last) => [...EXTENSION, 1, 5, ...new Uint8Array(65536), ...last];
+
+test('the editor: a Build palette file opened as its shades, other files as their levels', () => {
+  const old = new Uint8Array(41600);
+  for (const [name, bytes, shades, levels] of [
+    ['32 shades', paletteFile(32), 32, 32],
+    ['1 shade', paletteFile(1), 1, 1],
+    ['128 shades', paletteFile(128), 128, 128],
+    ['129 shades', paletteFile(129), 129, 0],
+    ['256 shades', paletteFile(256), 256, 0],
+    ['the older form', old, 32, 32],
+    ['an extension', paletteFile(16, oneTable([])), 16, 16],
+    ['an extension and its last byte', paletteFile(16, oneTable([7])), 16, 16],
+    ['a last byte of 8', paletteFile(16, oneTable([8])), 0, 0],
+    ['an extension of no tables', paletteFile(16, [...EXTENSION, 0]), 16, 16],
+    ['a table short', paletteFile(16, [...EXTENSION, 2, ...oneTable([]).slice(13)]), 0, 0],
+    ['a byte after it', paletteFile(32, [0]), 0, 0],
+    ['a byte short', paletteFile(32).subarray(1), 0, 0],
+    ['a count of 0', paletteFile(0), 0, 0],
+    ['a count of 257', paletteFile(257), 0, 0],
+    ['an 8-bit term', paletteFile(32, [], 64), 0, 0],
+    ['a colormap', new Uint8Array(64 * 256 + 1), 0, 64],
+    ['128 levels', new Uint8Array(128 * 256 + 255), 0, 128],
+    ['129 levels', new Uint8Array(129 * 256), 0, 0],
+    ['no whole level', new Uint8Array(255), 0, 0],
+  ]) {
+    assert.equal(paletteFileShades(bytes), shades, name);
+    assert.equal(editorLevels(bytes), levels, name);
+  }
+});
+
 // With "as made", the ramps and the match are lumbrel's boxes, the editor's
 // own -H and -N kept.
 const AS_MADE = { ...LUMBREL, ramps: '-S', FR: '1', FG: '2', FB: '3', Q: true, K: '250-255',
@@ -177,6 +321,10 @@ test('chromo and lumpic: the source and the table files', () => {
     args: ['pic.lbm', 'altmap.lmp', 'altmap.png'], inputs: ['pic.lbm', 'altmap.lmp'],
     outputs: ['altmap.png'] });
   assert.deepEqual(lumpicCommand('pic.lbm', 'tranmap-25.lmp').outputs, ['tranmap-25.png']);
+  for (const [table, png] of [['PALETTE.DAT', 'PALETTE.DAT.png'],
+    ['colormap-64.lmp', 'colormap-64.png'], ['colormap.pcx', 'colormap.pcx.png']]) {
+    assert.deepEqual(lumpicCommand('pic.lbm', table).outputs, [png], table);
+  }
 });
 
 test('a file name as an argument: never a path or a flag, never an output', () => {
@@ -187,12 +335,59 @@ test('a file name as an argument: never a path or a flag, never an output', () =
     ['a/b\\c.pal', 'a_b_c.pal', 'a_b_c.pal'],
     ['-Q', '_-Q', '_-Q'],
     ['/etc/x', '_etc_x', '_etc_x'],
+    ['LOOKUP.DAT:water', 'LOOKUP.DAT_water', 'LOOKUP.DAT_water'],
     ['colormap.lmp', 'colormap.lmp', 'source-colormap.lmp'],
     ['palette.pal', 'palette.pal', 'source-palette.pal'],
     ['tranmap.png', 'tranmap.png', 'source-tranmap.png'],
   ]) {
     assert.equal(safeName(name), safe, name);
     assert.equal(sourceName(name), source, name);
+  }
+});
+
+test('a lookup file\'s palette: the tools given the palette, the runs the file', () => {
+  const source = sourceArgument('game.dat', 'slime');
+  assert.equal(source, 'game.dat:slime');
+  assert.equal(sourceArgument('sample.pal', ''), 'sample.pal');
+  // A table kept by an older page with a colon in its palette's name.
+  assert.deepEqual(tintorCommand(EDITOR, LUMBREL, { name: 'a.lmp', paletteName: 'a:b.pal' })
+    .inputs, ['a:b.pal', 'a.lmp']);
+  for (const [command, args, inputs] of [
+    [chromoCommand(source), [source, 'palette.pal'], ['game.dat']],
+    [lumbrelCommand(LUMBREL, source), ['32', source], ['game.dat']],
+    [mixelCommand(MIXEL, source), [source, 'tranmap.lmp'], ['game.dat']],
+    [rampelCommand({ ...RAMPEL, T: '1:2=3:4' }, source), [source, '1:2=3:4'], ['game.dat']],
+    [rampelCommand({ ...RAMPEL, P: true, second: 'game.dat' }, source),
+      ['-Psecond-game.dat', source], ['game.dat', 'second-game.dat']],
+    [lumpicCommand(source, 'remap.lmp'), [source, 'remap.lmp', 'remap.png'],
+      ['game.dat', 'remap.lmp']],
+    [packelCommand({ ...PACKEL, kind: 'lookup', PW: 'game.dat' }, source),
+      ['-WLOOKUP.DAT', '-PWwater-game.dat', 'lookup', source], ['game.dat', 'water-game.dat']],
+    [tintorCommand(EDITOR, LUMBREL, { name: 'game.dat', paletteName: source }),
+      [source, 'table-game.dat', '/kit/font.fnt'], ['game.dat', 'table-game.dat']],
+  ]) {
+    assert.deepEqual([command.args, command.inputs], [args, inputs], command.tool);
+  }
+});
+
+test('a lookup file told by its length and palettes', () => {
+  const lookup = (remaps, last = 63) => {
+    const bytes = new Uint8Array(1 + remaps * 257 + 5 * 768).fill(200);
+    bytes[0] = remaps;
+    bytes.fill(0, 1 + remaps * 257);
+    bytes[bytes.length - 1] = last;
+    return bytes;
+  };
+  for (const [name, bytes, is] of [
+    ['no remaps', lookup(0), true],
+    ['255 remaps, their bytes above 63', lookup(255), true],
+    ['an 8-bit term', lookup(2, 64), false],
+    ['a byte more', new Uint8Array([...lookup(1), 0]), false],
+    ['a byte short', lookup(1).subarray(1), false],
+    ['empty', new Uint8Array(0), false],
+    ['a palette', new Uint8Array(768), false],
+  ]) {
+    assert.equal(isLookupFile(bytes), is, name);
   }
 });
 

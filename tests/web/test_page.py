@@ -319,6 +319,188 @@ class Page(unittest.TestCase):
             self.browser.find_elements(By.CSS_SELECTOR, 'figure[data-name="remap.lmp"]'), [])
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '.problem'), [])
 
+    def kind(self, kind):
+        if self.link('#packel-form [name=kind]').get_attribute('value') == kind:
+            return
+        runs = self.runs()
+        self.link(f'#packel-form [name=kind] option[value="{kind}"]').click()
+        self.settled(runs)
+
+    def assertEngineFile(self, name, args, files, picture=True):
+        """packel's file on the page is the native one of these arguments,
+        shown with its line and, where it has one, its picture; gives it."""
+        made = run_native(NATIVE, 'packel', args, files)
+        self.assertEqual(self.downloaded(self.link(f'a.download[data-name="{name}"]')),
+                         made['files'][name])
+        self.assertEqual(self.link(f'figure[data-name="{name}"] p.written').text,
+                         made['stdout'].strip())
+        if picture:
+            shown = native('lumpic', ['sample.pal', name, 'shown.png'],
+                           {'sample.pal': sample('sample.pal'), name: made['files'][name]})
+            png = name.replace('.lmp', '.png') if name.endswith('.lmp') else name + '.png'
+            self.assertEqual(self.downloaded(self.link(f'a.download[data-name="{png}"]')),
+                             shown['shown.png'])
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#log .bad'), [])
+        return made['files'][name]
+
+    def test_engine_files_make_the_native_files(self):
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        pal = {'sample.pal': sample('sample.pal')}
+        runs = self.runs()
+        self.link('#packel-form [name=on]').click()
+        self.set_fields('packel', {'S': '64', 'X': '1=85, 2=+50', 'E': '255'})
+        # The last box's change, which comes as it loses the focus, made now.
+        self.browser.execute_script('document.activeElement.blur()')
+        self.settled(runs)
+        made = self.assertEngineFile('PALETTE.DAT', ['-WPALETTE.DAT', '-S64', '-X1=85', '-X2=+50',
+                                                     '-E255', 'palette', 'sample.pal'], pal)
+        # Edit opens its 64 shades, the whole file in the editor; -N past
+        # them is said first.
+        self.set_fields('editor', {'N': '70'})
+        self.link('figure[data-name="PALETTE.DAT"] button.edit').click()
+        self.until('return document.querySelector("#editor-state.bad")?.textContent')
+        self.assertEqual(self.link('#editor-form .problem[data-for="N"]').text,
+                         'Ramps over the first levels: a number from 1 to 64, '
+                         'the levels of PALETTE.DAT')
+        self.set_fields('editor', {'N': ''})
+        self.link('figure[data-name="PALETTE.DAT"] button.edit').click()
+        self.editor_up()
+        self.assertEqual(self.browser.execute_async_script(
+            'const done = arguments[0];'
+            'crypto.subtle.digest("SHA-256", kit.snapshot().bytes).then((h) => done('
+            '  Array.from(new Uint8Array(h), (x) => x.toString(16).padStart(2, "0")).join("")));'),
+            hashlib.sha256(made).hexdigest())
+        self.press(Keys.ESCAPE)
+        self.until('return document.body.dataset.busy === "0" && '
+                   'document.querySelector("#editor-state").textContent === "The editor has ended."')
+
+        # A lookup file of rampel's two remaps, numbered: no picture, no Edit.
+        runs = self.runs()
+        self.link('#rampel-form [name=on]').click()
+        self.set_fields('rampel', {'T': '112:127=96:111\n1:8=8:1'})
+        self.settled(runs)
+        remap = self.downloaded(self.link('a.download[data-name="remap.lmp"]'))
+        self.kind('lookup')
+        runs = self.runs()
+        self.link('#packel-form [name=remaps] option[value="rampel"]').click()
+        self.set_fields('packel', {'N': '3, 9'})
+        self.settled(runs)
+        self.assertEngineFile('LOOKUP.DAT', ['-WLOOKUP.DAT', '-N3,9', 'lookup', 'sample.pal',
+                                             'remap.lmp'], {**pal, 'remap.lmp': remap},
+                              picture=False)
+        self.assertEqual(self.browser.find_elements(
+            By.CSS_SELECTOR, 'figure[data-name="LOOKUP.DAT"] button.edit, '
+            'a.download[data-name="LOOKUP.DAT.png"]'), [])
+        # What only packel judges: its one reason line in red, no file.
+        runs = self.runs()
+        self.set_fields('packel', {'N': '3'})
+        self.settled(runs)
+        refused = run_native(NATIVE, 'packel', ['-WLOOKUP.DAT', '-N3', 'lookup', 'sample.pal',
+                                                'remap.lmp'], {**pal, 'remap.lmp': remap})
+        self.assertNotEqual(refused['status'], 0)
+        bad = [line.text for line in self.browser.find_elements(By.CSS_SELECTOR, '#log .bad')]
+        self.assertEqual(bad, [(refused['stdout'] + refused['stderr']).strip().splitlines()[-1]])
+        self.assertEqual(
+            self.browser.find_elements(By.CSS_SELECTOR, 'figure[data-name="LOOKUP.DAT"]'), [])
+
+        # The colormap of 64 levels, with Edit; the PCX, without; the
+        # matching boxes kept from the palette file.
+        self.kind('colormap')
+        runs = self.runs()
+        self.set_fields('packel', {'B': '16'})
+        self.settled(runs)
+        self.assertEngineFile('colormap-64.lmp', ['-Wcolormap-64.lmp', '-B16', '-E255',
+                                                  'colormap', 'sample.pal'], pal)
+        self.link('figure[data-name="colormap-64.lmp"] button.edit')
+        self.kind('pcx')
+        self.assertEngineFile('colormap.pcx', ['-Wcolormap.pcx', '-E255', 'pcx', 'sample.pal'],
+                              pal)
+        self.assertEqual(self.browser.find_elements(
+            By.CSS_SELECTOR, 'figure[data-name="colormap.pcx"] button.edit'), [])
+
+    def test_engine_file_takes_files_dropped_on_its_boxes(self):
+        # Remaps and a water palette dropped on packel's boxes, the second of
+        # the source's name: given apart, the source as it was.
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        pal = {'sample.pal': sample('sample.pal')}
+        self.link('#packel-form [name=on]').click()
+        self.kind('lookup')
+        remaps = bytes(range(256)) + bytes(reversed(range(256)))
+        water = bytes(reversed(sample('sample.pal')))
+        self.drop('mine.lmp', remaps, 'packel-drop-remaps')
+        self.drop('sample.pal', water, 'packel-drop-PW')
+        self.assertEqual(self.link('#source-name').text, 'sample.pal, 768 bytes')
+        self.assertEngineFile('LOOKUP.DAT', ['-WLOOKUP.DAT', '-PWwater-sample.pal', 'lookup',
+                                             'sample.pal', 'mine.lmp'],
+                              {**pal, 'mine.lmp': remaps, 'water-sample.pal': water},
+                              picture=False)
+
+    def test_lookup_file_palette_is_the_source(self):
+        # A lookup file dropped: its palette chosen is what the tools read,
+        # and the editor opens a table in it.
+        pal = {'sample.pal': sample('sample.pal')}
+        water = bytes(reversed(sample('sample.pal')))
+        lookup = native('packel', ['-PWwater.pal', 'lookup', 'sample.pal'],
+                        {**pal, 'water.pal': water})['LOOKUP.DAT']
+        self.drop('LOOKUP.DAT', lookup)
+        self.assertTrue(self.link('#lookup-choice').is_displayed())
+        runs = self.runs()
+        self.link('#lookup-palette option[value="slime"]').click()
+        self.settled(runs)
+        files = {'source-LOOKUP.DAT': lookup}
+        for word in ['slime', 'water']:
+            with self.subTest(word):
+                if word == 'water':
+                    runs = self.runs()
+                    self.link('#lookup-palette option[value="water"]').click()
+                    self.settled(runs)
+                made = native('lumbrel', ['32', f'source-LOOKUP.DAT:{word}'], files)
+                self.assertEqual(self.downloaded(self.link('a.download[data-name="colormap.lmp"]')),
+                                 made['colormap.lmp'])
+                self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#log .bad'), [])
+        self.assertNotEqual(made['colormap.lmp'],
+                            native('lumbrel', ['32', 'sample.pal'], pal)['colormap.lmp'])
+        self.link('figure[data-name="colormap.lmp"] button.edit').click()
+        self.editor_up()
+        self.press(Keys.ESCAPE)
+        self.until('return document.body.dataset.busy === "0" && '
+                   'document.querySelector("#editor-state").textContent === "The editor has ended."')
+        # Another kind of file hides the choice again.
+        self.drop('sample.pal', sample('sample.pal'))
+        self.assertFalse(self.link('#lookup-choice').is_displayed())
+
+    def test_engine_file_boxes_are_checked_before_a_run(self):
+        # Boxes of the kind chosen that packel would refuse: the words beside
+        # them, packel not run.
+        self.choose(os.path.join(SAMPLES, 'sample.pal'))
+        pal = {'sample.pal': sample('sample.pal')}
+        runs = self.runs()
+        self.link('#packel-form [name=on]').click()
+        self.settled(runs)
+        for kind, fields, args, box, words in [
+                ('palette', {'S': '257'}, ['-S257', 'palette'], 'S',
+                 'Shades: a number from 1 to 256'),
+                ('palette', {'X': '1=85 1=+5'}, ['-X1=85', '-X1=+5', 'palette'], 'X',
+                 'More tables: each index once'),
+                ('palette', {'A': '2'}, ['-A2', 'palette'], 'A',
+                 'Alpha tables: with at least one more table'),
+                ('lookup', {'N': '1'}, ['-N1', 'lookup'], 'N', 'Palette numbers: only for remaps'),
+                ('colormap', {'FR': '5'}, ['-FR5', 'colormap'], 'FR',
+                 'Fade colour: all three terms, each from 0 to 255, or none'),
+                ('pcx', {'O': '101'}, ['-O101', 'pcx'], 'O', 'Opacity: a number from 0 to 100')]:
+            with self.subTest(fields=fields):
+                self.assertNotEqual(run_native(NATIVE, 'packel', args + ['sample.pal'], pal)['status'],
+                                    0)
+                self.kind(kind)
+                runs = self.runs()
+                self.set_fields('packel', fields)
+                self.settled(runs)
+                self.assertEqual(self.link(f'#packel-form .problem[data-for="{box}"]').text, words)
+                commands = [line.text for line in
+                            self.browser.find_elements(By.CSS_SELECTOR, '#log .command')]
+                self.assertEqual([c for c in commands if c.startswith('packel ')], [])
+                self.set_fields('packel', {name: '' for name in fields})
+
     def test_blend_tables_are_shown_one_opacity_at_a_time(self):
         self.set_fields('mixel', {'O': '0-99'})
         self.choose(os.path.join(SAMPLES, 'sample.pal'))

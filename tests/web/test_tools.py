@@ -166,6 +166,41 @@ class ToolsInThePage(unittest.TestCase):
             with self.subTest(args=args):
                 self.assertSameRun("rampel", args, files)
 
+    def test_packel_as_native(self):
+        # Each kind with its flags, the lookup file of rampel's remaps and
+        # other palettes, a file to standard output, a file replaced by the
+        # backup rule, and refusals.
+        short = b"GIMP Palette\n" + b"".join(b"%d %d %d\n" % (17 * i, 255 - 17 * i, 8 * i)
+                                              for i in range(16))
+        pal = {"sample.pal": self.palette}
+        remaps = {"sample.pal": self.palette, "remap.lmp": self.colormap[:3 * 256],
+                  "short.gpl": short}
+        kept = {"sample.pal": self.palette, "colormap.lmp": self.colormap[:256]}
+        cases = [
+            (["palette", "sample.pal"], pal),
+            (["-S64", "-R85", "-FR0", "-FG0", "-FB160", "-E255", "-X1=85", "-X2=+50", "-X3=-25",
+              "-A2", "palette", "sample.pal"], pal),
+            (["-Q", "-L1", "-H254", "-K0-15", "-S1", "palette", "short.gpl"], remaps),
+            (["-N1-2,9", "-PWshort.gpl", "lookup", "sample.pal", "remap.lmp"], remaps),
+            (["lookup", "sample.pal"], pal),
+            (["-B16", "-FR40", "-FG20", "-FB90", "-Q", "colormap", "sample.pal"], pal),
+            (["colormap", "sample.pal"], kept),
+            (["-O25", "-Q", "-E0", "pcx", "sample.pal"], pal),
+            (["-W-", "pcx", "sample.pal"], pal),
+            (["-N252", "lookup", "sample.pal", "remap.lmp"], remaps),
+            (["-N1", "lookup", "sample.pal", "remap.lmp"], remaps),
+            (["-B16", "palette", "sample.pal"], pal),
+            (["-S0", "palette", "sample.pal"], pal),
+            (["-A3", "palette", "sample.pal"], pal),
+            (["-B8", "-H250", "colormap", "sample.pal"], pal),
+            (["texture", "sample.pal"], pal),
+            (["palette", "missing.pal"], pal),
+            (["palette"], pal),
+        ]
+        for args, files in cases:
+            with self.subTest(args=args):
+                self.assertSameRun("packel", args, files)
+
     def test_scripted_runs_as_native(self):
         files = {"sample.pal": self.palette, "map.lmp": self.colormap, "font.fnt": self.font}
         edited = self.assertSameRun("tintor", ["sample.pal", "map.lmp", "font.fnt"], files,
