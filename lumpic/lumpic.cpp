@@ -2,7 +2,8 @@
 // The direction is the second argument's content: a PNG picture becomes
 // tables, anything else is tables; tables and an existing file that is not
 // a picture are compared. A first argument -R or -N redraws pictures
-// through a table instead.
+// through a table instead, and -S draws a picture through each table of a
+// file onto a sheet.
 #include "lumpic/lumpic.h"
 
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 
 #include "lumpic/compare.h"
 #include "lumpic/redraw.h"
+#include "lumpic/sheet.h"
 #include "base/fatal_error.h"
 #include "files/file_io.h"
 #include "files/save_file.h"
@@ -190,10 +192,18 @@ void PrintUsage() {
   std::printf("USAGE: lumpic palette tables.lmp picture.png\n");
   std::printf("       lumpic palette picture.png tables.lmp\n");
   std::printf("       lumpic palette tables.lmp tables.lmp [picture.png]\n");
-  std::printf("       lumpic -Rtables [-Nnum] palette directory picture...\n\n");
+  std::printf("       lumpic -Rtables [-Nnum] palette directory picture...\n");
+  std::printf("       lumpic -Stables [-Nnum|-Nnum-num] [-Bbackground] [-Ccolormap -Vnum]\n");
+  std::printf("              [-Tnum] palette sheet.png picture\n\n");
   std::printf("       -Rtables - redraw each picture through the first table of tables,\n");
   std::printf("                  in the palette's colours, into directory\n");
   std::printf("       -Nnum    - through table num (from 0) instead of the first\n\n");
+  std::printf("       -Stables - draw the picture through each table of tables, side by\n");
+  std::printf("                  side on one sheet, each copy's table number under it\n");
+  std::printf("       -Nnum    - through table num alone, or tables num-num\n");
+  std::printf("       -Bbackground - the tables are blend tables: over the background\n");
+  std::printf("       -Ccolormap -Vnum - lit by level num of colormap too\n");
+  std::printf("       -Tnum    - entry num is transparent, left out\n\n");
 }
 
 // The bytes of an opened file; an empty file is nothing, not a failure.
@@ -406,32 +416,37 @@ int CompareFiles(const char* paletteFile, Input* first, const char* secondFile,
   return FilesAreTheSame(tables, first->length, second.length) ? 0 : kFilesDiffer;
 }
 
-// Whether the argument is one of -R's flags, which choose the redrawing of
-// pictures as the first argument; any other is a file's name there.
-bool IsRedrawFlag(const char* argument) {
+// The flags of -R and -S, which choose those modes as the first argument;
+// any other is a file's name there.
+constexpr char kModeLetters[] = "RNSBCVT";
+
+bool IsModeFlag(const char* argument) {
   const int letter = std::toupper(static_cast<unsigned char>(argument[1]));
-  return IsFlag(argument) && (letter == 'R' || letter == 'N');
+  return IsFlag(argument) && std::strchr(kModeLetters, letter) != nullptr;
 }
 
-// lumpic -R's command line: the flags, each its own argument, then the
+// A flag that names a file, which it must do.
+const char* FlagFile(const char* argument, const char* example) {
+  if (argument[2] == '\0') {
+    FatalError("-%c names %s", std::toupper(static_cast<unsigned char>(argument[1])), example);
+  }
+  return argument + 2;
+}
+
+// lumpic -R's command line: the flags before argument next, then the
 // palette, the directory and at least one picture.
-int RedrawMain(int argc, char** argv) {
+int RedrawMain(const char* tableNumber, int argc, char** argv, int next) {
   RedrawSettings settings{nullptr, 0, nullptr, {}, {}};
-  int next = 1;
-  for (; next < argc && IsFlag(argv[next]); next++) {
-    const char* argument = argv[next];
-    const char* text = argument + 2;
-    switch (std::toupper(static_cast<unsigned char>(argument[1]))) {
-      case 'R':
-        if (*text == '\0') FatalError("-R names the tables, as in -Rremap.lmp");
-        settings.tablesFile = text;
-        break;
-      case 'N':
-        if (!ReadNumber(&text, kMostTables - 1, &settings.tableNumber) || *text != '\0') {
-          FatalError("Bad table %s: not a number from 0 to %d", argument, kMostTables - 1);
-        }
-        break;
-      default: RefuseFlag("lumpic", argument);
+  for (int at = 1; at < next; at++) {
+    const char* argument = argv[at];
+    if (std::toupper(static_cast<unsigned char>(argument[1])) == 'R') {
+      settings.tablesFile = FlagFile(argument, "the tables, as in -Rremap.lmp");
+    }
+  }
+  if (tableNumber) {
+    const char* text = tableNumber + 2;
+    if (!ReadNumber(&text, kMostTables - 1, &settings.tableNumber) || *text != '\0') {
+      FatalError("Bad table %s: not a number from 0 to %d", tableNumber, kMostTables - 1);
     }
   }
   if (argc - next < 3) {
@@ -445,12 +460,79 @@ int RedrawMain(int argc, char** argv) {
   return RedrawPictures(settings);
 }
 
+// A number after a flag's letter, up to the argument's end.
+int FlagNumber(const char* argument, const char* what, int most) {
+  const char* text = argument + 2;
+  int value;
+  if (!ReadNumber(&text, most, &value) || *text != '\0') {
+    FatalError("Bad %s %s: not a number from 0 to %d", what, argument, most);
+  }
+  return value;
+}
+
+// lumpic -S's command line: the flags before argument next, then the
+// palette, the sheet and the picture.
+int SheetMain(const char* tableRun, int argc, char** argv, int next) {
+  SheetSettings settings{nullptr, tableRun, nullptr, nullptr, -1, -1, nullptr, nullptr, nullptr};
+  const char* levelFlag = nullptr;
+  for (int at = 1; at < next; at++) {
+    const char* argument = argv[at];
+    switch (std::toupper(static_cast<unsigned char>(argument[1]))) {
+      case 'S': settings.tablesFile = FlagFile(argument, "the tables, as in -Scolormap.lmp"); break;
+      case 'B':
+        settings.backgroundFile = FlagFile(argument, "the background, as in -Bsky.png");
+        break;
+      case 'C': settings.colormapFile = FlagFile(argument, "the colormap, as in -Ccolormap.lmp"); break;
+      case 'V':
+        levelFlag = argument;
+        settings.level = FlagNumber(argument, "level", kMostTables - 1);
+        break;
+      case 'T': settings.transparent = ReadEntryFlag(argument); break;
+    }
+  }
+  if (argc - next != 3) {
+    PrintUsage();
+    return 1;
+  }
+  if (settings.colormapFile && !levelFlag) {
+    FatalError("-C lights the copies by a level of the colormap: -V is missing");
+  }
+  if (levelFlag && !settings.colormapFile) {
+    FatalError("-V chooses a level of the colormap -C names: -C is missing");
+  }
+  settings.paletteFile = argv[next];
+  settings.sheetFile = argv[next + 1];
+  settings.pictureFile = argv[next + 2];
+  return WriteSheet(settings);
+}
+
+// The flags of -R and -S, each its own argument; the mode they choose.
+int ModeMain(int argc, char** argv) {
+  bool redraw = false, sheet = false;
+  const char* sheetFlag = nullptr;  // the first flag only a sheet takes
+  const char* tableNumber = nullptr;
+  int next = 1;
+  for (; next < argc && IsFlag(argv[next]); next++) {
+    const char* argument = argv[next];
+    const int letter = std::toupper(static_cast<unsigned char>(argument[1]));
+    if (!std::strchr(kModeLetters, letter)) RefuseFlag("lumpic", argument);
+    if (letter == 'R') redraw = true;
+    if (letter == 'S') sheet = true;
+    if (letter == 'N') tableNumber = argument;
+    if (letter != 'R' && letter != 'N' && !sheetFlag) sheetFlag = argument;
+  }
+  if (redraw && sheet) FatalError("-R redraws pictures and -S draws a sheet: give one of them");
+  if (sheet) return SheetMain(tableNumber, argc, argv, next);
+  if (sheetFlag) FatalError("%s is a flag of a sheet, which -S names: -S is missing", sheetFlag);
+  return RedrawMain(tableNumber, argc, argv, next);
+}
+
 }  // namespace
 
 int LumpicMain(int argc, char** argv) {
   SetPcFatalEnd();
   AnswerHelpOrVersion(argc, argv, "lumpic", PrintUsage);
-  if (argc > 1 && IsRedrawFlag(argv[1])) return RedrawMain(argc, argv);
+  if (argc > 1 && IsModeFlag(argv[1])) return ModeMain(argc, argv);
   if (argc != 4 && argc != 5) {
     PrintUsage();
     return 1;
