@@ -482,7 +482,9 @@ int SheetMain(const char* tableRun, int argc, char** argv, int next) {
       case 'B':
         settings.backgroundFile = FlagFile(argument, "the background, as in -Bsky.png");
         break;
-      case 'C': settings.colormapFile = FlagFile(argument, "the colormap, as in -Ccolormap.lmp"); break;
+      case 'C':
+        settings.colormapFile = FlagFile(argument, "the colormap, as in -Ccolormap.lmp");
+        break;
       case 'V':
         levelFlag = argument;
         settings.level = FlagNumber(argument, "level", kMostTables - 1);

@@ -210,13 +210,14 @@ std::string Through(const SheetSettings& settings, NumberRun run) {
   } else if (run.first == run.last) {
     through = "table " + std::to_string(run.first) + " of " + tables;
   } else {
-    through = "tables " + std::to_string(run.first) + " to " + std::to_string(run.last) + " of " +
-              tables;
+    through =
+        "tables " + std::to_string(run.first) + " to " + std::to_string(run.last) + " of " + tables;
   }
-  if (settings.backgroundFile) through += std::string(" over ") + InputName(settings.backgroundFile);
+  if (settings.backgroundFile)
+    through += std::string(" over ") + InputName(settings.backgroundFile);
   if (settings.colormapFile) {
-    through += " at level " + std::to_string(settings.level) + " of " +
-               InputName(settings.colormapFile);
+    through +=
+        " at level " + std::to_string(settings.level) + " of " + InputName(settings.colormapFile);
   }
   return through;
 }
@@ -227,8 +228,9 @@ int WriteSheet(const SheetSettings& settings) {
   SendMessagesToStandardError(IsStandardStream(settings.sheetFile));
   RefuseSheetOverAnInput(settings);
   const bool blend = settings.backgroundFile != nullptr;
-  const std::vector<uint8_t> tables = ReadTables(
-      settings.tablesFile, blend ? kBlendTableBytes : kTableBytes, blend ? "65536-byte blend" : "256-byte");
+  const std::vector<uint8_t> tables =
+      ReadTables(settings.tablesFile, blend ? kBlendTableBytes : kTableBytes,
+                 blend ? "65536-byte blend" : "256-byte");
   const size_t tableBytes = blend ? kBlendTableBytes : kTableBytes;
   const size_t inFile = tables.size() / tableBytes;
   // More tables than a picture holds make a sheet too large, refused below.

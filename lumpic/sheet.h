@@ -61,8 +61,8 @@ struct SheetDrawing {
   int first;
   int count;
   std::span<const uint8_t> light;  // 256 bytes, or empty for none
-  uint8_t paper;  // the margins, the gaps, and what nothing is drawn on
-  uint8_t ink;    // the numbers
+  uint8_t paper;                   // the margins, the gaps, and what nothing is drawn on
+  uint8_t ink;                     // the numbers
 };
 
 // The sheet's pixels, LayOutSheet's width x height, rows from the top.
