@@ -3,7 +3,7 @@
 // Pillow makes as paint programs would, and with bytes after the last whole
 // table; an output it may not read; its refusals, which leave the output as
 // it was; two files of tables compared; pictures redrawn through a table;
-// usage.
+// a picture drawn through tables onto a sheet; usage.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -769,6 +769,118 @@ TEST(LumpicRun, RedrawnPicturesThatDoNotAllFitReplaceNone) {
   EXPECT_NE(errors.find("nothing was replaced"), std::string::npos) << errors;
 }
 
+// The sheet's copies as Pillow reads them, from the sheet's top row: the
+// mode, the size and the palette, then each copy's 320 x 200 pixels.
+std::string SheetCopies(const std::string& directory, int count) {
+  return Python(directory,
+                "p = Image.open('sheet.png')\n"
+                "out = f'{p.mode} {p.size[0]}x{p.size[1]}\\n'.encode() + bytes(p.getpalette())\n"
+                "for k in range(int(sys.argv[1])):\n"
+                "  out += p.crop((8 + k * 328, 8, 328 + k * 328, 208)).tobytes()\n"
+                "sys.stdout.buffer.write(out)\n",
+                {std::to_string(count)});
+}
+
+// The sample drawn through levels of lumbrel's colormap, and over itself
+// through a blend table after a level, its entry 0 left out: pixel for
+// pixel the rule.
+TEST(LumpicRun, APictureIsDrawnThroughEachTableOntoASheet) {
+  TempDir dir;
+  MakeSampleTables(dir.path);
+  const std::string lbm = SAMPLE_DIR "/sample.lbm";
+  const std::string pixels = ReadFileBytes(lbm).substr(12 + 28 + 776 + 8, 64000);  // its BODY
+  const std::string colormap = ReadFileBytes(dir.File("colormap.lmp"));
+  const std::string head = "P 664x226\n" + ReadFileBytes(kSamplePalette);
+
+  ProgramRun run = Lumpic({"-Scolormap.lmp", "-N2-3", kSamplePalette, "sheet.png", lbm}, dir.path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "Sheet written to sheet.png (664 x 226: 2 copies of " + lbm +
+                            " through tables 2 to 3 of colormap.lmp)\n");
+  std::string expected = head;
+  for (int level : {2, 3}) {
+    for (char p : pixels) expected += colormap[level * 256 + static_cast<uint8_t>(p)];
+  }
+  EXPECT_TRUE(SheetCopies(dir.path, 2) == expected);
+
+  std::string blend(65536, 0);  // background b, foreground f: b + f
+  for (int i = 0; i < 65536; i++) blend[i] = static_cast<char>(i / 256 + i % 256);
+  WriteFileBytes(dir.File("add.tab"), blend + blend);
+  run = Lumpic({"-Sadd.tab", "-B" + lbm, "-Ccolormap.lmp", "-V5", "-T0", "-N1", kSamplePalette,
+                "sheet.png", lbm},
+               dir.path);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.substr(0, 40), "Sheet written to sheet.png (336 x 226: 1");
+  expected = "P 336x226\n" + ReadFileBytes(kSamplePalette);
+  for (char p : pixels) {
+    const uint8_t index = static_cast<uint8_t>(p);
+    expected += index == 0 ? p : static_cast<char>(index + colormap[5 * 256 + index]);
+  }
+  EXPECT_TRUE(SheetCopies(dir.path, 1) == expected);
+}
+
+// A truecolour picture's colours are matched to the palette, said in a line.
+TEST(LumpicRun, ASheetOfATruecolourPictureMatchesItsColours) {
+  TempDir dir;
+  MakeSampleTables(dir.path);
+  SaveTruecolorCopy(dir.path, FIXTURE_DIR "/sample.png", "rgb.png", "RGB");
+  std::string errors;
+  ProgramRun run =
+      RunProgram(LUMPIC_BINARY, {"-Scolormap.lmp", "-N0", kSamplePalette, "sheet.png", "rgb.png"},
+                 dir.path, STDOUT_FILENO, &errors);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(errors, "lumpic: rgb.png has no palette: its colours are matched to the palette's\n");
+  EXPECT_EQ(run.output, "Sheet written to sheet.png (336 x 226: 1 copy of rgb.png through table 0 "
+                        "of colormap.lmp)\n");
+}
+
+TEST(LumpicRun, ASheetRefusedIsNotWritten) {
+  TempDir dir;
+  MakeSampleTables(dir.path);
+  SaveSamplePng(dir.path, "sample.png");
+  const std::string tables = std::to_string(ReadFileBytes(dir.File("colormap.lmp")).size() / 256);
+  const std::vector<std::string> files = {kSamplePalette, "sheet.png", "sample.png"};
+  struct Case {
+    std::vector<std::string> arguments;  // the flags, or the whole command line
+    std::string output;
+  };
+  const Case refused[] = {
+      {{"-Scolormap.lmp", "-N999"},
+       "colormap.lmp holds " + tables + " tables: there is no table 999 (they count from 0)\n"},
+      {{"-Scolormap.lmp", "-N3-2"}, "Bad table range -N3-2: its low end must come first\n"},
+      {{"-Scolormap.lmp", "-Nx"},
+       "Bad table -Nx: not a number from 0 to 16383 or a range of two\n"},
+      {{"-Scolormap.lmp", "-Ccolormap.lmp"},
+       "-C lights the copies by a level of the colormap: -V is missing\n"},
+      {{"-Scolormap.lmp", "-V3"}, "-V chooses a level of the colormap -C names: -C is missing\n"},
+      {{"-Scolormap.lmp", "-Ccolormap.lmp", "-V999"},
+       "colormap.lmp holds " + tables + " tables: there is no level 999 (they count from 0)\n"},
+      {{"-Scolormap.lmp", "-T256"}, "Bad entry -T256: not a number from 0 to 255\n"},
+      {{"-Scolormap.lmp", "-Bsample.png"},
+       "colormap.lmp is " + std::to_string(std::stoi(tables) * 256) +
+           " bytes long: less than one 65536-byte blend table\n"},
+      {{"-S"}, "-S names the tables, as in -Scolormap.lmp\n"},
+      {{"-Ssample.png"}, "sample.png is a picture: -S takes a file of tables\n"},
+      {{"-Bsample.png"}, "-Bsample.png is a flag of a sheet, which -S names: -S is missing\n"},
+      {{"-Rcolormap.lmp", "-Scolormap.lmp"},
+       "-R redraws pictures and -S draws a sheet: give one of them\n"},
+      {{"-Scolormap.lmp", "-X"},
+       "Unknown flag -X: lumpic --help lists the flags, each its own argument\n"},
+      {{"-Scolormap.lmp", kSamplePalette, "sample.png", "sample.png"},
+       "Output sample.png is the picture sample.png itself\n"},
+      {{"-Scolormap.lmp", kSamplePalette, "sheet.png", kSamplePalette},
+       kSamplePalette + " is a palette, not a picture: -S draws LBM, PNG and PCX pictures\n"},
+  };
+  for (const Case& c : refused) {
+    std::vector<std::string> arguments = c.arguments;
+    if (arguments.size() < 4) arguments.insert(arguments.end(), files.begin(), files.end());
+    ProgramRun run = Lumpic(arguments, dir.path);
+    EXPECT_EQ(run.status, 1) << c.output;
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_FALSE(FileExists(dir.File("sheet.png"))) << c.output;
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("sample.png")).substr(0, 4), "\x89PNG");
+}
+
 TEST(LumpicRun, AnotherArgumentCountPrintsTheUsageText) {
   TempDir dir;
   const std::string usage =
@@ -776,12 +888,21 @@ TEST(LumpicRun, AnotherArgumentCountPrintsTheUsageText) {
       "USAGE: lumpic palette tables.lmp picture.png\n"
       "       lumpic palette picture.png tables.lmp\n"
       "       lumpic palette tables.lmp tables.lmp [picture.png]\n"
-      "       lumpic -Rtables [-Nnum] palette directory picture...\n\n"
+      "       lumpic -Rtables [-Nnum] palette directory picture...\n"
+      "       lumpic -Stables [-Nnum|-Nnum-num] [-Bbackground] [-Ccolormap -Vnum]\n"
+      "              [-Tnum] palette sheet.png picture\n\n"
       "       -Rtables - redraw each picture through the first table of tables,\n"
       "                  in the palette's colours, into directory\n"
-      "       -Nnum    - through table num (from 0) instead of the first\n\n";
+      "       -Nnum    - through table num (from 0) instead of the first\n\n"
+      "       -Stables - draw the picture through each table of tables, side by\n"
+      "                  side on one sheet, each copy's table number under it\n"
+      "       -Nnum    - through table num alone, or tables num-num\n"
+      "       -Bbackground - the tables are blend tables: over the background\n"
+      "       -Ccolormap -Vnum - lit by level num of colormap too\n"
+      "       -Tnum    - entry num is transparent, left out\n\n";
   const std::vector<std::vector<std::string>> cases = {
-      {}, {kSamplePalette}, {kSamplePalette, "a.lmp"}, {kSamplePalette, "a", "b", "c", "d"}};
+      {}, {kSamplePalette}, {kSamplePalette, "a.lmp"}, {kSamplePalette, "a", "b", "c", "d"},
+      {"-Sa.lmp", kSamplePalette, "sheet.png"}, {"-Sa.lmp", kSamplePalette, "s.png", "a", "b"}};
   for (const auto& arguments : cases) {
     ProgramRun run = Lumpic(arguments, dir.path);
     EXPECT_EQ(run.status, 1) << arguments.size() << " arguments";
