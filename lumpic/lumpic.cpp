@@ -521,7 +521,7 @@ int ModeMain(int argc, char** argv) {
     if (letter == 'R') redraw = true;
     if (letter == 'S') sheet = true;
     if (letter == 'N') tableNumber = argument;
-    if (letter != 'R' && letter != 'N' && !sheetFlag) sheetFlag = argument;
+    if (!std::strchr("RNS", letter) && !sheetFlag) sheetFlag = argument;
   }
   if (redraw && sheet) FatalError("-R redraws pictures and -S draws a sheet: give one of them");
   if (sheet) return SheetMain(tableNumber, argc, argv, next);
