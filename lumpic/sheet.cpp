@@ -280,9 +280,9 @@ int WriteSheet(const SheetSettings& settings) {
   }
   SaveOutputFile(settings.sheetFile, png.data(), static_cast<int32_t>(png.size()));
   std::fprintf(MessageStream(), "Sheet written to %s (%lld x %lld: %d %s of %s through %s)\n",
-               settings.sheetFile, static_cast<long long>(layout.width),
-               static_cast<long long>(layout.height), count, count == 1 ? "copy" : "copies",
-               pictureName, Through(settings, run).c_str());
+               IsStandardStream(settings.sheetFile) ? "standard output" : settings.sheetFile,
+               static_cast<long long>(layout.width), static_cast<long long>(layout.height), count,
+               count == 1 ? "copy" : "copies", pictureName, Through(settings, run).c_str());
   return 0;
 }
 

@@ -833,10 +833,29 @@ TEST(LumpicRun, ASheetOfATruecolourPictureMatchesItsColours) {
                         "of colormap.lmp)\n");
 }
 
+// The sheet on standard output is the file's bytes, the line on standard
+// error.
+TEST(LumpicRun, ASheetMayGoToStandardOutput) {
+  TempDir dir;
+  MakeSampleTables(dir.path);
+  const std::vector<std::string> flags = {"-Scolormap.lmp", "-N7-9", kSamplePalette};
+  std::vector<std::string> arguments = flags;
+  arguments.insert(arguments.end(), {"sheet.png", SAMPLE_DIR "/sample.lbm"});
+  ASSERT_EQ(Lumpic(arguments, dir.path).status, 0);
+  arguments[3] = "-";
+  std::string errors;
+  ProgramRun run = RunProgram(LUMPIC_BINARY, arguments, dir.path, STDOUT_FILENO, &errors);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.output == ReadFileBytes(dir.File("sheet.png")));
+  EXPECT_EQ(errors, "Sheet written to standard output (992 x 226: 3 copies of " SAMPLE_DIR
+                    "/sample.lbm through tables 7 to 9 of colormap.lmp)\n");
+}
+
 TEST(LumpicRun, ASheetRefusedIsNotWritten) {
   TempDir dir;
   MakeSampleTables(dir.path);
   SaveSamplePng(dir.path, "sample.png");
+  WriteFileBytes(dir.File("many.lmp"), std::string(700 * 256, 'x'));
   const std::string tables = std::to_string(ReadFileBytes(dir.File("colormap.lmp")).size() / 256);
   const std::vector<std::string> files = {kSamplePalette, "sheet.png", "sample.png"};
   struct Case {
@@ -863,6 +882,9 @@ TEST(LumpicRun, ASheetRefusedIsNotWritten) {
       {{"-Bsample.png"}, "-Bsample.png is a flag of a sheet, which -S names: -S is missing\n"},
       {{"-Rcolormap.lmp", "-Scolormap.lmp"},
        "-R redraws pictures and -S draws a sheet: give one of them\n"},
+      {{"-Smany.lmp"},
+       "A sheet of 700 copies of sample.png would be 2632 x 19192 pixels, more than 16384 a "
+       "side: choose fewer tables with -N\n"},
       {{"-Scolormap.lmp", "-X"},
        "Unknown flag -X: lumpic --help lists the flags, each its own argument\n"},
       {{"-Scolormap.lmp", kSamplePalette, "sample.png", "sample.png"},
