@@ -4,7 +4,9 @@
 // copies, and the paper and ink chosen from the palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "lumpic/digits.h"
@@ -115,11 +117,11 @@ std::vector<uint8_t> Written(int number) {
 }
 
 TEST(LumpicSheet, TheDigitsAreTenShapesSixPixelsApart) {
-  std::set<std::vector<uint8_t>> shapes;
+  std::set<std::string> shapes;  // as strings: g++ -O3 warns falsely on sets of vectors
   for (int digit = 0; digit < 10; digit++) {
     const std::vector<uint8_t> shape = Written(digit);
     EXPECT_NE(std::count(shape.begin(), shape.end(), kInk), 0) << digit;
-    shapes.insert(shape);
+    shapes.insert(std::string(shape.begin(), shape.end()));
   }
   EXPECT_EQ(shapes.size(), 10u);
   // "11" is "1", a blank column, "1".
