@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "base/fatal_error.h"
@@ -125,10 +126,8 @@ int TransparentEntry(const std::vector<uint8_t>& alphas) {
   return clear == alphas.end() ? -1 : static_cast<int>(clear - alphas.begin());
 }
 
-// A picture of the palette's indices: an LBM's, with its transparent colour;
-// an indexed PNG's, with its first entry of alpha 0; a PCX's; a truecolour
-// PNG's colours matched to the palette, said in one line. A palette alone,
-// or an LBM of a compression not read, ends the program.
+}  // namespace
+
 SheetPicture ReadSheetPicture(const char* fileName, const Palette& palette) {
   const char* name = InputName(fileName);
   const std::vector<uint8_t> image = LoadInputFile(fileName, EmptyInput::kNamed);
@@ -157,10 +156,14 @@ SheetPicture ReadSheetPicture(const char* fileName, const Palette& palette) {
       return picture;
     }
     const Matcher matcher = PaletteMatcher(palette);
+    std::unordered_map<uint32_t, uint8_t> matched;  // a picture has few colours
     picture.pixels.resize(png.pixels.size() / 3);
     for (size_t at = 0; at < picture.pixels.size(); at++) {
       const uint8_t* rgb = &png.pixels[3 * at];
-      picture.pixels[at] = static_cast<uint8_t>(matcher.Nearest({rgb[0], rgb[1], rgb[2]}, 0));
+      const auto [entry, isNew] =
+          matched.try_emplace(uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2]);
+      if (isNew) entry->second = static_cast<uint8_t>(matcher.Nearest({rgb[0], rgb[1], rgb[2]}, 0));
+      picture.pixels[at] = entry->second;
     }
     std::fprintf(stderr, "%s: %s has no palette: its colours are matched to the palette's\n",
                  program_invocation_short_name, name);
@@ -175,6 +178,8 @@ SheetPicture ReadSheetPicture(const char* fileName, const Palette& palette) {
   picture.pixels = std::move(other.pixels);
   return picture;
 }
+
+namespace {
 
 // The inputs, and the sheet that must be none of them; at most one input
 // from standard input.

@@ -46,6 +46,15 @@ struct SheetPicture {
   int transparent = -1;  // the index left out, or -1 for none
 };
 
+// The picture of a file (or standard input for "-") as a sheet draws it:
+// an LBM's indices, with its transparent colour when its masking says so
+// (2); an indexed PNG's, with its first entry of alpha 0; a PCX's; a
+// truecolour PNG's colours matched to the palette's nearest (squared RGB,
+// ties to the lowest), said in one line on standard error. A palette
+// alone, or an LBM of a compression not read, ends the program through
+// FatalError.
+SheetPicture ReadSheetPicture(const char* fileName, const Palette& palette);
+
 // What a sheet draws: the picture through count tables, numbered from
 // first, of 256 bytes each (pixel table[index]) or, over a background, of
 // kBlendTableBytes (pixel table[background * 256 + index]). A light level,

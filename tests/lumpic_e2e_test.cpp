@@ -818,7 +818,8 @@ TEST(LumpicRun, APictureIsDrawnThroughEachTableOntoASheet) {
   EXPECT_TRUE(SheetCopies(dir.path, 1) == expected);
 }
 
-// A truecolour picture's colours are matched to the palette, said in a line.
+// A truecolour picture's colours are matched to the palette, said in a line:
+// the sample's, each colour once in its palette, give its own indices.
 TEST(LumpicRun, ASheetOfATruecolourPictureMatchesItsColours) {
   TempDir dir;
   MakeSampleTables(dir.path);
@@ -831,6 +832,12 @@ TEST(LumpicRun, ASheetOfATruecolourPictureMatchesItsColours) {
   EXPECT_EQ(errors, "lumpic: rgb.png has no palette: its colours are matched to the palette's\n");
   EXPECT_EQ(run.output, "Sheet written to sheet.png (336 x 226: 1 copy of rgb.png through table 0 "
                         "of colormap.lmp)\n");
+  const std::string fromColors = ReadFileBytes(dir.File("sheet.png"));
+  ASSERT_EQ(Lumpic({"-Scolormap.lmp", "-N0", kSamplePalette, "sheet.png", FIXTURE_DIR "/sample.png"},
+                   dir.path)
+                .status,
+            0);
+  EXPECT_TRUE(ReadFileBytes(dir.File("sheet.png")) == fromColors);
 }
 
 // The sheet on standard output is the file's bytes, the line on standard

@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/lbm_read.h"
+#include "formats/lbm_write.h"
+#include "formats/png_write.h"
 #include "lumpic/digits.h"
 #include "lumpic/sheet.h"
+#include "tests/harness.h"
 
 namespace {
 
@@ -172,6 +176,49 @@ TEST(LumpicSheet, PaperIsTheEntryNearestBlackAndInkNearestWhite) {
   const lumpic::SheetColors sheetColors = lumpic::ColorsOfSheet(palette);
   EXPECT_EQ(sheetColors.paper, 1);  // ties to the lowest
   EXPECT_EQ(sheetColors.ink, 3);
+}
+
+// A 2 x 2 picture of entries 0, 1, 5, 9 as an LBM and as an indexed PNG,
+// their transparency each way the files say it.
+TEST(LumpicSheet, APicturesTransparentEntryIsTheOneItsFileGives) {
+  const std::vector<uint8_t> pixels = {0, 1, 5, 9};
+  Palette palette;
+  auto lbm = [&](uint8_t masking, uint16_t transparent) {
+    LbmPicture picture;
+    picture.pixels = pixels;
+    picture.width = picture.height = 2;
+    picture.palette = palette;
+    picture.header = {2, 2, 0, 0, 8, masking, 0, 0, transparent, 10, 11, 320, 200};
+    return EncodeLbm(picture);
+  };
+  auto png = [&](std::vector<uint8_t> alphas) {
+    std::vector<uint8_t> file;
+    std::string reason;
+    EXPECT_TRUE(
+        EncodeIndexedPng(pixels.data(), 2, 2, palette.colors.data(), &file, &reason, {}, alphas));
+    return file;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    int transparent;
+  };
+  const Case cases[] = {
+      {"an LBM's transparent colour", lbm(2, 5), 5},
+      {"an LBM's colour, not transparent by its masking", lbm(0, 5), -1},
+      {"an LBM's colour past the entries", lbm(2, 300), -1},
+      {"a PNG's first entry of alpha 0", png({255, 0, 128, 0}), 1},
+      {"a PNG of no alpha 0", png({255, 128}), -1},
+      {"a PNG of no tRNS", png({}), -1},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File("picture"), std::string(c.file.begin(), c.file.end()));
+    const SheetPicture picture = lumpic::ReadSheetPicture(dir.File("picture").c_str(), palette);
+    EXPECT_EQ(picture.transparent, c.transparent) << c.name;
+    EXPECT_EQ(picture.width, 2) << c.name;
+    EXPECT_TRUE(picture.pixels == pixels) << c.name;
+  }
 }
 
 }  // namespace
