@@ -830,13 +830,15 @@ TEST(LumpicRun, ASheetOfATruecolourPictureMatchesItsColours) {
                  dir.path, STDOUT_FILENO, &errors);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(errors, "lumpic: rgb.png has no palette: its colours are matched to the palette's\n");
-  EXPECT_EQ(run.output, "Sheet written to sheet.png (336 x 226: 1 copy of rgb.png through table 0 "
-                        "of colormap.lmp)\n");
+  EXPECT_EQ(run.output,
+            "Sheet written to sheet.png (336 x 226: 1 copy of rgb.png through table 0 "
+            "of colormap.lmp)\n");
   const std::string fromColors = ReadFileBytes(dir.File("sheet.png"));
-  ASSERT_EQ(Lumpic({"-Scolormap.lmp", "-N0", kSamplePalette, "sheet.png", FIXTURE_DIR "/sample.png"},
-                   dir.path)
-                .status,
-            0);
+  ASSERT_EQ(
+      Lumpic({"-Scolormap.lmp", "-N0", kSamplePalette, "sheet.png", FIXTURE_DIR "/sample.png"},
+             dir.path)
+          .status,
+      0);
   EXPECT_TRUE(ReadFileBytes(dir.File("sheet.png")) == fromColors);
 }
 
@@ -930,8 +932,12 @@ TEST(LumpicRun, AnotherArgumentCountPrintsTheUsageText) {
       "       -Ccolormap -Vnum - lit by level num of colormap too\n"
       "       -Tnum    - entry num is transparent, left out\n\n";
   const std::vector<std::vector<std::string>> cases = {
-      {}, {kSamplePalette}, {kSamplePalette, "a.lmp"}, {kSamplePalette, "a", "b", "c", "d"},
-      {"-Sa.lmp", kSamplePalette, "sheet.png"}, {"-Sa.lmp", kSamplePalette, "s.png", "a", "b"}};
+      {},
+      {kSamplePalette},
+      {kSamplePalette, "a.lmp"},
+      {kSamplePalette, "a", "b", "c", "d"},
+      {"-Sa.lmp", kSamplePalette, "sheet.png"},
+      {"-Sa.lmp", kSamplePalette, "s.png", "a", "b"}};
   for (const auto& arguments : cases) {
     ProgramRun run = Lumpic(arguments, dir.path);
     EXPECT_EQ(run.status, 1) << arguments.size() << " arguments";
