@@ -202,7 +202,8 @@ void PrintUsage() {
   std::printf("                  side on one sheet, each copy's table number under it\n");
   std::printf("       -Nnum    - through table num alone, or tables num-num\n");
   std::printf("       -Bbackground - the tables are blend tables: over the background\n");
-  std::printf("       -Ccolormap -Vnum - lit by level num of colormap too\n");
+  std::printf("       -Ccolormap - lit by a level of colormap too\n");
+  std::printf("       -Vnum    - that level, num (from 0)\n");
   std::printf("       -Tnum    - entry num is transparent, left out\n\n");
 }
 

@@ -929,7 +929,8 @@ TEST(LumpicRun, AnotherArgumentCountPrintsTheUsageText) {
       "                  side on one sheet, each copy's table number under it\n"
       "       -Nnum    - through table num alone, or tables num-num\n"
       "       -Bbackground - the tables are blend tables: over the background\n"
-      "       -Ccolormap -Vnum - lit by level num of colormap too\n"
+      "       -Ccolormap - lit by a level of colormap too\n"
+      "       -Vnum    - that level, num (from 0)\n"
       "       -Tnum    - entry num is transparent, left out\n\n";
   const std::vector<std::vector<std::string>> cases = {
       {},
