@@ -185,6 +185,10 @@ std::vector<uint8_t> PictureToFile(const char* pictureName, const PngPicture& pi
   return RebuiltFile(pictureName, rows, picture.height, layout, trailing);
 }
 
+std::string CountOfTables(size_t count) {
+  return std::to_string(count) + (count == 1 ? " table" : " tables");
+}
+
 namespace {
 
 void PrintUsage() {
@@ -434,6 +438,16 @@ const char* FlagFile(const char* argument, const char* example) {
   return argument + 2;
 }
 
+// A number after a flag's letter, up to the argument's end.
+int FlagNumber(const char* argument, const char* what, int most) {
+  const char* text = argument + 2;
+  int value;
+  if (!ReadNumber(&text, most, &value) || *text != '\0') {
+    FatalError("Bad %s %s: not a number from 0 to %d", what, argument, most);
+  }
+  return value;
+}
+
 // lumpic -R's command line: the flags before argument next, then the
 // palette, the directory and at least one picture.
 int RedrawMain(const char* tableNumber, int argc, char** argv, int next) {
@@ -444,12 +458,7 @@ int RedrawMain(const char* tableNumber, int argc, char** argv, int next) {
       settings.tablesFile = FlagFile(argument, "the tables, as in -Rremap.lmp");
     }
   }
-  if (tableNumber) {
-    const char* text = tableNumber + 2;
-    if (!ReadNumber(&text, kMostTables - 1, &settings.tableNumber) || *text != '\0') {
-      FatalError("Bad table %s: not a number from 0 to %d", tableNumber, kMostTables - 1);
-    }
-  }
+  if (tableNumber) settings.tableNumber = FlagNumber(tableNumber, "table", kMostTables - 1);
   if (argc - next < 3) {
     PrintUsage();
     return 1;
@@ -459,16 +468,6 @@ int RedrawMain(const char* tableNumber, int argc, char** argv, int next) {
   settings.directory = argv[next++];
   settings.pictures.assign(argv + next, argv + argc);
   return RedrawPictures(settings);
-}
-
-// A number after a flag's letter, up to the argument's end.
-int FlagNumber(const char* argument, const char* what, int most) {
-  const char* text = argument + 2;
-  int value;
-  if (!ReadNumber(&text, most, &value) || *text != '\0') {
-    FatalError("Bad %s %s: not a number from 0 to %d", what, argument, most);
-  }
-  return value;
 }
 
 // lumpic -S's command line: the flags before argument next, then the

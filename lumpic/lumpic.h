@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "base/palette.h"
@@ -60,6 +61,9 @@ std::vector<uint8_t> PictureToFile(const char* pictureName, const PngPicture& pi
                                    std::span<const uint8_t> existingRows,
                                    std::span<const uint8_t> layout,
                                    std::span<const uint8_t> trailing);
+
+// "1 table" or "3 tables", as the messages count them.
+std::string CountOfTables(size_t count);
 
 int LumpicMain(int argc, char** argv);
 

@@ -149,11 +149,6 @@ std::vector<uint8_t> RedrawnPicture(const char* pictureName, std::span<const uin
 
 namespace {
 
-// "1 table" or "3 tables".
-std::string Tables(size_t count) {
-  return std::to_string(count) + (count == 1 ? " table" : " tables");
-}
-
 // Table number of the file, whose length is measured before anything is
 // read: a file shorter than one table, a PNG picture, or one without that
 // table ends the program.
@@ -189,8 +184,8 @@ std::array<uint8_t, 256> ReadTable(const char* tablesFile, int number) {
   if (IsPng(bytesAt(0, 8))) FatalError("%s is a picture: -R takes a file of tables", name);
   const size_t count = length / kTableBytes;
   if (static_cast<size_t>(number) >= count) {
-    FatalError("%s holds %s: there is no table %d (they count from 0)", name, Tables(count).c_str(),
-               number);
+    FatalError("%s holds %s: there is no table %d (they count from 0)", name,
+               CountOfTables(count).c_str(), number);
   }
   const std::vector<uint8_t> bytes =
       bytesAt(static_cast<size_t>(number) * kTableBytes, kTableBytes);

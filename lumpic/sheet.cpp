@@ -95,11 +95,6 @@ SheetColors ColorsOfSheet(const Palette& palette) {
 
 namespace {
 
-// "1 table" or "3 tables".
-std::string Tables(size_t count) {
-  return std::to_string(count) + (count == 1 ? " table" : " tables");
-}
-
 // A file of whole tables of tableBytes each, the bytes after the last left
 // out; one shorter than a table, or a PNG picture, ends the program.
 std::vector<uint8_t> ReadTables(const char* fileName, size_t tableBytes, const char* kind) {
@@ -116,7 +111,7 @@ std::vector<uint8_t> ReadTables(const char* fileName, size_t tableBytes, const c
 void RefusePastTheEnd(const char* fileName, size_t count, int number, const char* what) {
   if (static_cast<size_t>(number) >= count) {
     FatalError("%s holds %s: there is no %s %d (they count from 0)", InputName(fileName),
-               Tables(count).c_str(), what, number);
+               CountOfTables(count).c_str(), what, number);
   }
 }
 
