@@ -92,7 +92,7 @@ class Page(unittest.TestCase):
         self.link('#source-file').send_keys(os.path.realpath(path))
         self.settled(runs)
 
-    def drop(self, name, data, on='drop'):
+    def drop(self, name, data, on='drop', settle=True):
         runs = self.runs()
         self.browser.execute_script(
             'const bytes = Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0));'
@@ -102,7 +102,8 @@ class Page(unittest.TestCase):
             'for (const type of ["dragover", "drop"]) {'
             '  drop.dispatchEvent(new DragEvent(type, {dataTransfer: moved, bubbles: true,'
             '    cancelable: true})); }', name, base64.b64encode(data).decode(), on)
-        self.settled(runs)
+        if settle:
+            self.settled(runs)
 
     def set_fields(self, form, values):
         for name, value in values.items():
@@ -572,6 +573,67 @@ class Page(unittest.TestCase):
         # A palette is no picture: only its swatches.
         self.drop('sample.pal', sample('sample.pal'))
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#picture:not([hidden])'), [])
+
+    def preview(self, label, level):
+        """The preview's RGBA bytes drawn through the choice of that label at
+        that level, chosen as a person chooses them."""
+        return base64.b64decode(self.browser.execute_script(
+            'const [label, level] = arguments;'
+            'const chooser = document.querySelector("#preview-through");'
+            'chooser.value = [...chooser.options].find((o) => o.text === label).value;'
+            'chooser.dispatchEvent(new Event("change"));'
+            'const slider = document.querySelector("#preview-level");'
+            'slider.value = String(level);'
+            'slider.dispatchEvent(new Event("input"));'
+            'const c = document.querySelector("#preview:not([hidden]) canvas");'
+            'const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;'
+            'let s = ""; for (const v of d) s += String.fromCharCode(v); return btoa(s);',
+            label, level))
+
+    def test_preview_is_the_picture_through_the_tables(self):
+        # Each pixel palette[table[index]]: a level, a tint after it, a
+        # translation before it, and a blend over a background repeated
+        # under the picture, the picture's transparent entry left out.
+        self.link('#lumbrel-form input[value="-R"]').click()
+        self.set_fields('rampel', {'T': '0:127=128:255'})
+        self.link('#rampel-form [name=on]').click()
+        png = fixture('indexed_8_short_plte_trns.png')
+        lbm = sample('sample.lbm')
+        lbm_pixels = lbm_rows(lbm)
+        png_pixels = bytes(Image.open(io.BytesIO(png)).getdata())
+        sources = {'sample.lbm': (lbm, lbm_pixels, 320, None),
+                   'small.png': (png, png_pixels, 17, 0)}
+        for name, (data, pixels, width, transparent) in sources.items():
+            self.drop(name, data)
+            if name == 'sample.lbm':
+                self.drop('back.lbm', lbm, on='preview-drop', settle=False)
+                self.until('return document.querySelector("#preview-background-name").'
+                           'textContent === "320 x 200 pixels"')
+            files = {name: data}
+            pal = native('chromo', [name, 'palette.pal'], files)['palette.pal']
+            made = native('lumbrel', ['-R', '32', name], files)
+            colormap, tint = made['colormap.lmp'], made['altmap.lmp']
+            remap = native('rampel', [name, '0:127=128:255'], files)['remap.lmp']
+            blend = native('mixel', [name, 'tranmap.lmp'], files)['tranmap.lmp']
+            def over(x, y, i, lit):
+                under = lbm_pixels[(y % 200) * 320 + x % 320]
+                return under if i == transparent else blend[under * 256 + lit]
+            cases = [('colormap.lmp: the light levels', 20,
+                      [colormap[20 * 256 + i] for i in pixels]),
+                     ('altmap.lmp: tint 0, after the light level', 5,
+                      [tint[colormap[5 * 256 + i]] for i in pixels]),
+                     ('remap.lmp: translation 0, then the light level', 31,
+                      [colormap[31 * 256 + remap[i]] for i in pixels]),
+                     ('tranmap.lmp: the light level, then 66 % over the background', 3,
+                      [over(k % width, k // width, i, colormap[3 * 256 + i])
+                       for k, i in enumerate(pixels)])]
+            for label, at, copy in cases:
+                with self.subTest(name=name, label=label):
+                    self.assertEqual(self.preview(label, at),
+                                     bytes(v for i in copy for v in (*pal[3 * i:3 * i + 3], 255)))
+        # A palette is no picture: no preview.
+        self.drop('sample.pal', sample('sample.pal'))
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#preview:not([hidden])'), [])
 
     def test_page_opened_from_the_disk_says_to_serve_it(self):
         self.browser.get('file://' + os.path.join(os.path.realpath(WEB), 'index.html'))
