@@ -23,6 +23,11 @@ from test_tools import (NATIVE, SAMPLES, WEB, click, fixture, key, lbm_rows, lev
                         sample, view)
 
 
+def painted(indices, pal):
+    """Indexed pixels as the RGBA bytes of a canvas, each its palette colour."""
+    return bytes(v for i in indices for v in (*pal[3 * i:3 * i + 3], 255))
+
+
 def native(tool, args, files, script=None):
     """The files a native run leaves changed or new."""
     return run_native(NATIVE, tool, args, files, script)["files"]
@@ -629,8 +634,7 @@ class Page(unittest.TestCase):
                        for k, i in enumerate(pixels)])]
             for label, at, copy in cases:
                 with self.subTest(name=name, label=label):
-                    self.assertEqual(self.preview(label, at),
-                                     bytes(v for i in copy for v in (*pal[3 * i:3 * i + 3], 255)))
+                    self.assertEqual(self.preview(label, at), painted(copy, pal))
         # A palette is no picture: no preview.
         self.drop('sample.pal', sample('sample.pal'))
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#preview:not([hidden])'), [])
@@ -735,6 +739,28 @@ class Page(unittest.TestCase):
         self.link('figure[data-name="colormap.lmp"] button.edit').click()
         self.editor_up()
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '.problem'), [])
+
+    def test_preview_shows_the_editors_recomputation_when_it_ends(self):
+        lbm = sample('sample.lbm')
+        self.drop('sample.lbm', lbm)
+        pal = native('chromo', ['sample.lbm', 'palette.pal'], {'sample.lbm': lbm})['palette.pal']
+        made = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
+        self.link('figure[data-name="colormap.lmp"] button.edit').click()
+        self.editor_up()
+        self.recompute_on_canvas()
+        saved = self.downloaded(self.until(
+            'return document.querySelector("#editor-saved a.download")'))
+        self.until('return document.body.dataset.busy === "0"')
+        # Every level G changed, as the editor saved it (sample.lbm holds
+        # every entry).
+        changed = [n for n in range(len(saved) // 256)
+                   if saved[256 * n:256 * n + 256] != made[256 * n:256 * n + 256]]
+        self.assertNotEqual(changed, [])
+        pixels = lbm_rows(lbm)
+        for n in changed:
+            with self.subTest(level=n):
+                self.assertEqual(self.preview('colormap.lmp: the light levels', n),
+                                 painted([saved[256 * n + i] for i in pixels], pal))
 
     def edit_and_end(self, figure, paint):
         """Edit on a table's figure, the paint clicks (or none) and Esc."""
