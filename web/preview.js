@@ -243,10 +243,9 @@ export const showEdited = (record) => {
   offer();
 };
 
-export const showBackground = (background) => {
-  shown.background = background && background.pixels.length ? background : null;
-  $('#preview-background-name').textContent = shown.background
-    ? `${shown.background.width} x ${shown.background.height} pixels` : 'none yet';
+const showBackground = (background) => {
+  shown.background = background;
+  $('#preview-background-name').textContent = `${background.width} x ${background.height} pixels`;
   redraw();
 };
 
@@ -262,11 +261,15 @@ const takeBackground = async (file) => {
     return;
   }
   enqueue(async () => {
+    let background;
     try {
-      showBackground(await window.kit.picture(safeName(file.name), bytes));
+      background = await window.kit.picture(safeName(file.name), bytes);
     } catch (err) {
       say(`${file.name} cannot be the background: ${err.message}`, true);
+      return;
     }
+    if (background.pixels.length) showBackground(background);
+    else say(`${file.name} cannot be the background: it is a palette, not a picture`, true);
   });
 };
 
