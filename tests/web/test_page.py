@@ -635,7 +635,12 @@ class Page(unittest.TestCase):
             for label, at, copy in cases:
                 with self.subTest(name=name, label=label):
                     self.assertEqual(self.preview(label, at), painted(copy, pal))
-        # A palette is no picture: no preview.
+        # A palette is no background, and leaves the one before it; nor is it
+        # a picture to preview.
+        self.drop('back.pal', sample('sample.pal'), on='preview-drop', settle=False)
+        self.assertEqual(self.until('return document.querySelector("#log .bad")').text,
+                         'back.pal cannot be the background: it is a palette, not a picture')
+        self.assertEqual(self.link('#preview-background-name').text, '320 x 200 pixels')
         self.drop('sample.pal', sample('sample.pal'))
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#preview:not([hidden])'), [])
 
