@@ -4,8 +4,8 @@ dropped with a 64-level colormap, a red tint, a translation and mixel's
 blend at 66 % over sample.lbm itself, then every level of each way of
 drawing it chosen with the slider, each redraw timed from the slider's
 input event to the end of its handler (the copy through the tables, its
-colours and putImageData), and a frame after it. Prints the median and the
-slowest redraw of each way, and the median time to the next frame.
+colours and putImageData). Prints the median and the slowest redraw of
+each way.
 
     bench/preview_redraw.py WEB_DIR [RUNS]
 """
@@ -32,9 +32,9 @@ for (const type of ['dragover', 'drop']) {
 }
 """
 
-# Each level of the choice drawn in turn, timed; then the time to a frame.
+# Each level of the choice drawn in turn, timed.
 TIMED = """
-const [index, done] = arguments;
+const [index] = arguments;
 const chooser = document.querySelector('#preview-through');
 chooser.value = String(index);
 chooser.dispatchEvent(new Event('change'));
@@ -46,9 +46,7 @@ for (let level = 0; level <= Number(slider.max); level++) {
   slider.dispatchEvent(new Event('input'));
   times.push(performance.now() - start);
 }
-const start = performance.now();
-requestAnimationFrame(() => done([chooser.selectedOptions[0].text, times,
-  performance.now() - start]));
+return [chooser.selectedOptions[0].text, times];
 """
 
 
@@ -86,14 +84,12 @@ def main():
             count = driver.execute_script(
                 'return document.querySelector("#preview-through").options.length')
             for index in range(count):
-                redraws, frames = [], []
+                redraws = []
                 for _ in range(runs):
-                    label, times, frame = driver.execute_async_script(TIMED, index)
+                    label, times = driver.execute_script(TIMED, index)
                     redraws += times
-                    frames.append(frame)
-                print("%-62s %2d levels: redraw median %.2f ms, slowest %.2f ms; "
-                      "next frame %.1f ms" % (label, len(times), statistics.median(redraws),
-                                              max(redraws), statistics.median(frames)))
+                print("%-62s %3d levels: redraw median %.2f ms, slowest %.2f ms" %
+                      (label, len(times), statistics.median(redraws), max(redraws)))
         finally:
             driver.quit()
 

@@ -9,7 +9,7 @@ import { HEADLESS, blendOpacities, chromoCommand, isLookupFile, lumbrelCommand, 
 import { isEditing, editMade, openTableFile, showKept, wireEditor } from './editor.js';
 import { check, controls, setForms } from './forms.js';
 import { busy, clearLog, enqueue, openQueue, reason, run, say } from './runs.js';
-import { showPreview, wirePreview } from './preview.js';
+import { showPreview, tintNames, wirePreview } from './preview.js';
 import { carryOver, digest, openStore } from './store.js';
 import { clearTables, showBlend, showFile, showPalette, showPicture, showTable,
   showTranslations } from './tables.js';
@@ -176,6 +176,7 @@ const makeAll = async (generation) => {
     if (lumbrel && lumbrel.status === 0) {
       page.made.colormap = lumbrel.files['colormap.lmp'];
       page.made.altmap = lumbrel.files['altmap.lmp'];
+      page.made.tints = tintNames(controls(lumbrelForm));
       for (const name of command.outputs) {
         if (lumbrel.files[name]) {
           await showTable(source, name, lumbrel.files[name],

@@ -102,48 +102,60 @@ export const transparentIndex = (bytes) => {
   return null;
 };
 
-// The ways of drawing the picture the tables made {colormap, altmap,
-// remaps, tranmap: {bytes, opacities}, engine: {kind, name, bytes}} offer,
-// each {label, levels, before, after, blend}: the copy is drawn through
-// before (a translation), one of the levels (the slider's), after (a
-// tint), then through blend over the background. Levels that are none are
-// the colormap's, or the picture as it is where there is no colormap.
+// The names of the tint tables of altmap.lmp that lumbrel's controls
+// {tint, CR} make, in the file's order.
+const TINTS = [['-R', 'red'], ['-G', 'green'], ['-B', 'blue'], ['-Y', 'gray'],
+  ['-X', 'inverted gray']];
+export const tintNames = (lumbrel) => [
+  ...TINTS.filter(([flag]) => lumbrel.tint.includes(flag)).map(([, name]) => name),
+  ...(lumbrel.CR !== '' ? ['custom'] : [])];
+
+// The ways of drawing the picture the tables made {colormap, altmap, tints
+// (their names), remaps, tranmap: {bytes, opacities}, engine: {kind, name,
+// bytes}} offer, each {label, levels, before, blend}: the copy is drawn
+// through before (a translation), one of the levels (the slider's), then
+// through blend over the background. Levels that are none are the
+// colormap's, or the picture as it is where there is no colormap; a tint
+// is drawn in the place of the light level, as an engine draws a screen
+// through a fixed table.
 export const previewChoices = (made) => {
   const identity = [composed([])];
   const lit = made.colormap ? tablesOf(made.colormap) : [];
   const levels = lit.length ? lit : identity;
   const choices = [{ label: lit.length ? 'colormap.lmp: the light levels' : 'the picture as it is',
-    levels, before: null, after: null, blend: null }];
-  const each = (bytes, label, place) => tablesOf(bytes || new Uint8Array(0)).forEach(
-    (table, i) => choices.push({ label: label(i), levels, before: null, after: null, blend: null,
-      [place]: table }));
-  each(made.altmap, (i) => `altmap.lmp: tint ${i}, after the light level`, 'after');
-  each(made.remaps, (i) => `remap.lmp: translation ${i}, then the light level`, 'before');
+    levels, before: null, blend: null }];
+  const tables = (bytes) => tablesOf(bytes || new Uint8Array(0));
+  tables(made.altmap).forEach((tint, i) => choices.push({
+    label: `altmap.lmp: tint ${i}${made.tints && made.tints[i] ? ` (${made.tints[i]})` : ''}`,
+    levels: [tint], before: null, blend: null }));
+  tables(made.remaps).forEach((translation, i) => choices.push({
+    label: `remap.lmp: translation ${i}, then the light level`, levels, before: translation,
+    blend: null }));
   if (made.tranmap) {
     made.tranmap.opacities.forEach((opacity, i) => {
       const blend = made.tranmap.bytes.subarray(i * TABLE * TABLE, (i + 1) * TABLE * TABLE);
       if (blend.length === TABLE * TABLE) {
         choices.push({ label: `tranmap.lmp: the light level, then ${opacity} % over the background`,
-          levels, before: null, after: null, blend });
+          levels, before: null, blend });
       }
     });
   }
   const engine = made.engine;
   if (engine && engine.kind === 'colormap') {
     choices.push({ label: `${engine.name}: its light levels`, levels: tablesOf(engine.bytes),
-      before: null, after: null, blend: null });
+      before: null, blend: null });
   } else if (engine && engine.kind === 'palette') {
     // Build's palette file: its 6-bit palette, its shade count, its shades.
     const shades = engine.bytes[768] | (engine.bytes[769] << 8);
     choices.push({ label: `${engine.name}: its shades`,
       levels: tablesOf(engine.bytes.subarray(770, 770 + shades * TABLE)),
-      before: null, after: null, blend: null });
+      before: null, blend: null });
   } else if (engine && engine.kind === 'lookup') {
     // Build's lookup file: its count of remaps, each a number byte and a table.
     for (let i = 0; i < engine.bytes[0]; i++) {
       const at = 1 + i * (TABLE + 1);
       choices.push({ label: `${engine.name}: remap ${engine.bytes[at]}, then the light level`,
-        levels, before: engine.bytes.subarray(at + 1, at + 1 + TABLE), after: null, blend: null });
+        levels, before: engine.bytes.subarray(at + 1, at + 1 + TABLE), blend: null });
     }
   }
   return choices.filter((choice) => choice.levels.length > 0);
@@ -152,7 +164,7 @@ export const previewChoices = (made) => {
 // The indexed pixels of the picture drawn the choice's way at a level (the
 // background needed only for a blend).
 export const previewPixels = (picture, choice, level, background, transparent) => {
-  const tables = [choice.before, choice.levels[level], choice.after].filter(Boolean);
+  const tables = [choice.before, choice.levels[level]].filter(Boolean);
   return choice.blend ? blendOver(picture, tables, choice.blend, background, transparent)
     : throughTables(picture.pixels, tables);
 };

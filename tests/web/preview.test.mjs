@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { blendOver, paint, previewChoices, previewPixels, tablesOf, throughTables,
+import { blendOver, paint, previewChoices, previewPixels, tablesOf, throughTables, tintNames,
   transparentIndex } from '../../web/preview.js';
 
 const table = (entry) => Uint8Array.from({ length: 256 }, (_, i) => entry(i) & 255);
@@ -109,10 +109,11 @@ test('the ways the tables made offer, and the copy each draws', () => {
   // [made, [label, levels, copy at the last level]...]
   const cases = [
     [{}, [['the picture as it is', 1, [0, 3]]]],
-    [{ altmap: made.altmap }, [['the picture as it is', 1, [0, 3]],
-      ['altmap.lmp: tint 0, after the light level', 1, [0, 6]]]],
+    [{ altmap: Uint8Array.from([...DOUBLE, ...TO_SEVEN]), tints: ['red'] },
+      [['the picture as it is', 1, [0, 3]], ['altmap.lmp: tint 0 (red)', 1, [0, 6]],
+        ['altmap.lmp: tint 1', 1, [7, 7]]]],
     [made, [['colormap.lmp: the light levels', 2, [0, 6]],
-      ['altmap.lmp: tint 0, after the light level', 2, [0, 12]],
+      ['altmap.lmp: tint 0', 1, [0, 6]],
       ['remap.lmp: translation 0, then the light level', 2, [2, 8]],
       ['tranmap.lmp: the light level, then 25 % over the background', 2, [16, 22]],
       ['tranmap.lmp: the light level, then 50 % over the background', 2, [16, 22]]]],
@@ -142,6 +143,16 @@ test('the ways the tables made offer, and the copy each draws', () => {
   const cut = { tranmap: { bytes: BLEND.subarray(0, 65535), opacities: [66] } };
   assert.deepEqual(previewChoices(cut).map((choice) => choice.label), ['the picture as it is']);
   assert.equal(tablesOf(new Uint8Array(511)).length, 1);
+});
+
+test('the names of the tints, in altmap.lmp\'s order', () => {
+  const cases = [
+    [[], '', []],
+    [['-X', '-R'], '', ['red', 'inverted gray']],
+    [['-Y', '-B', '-G'], '300', ['green', 'blue', 'gray', 'custom']],
+    [[], '0', ['custom']],
+  ];
+  for (const [tint, CR, names] of cases) assert.deepEqual(tintNames({ tint, CR }), names);
 });
 
 test('indexed pixels painted in their palette colours, opaque', () => {

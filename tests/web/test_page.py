@@ -596,7 +596,7 @@ class Page(unittest.TestCase):
             label, level))
 
     def test_preview_is_the_picture_through_the_tables(self):
-        # Each pixel palette[table[index]]: a level, a tint after it, a
+        # Each pixel palette[table[index]]: a level, a tint in its place, a
         # translation before it, and a blend over a background repeated
         # under the picture, the picture's transparent entry left out.
         self.link('#lumbrel-form input[value="-R"]').click()
@@ -625,8 +625,7 @@ class Page(unittest.TestCase):
                 return under if i == transparent else blend[under * 256 + lit]
             cases = [('colormap.lmp: the light levels', 20,
                       [colormap[20 * 256 + i] for i in pixels]),
-                     ('altmap.lmp: tint 0, after the light level', 5,
-                      [tint[colormap[5 * 256 + i]] for i in pixels]),
+                     ('altmap.lmp: tint 0 (red)', 0, [tint[i] for i in pixels]),
                      ('remap.lmp: translation 0, then the light level', 31,
                       [colormap[31 * 256 + remap[i]] for i in pixels]),
                      ('tranmap.lmp: the light level, then 66 % over the background', 3,
