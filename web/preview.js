@@ -208,9 +208,10 @@ export const redraw = () => {
   const waiting = Boolean(choice.blend) && !shown.background;
   $('#preview-wants').hidden = !waiting;
   const canvas = figure.querySelector('canvas');
+  canvas.hidden = waiting;
+  if (waiting) return;
   canvas.width = picture.width;
   canvas.height = picture.height;
-  if (waiting) return;
   const context = canvas.getContext('2d');
   const image = context.createImageData(picture.width, picture.height);
   paint(previewPixels(picture, choice, level, shown.background, shown.transparent),
