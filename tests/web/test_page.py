@@ -597,11 +597,14 @@ class Page(unittest.TestCase):
 
     def test_preview_is_the_picture_through_the_tables(self):
         # Each pixel palette[table[index]]: a level, a tint in its place, a
-        # translation before it, and a blend over a background repeated
-        # under the picture, the picture's transparent entry left out.
+        # translation before it, packel's levels, and a blend over a
+        # background repeated under the picture, the picture's transparent
+        # entry left out.
         self.link('#lumbrel-form input[value="-R"]').click()
         self.set_fields('rampel', {'T': '0:127=128:255'})
         self.link('#rampel-form [name=on]').click()
+        self.link('#packel-form [name=on]').click()
+        self.link('#packel-form [name=kind] option[value="colormap"]').click()
         png = fixture('indexed_8_short_plte_trns.png')
         lbm = sample('sample.lbm')
         lbm_pixels = lbm_rows(lbm)
@@ -620,6 +623,8 @@ class Page(unittest.TestCase):
             colormap, tint = made['colormap.lmp'], made['altmap.lmp']
             remap = native('rampel', [name, '0:127=128:255'], files)['remap.lmp']
             blend = native('mixel', [name, 'tranmap.lmp'], files)['tranmap.lmp']
+            engine = native('packel', ['-Wcolormap-64.lmp', 'colormap', name],
+                            files)['colormap-64.lmp']
             def over(x, y, i, lit):
                 under = lbm_pixels[(y % 200) * 320 + x % 320]
                 return under if i == transparent else blend[under * 256 + lit]
@@ -628,6 +633,8 @@ class Page(unittest.TestCase):
                      ('altmap.lmp: tint 0 (red)', 0, [tint[i] for i in pixels]),
                      ('remap.lmp: translation 0, then the light level', 31,
                       [colormap[31 * 256 + remap[i]] for i in pixels]),
+                     ('colormap-64.lmp: its light levels', 40,
+                      [engine[40 * 256 + i] for i in pixels]),
                      ('tranmap.lmp: the light level, then 66 % over the background', 3,
                       [over(k % width, k // width, i, colormap[3 * 256 + i])
                        for k, i in enumerate(pixels)])]
