@@ -9,7 +9,7 @@ import { safeName } from './commands.js';
 import { enqueue, say } from './runs.js';
 import { same } from './store.js';
 
-export const TABLE = 256;
+const TABLE = 256;
 
 // The whole 256-byte tables of a file, each a view of its bytes.
 export const tablesOf = (bytes) => Array.from({ length: Math.floor(bytes.length / TABLE) },
@@ -119,46 +119,41 @@ export const tintNames = (lumbrel) => [
 // is drawn in the place of the light level, as an engine draws a screen
 // through a fixed table.
 export const previewChoices = (made) => {
-  const identity = [composed([])];
   const lit = made.colormap ? tablesOf(made.colormap) : [];
-  const levels = lit.length ? lit : identity;
-  const choices = [{ label: lit.length ? 'colormap.lmp: the light levels' : 'the picture as it is',
-    levels, before: null, blend: null }];
-  const tables = (bytes) => tablesOf(bytes || new Uint8Array(0));
-  tables(made.altmap).forEach((tint, i) => choices.push({
-    label: `altmap.lmp: tint ${i}${made.tints && made.tints[i] ? ` (${made.tints[i]})` : ''}`,
-    levels: [tint], before: null, blend: null }));
-  tables(made.remaps).forEach((translation, i) => choices.push({
-    label: `remap.lmp: translation ${i}, then the light level`, levels, before: translation,
-    blend: null }));
-  if (made.tranmap) {
-    made.tranmap.opacities.forEach((opacity, i) => {
-      const blend = made.tranmap.bytes.subarray(i * TABLE * TABLE, (i + 1) * TABLE * TABLE);
-      if (blend.length === TABLE * TABLE) {
-        choices.push({ label: `tranmap.lmp: the light level, then ${opacity} % over the background`,
-          levels, before: null, blend });
-      }
-    });
-  }
-  const engine = made.engine;
-  if (engine && engine.kind === 'colormap') {
-    choices.push({ label: `${engine.name}: its light levels`, levels: tablesOf(engine.bytes),
-      before: null, blend: null });
-  } else if (engine && engine.kind === 'palette') {
+  const levels = lit.length ? lit : [composed([])];
+  const choices = [];
+  const offer = (label, offered, before = null, blend = null) => {
+    if (offered.length) choices.push({ label, levels: offered, before, blend });
+  };
+  offer(lit.length ? 'colormap.lmp: the light levels' : 'the picture as it is', levels);
+  tablesOf(made.altmap || []).forEach((tint, i) => offer(
+    `altmap.lmp: tint ${i}${made.tints && made.tints[i] ? ` (${made.tints[i]})` : ''}`, [tint]));
+  tablesOf(made.remaps || []).forEach((translation, i) => offer(
+    `remap.lmp: translation ${i}, then the light level`, levels, translation));
+  const blends = made.tranmap ? made.tranmap.opacities : [];
+  blends.forEach((opacity, i) => {
+    const blend = made.tranmap.bytes.subarray(i * TABLE * TABLE, (i + 1) * TABLE * TABLE);
+    if (blend.length === TABLE * TABLE) {
+      offer(`tranmap.lmp: the light level, then ${opacity} % over the background`, levels, null,
+        blend);
+    }
+  });
+  const { kind, name, bytes } = made.engine || {};
+  if (kind === 'colormap') offer(`${name}: its light levels`, tablesOf(bytes));
+  if (kind === 'palette') {
     // Build's palette file: its 6-bit palette, its shade count, its shades.
-    const shades = engine.bytes[768] | (engine.bytes[769] << 8);
-    choices.push({ label: `${engine.name}: its shades`,
-      levels: tablesOf(engine.bytes.subarray(770, 770 + shades * TABLE)),
-      before: null, blend: null });
-  } else if (engine && engine.kind === 'lookup') {
-    // Build's lookup file: its count of remaps, each a number byte and a table.
-    for (let i = 0; i < engine.bytes[0]; i++) {
-      const at = 1 + i * (TABLE + 1);
-      choices.push({ label: `${engine.name}: remap ${engine.bytes[at]}, then the light level`,
-        levels, before: engine.bytes.subarray(at + 1, at + 1 + TABLE), blend: null });
+    const shades = bytes[768] | (bytes[769] << 8);
+    offer(`${name}: its shades`, tablesOf(bytes.subarray(770, 770 + shades * TABLE)));
+  }
+  if (kind === 'lookup') {
+    // Build's lookup file: its count of remaps, each a number byte and a
+    // table, then its palettes.
+    for (let i = 0, at = 1; i < bytes[0] && at + 1 + TABLE <= bytes.length; i++, at += 1 + TABLE) {
+      offer(`${name}: remap ${bytes[at]}, then the light level`, levels,
+        bytes.subarray(at + 1, at + 1 + TABLE));
     }
   }
-  return choices.filter((choice) => choice.levels.length > 0);
+  return choices;
 };
 
 // The indexed pixels of the picture drawn the choice's way at a level (the
@@ -194,7 +189,7 @@ const shown = {
 };
 
 // Draws the copy as the controls say, and says how.
-export const redraw = () => {
+const redraw = () => {
   const figure = $('#preview');
   const { picture } = shown;
   const chooser = $('#preview-through');

@@ -1,7 +1,7 @@
 """The page for people in headless Chromium: its controls and their checks,
 its downloads against the native tools' files, a bad input's reason, the
-picture dropped, blend tables one opacity at a time, and the editor's edits
-kept over a reload for each table and source."""
+picture dropped and drawn through the tables, blend tables one opacity at a
+time, and the editor's edits kept over a reload for each table and source."""
 
 import base64
 import hashlib
