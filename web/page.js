@@ -251,7 +251,10 @@ const makeEngineFile = async (packelControls, source, remaps) => {
   const [name] = command.outputs;
   const bytes = packel && packel.status === 0 ? packel.files[name] : null;
   if (!bytes) return;
-  page.made.engine = { kind: packelControls.kind, name, bytes };
+  // A PCX's tables are its pixels, as the kit reads them.
+  const tables = packelControls.kind !== 'pcx' ? bytes
+    : await window.kit.picture(name, bytes).then((read) => read.pixels, () => null);
+  if (tables) page.made.engine = { kind: packelControls.kind, name, bytes: tables };
   let figure;
   if (packelControls.kind === 'lookup') {
     figure = showFile(name, bytes);

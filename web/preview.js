@@ -110,9 +110,11 @@ export const tintNames = (lumbrel) => [
   ...TINTS.filter(([flag]) => lumbrel.tint.includes(flag)).map(([, name]) => name),
   ...(lumbrel.CR !== '' ? ['custom'] : [])];
 
+const PCX_LEVELS = 64;
+
 // The ways of drawing the picture the tables made {colormap, altmap, tints
 // (their names), remaps, tranmap: {bytes, opacities}, engine: {kind, name,
-// bytes}} offer, each {label, levels, before, blend}: the copy is drawn
+// bytes}, a PCX's bytes its pixels} offer, each {label, levels, before, blend}: the copy is drawn
 // through before (a translation), one of the levels (the slider's), then
 // through blend over the background. Levels that are none are the
 // colormap's, or the picture as it is where there is no colormap; a tint
@@ -144,6 +146,19 @@ export const previewChoices = (made) => {
     // Build's palette file: its 6-bit palette, its shade count, its shades.
     const shades = bytes[768] | (bytes[769] << 8);
     offer(`${name}: its shades`, tablesOf(bytes.subarray(770, 770 + shades * TABLE)));
+  }
+  if (kind === 'pcx') {
+    // packel's PCX as the kit reads it, 256 pixels a row: 64 rows of light
+    // levels, then a blend table's 256 rows, one a foreground entry.
+    const pcxLevels = tablesOf(bytes.subarray(0, PCX_LEVELS * TABLE));
+    offer(`${name}: its light levels`, pcxLevels);
+    const rows = bytes.subarray(PCX_LEVELS * TABLE);
+    if (rows.length === TABLE * TABLE) {
+      const blend = new Uint8Array(TABLE * TABLE);
+      for (let i = 0; i < blend.length; i++) blend[i] = rows[(i & 255) * TABLE + (i >> 8)];
+      offer(`${name}: its light level, then its blend over the background`, pcxLevels, null,
+        blend);
+    }
   }
   if (kind === 'lookup') {
     // Build's lookup file: its count of remaps, each a number byte and a

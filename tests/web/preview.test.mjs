@@ -101,6 +101,11 @@ test('the ways the tables made offer, and the copy each draws', () => {
   const palette = Uint8Array.from([...new Array(768).fill(0), 1, 0, ...engineShades,
     ...new Array(65536).fill(0)]);
   const lookup = Uint8Array.from([2, 9, ...TO_SEVEN, 4, ...PLUS_ONE, ...new Array(3840).fill(0)]);
+  // A PCX's pixels: level n adds n; the blend's row of a foreground entry
+  // holds background x 16 + foreground at the background's column.
+  const pcx = Uint8Array.from([...Array(64).keys()].flatMap((n) => [...table((i) => i + n)]));
+  const pcxBlend = Uint8Array.from({ length: 65536 }, (_, i) => ((i & 255) * 16 + (i >> 8)) & 255);
+  const pcxFile = Uint8Array.from([...pcx, ...pcxBlend]);
   const made = { colormap, altmap: Uint8Array.from(DOUBLE), remaps: Uint8Array.from(PLUS_ONE),
     tranmap: { bytes: Uint8Array.from([...BLEND, ...BLEND]), opacities: [25, 50] } };
   const pixels = Uint8Array.from([0, 3]);
@@ -126,8 +131,11 @@ test('the ways the tables made offer, and the copy each draws', () => {
       [['colormap.lmp: the light levels', 2, [0, 6]],
         ['LOOKUP.DAT: remap 9, then the light level', 2, [14, 14]],
         ['LOOKUP.DAT: remap 4, then the light level', 2, [2, 8]]]],
-    [{ engine: { kind: 'pcx', name: 'colormap.pcx', bytes: Uint8Array.from([10, 5, 1]) } },
-      [['the picture as it is', 1, [0, 3]]]],
+    [{ engine: { kind: 'pcx', name: 'colormap.pcx', bytes: pcxFile } },
+      [['the picture as it is', 1, [0, 3]], ['colormap.pcx: its light levels', 64, [63, 66]],
+        ['colormap.pcx: its light level, then its blend over the background', 64, [79, 82]]]],
+    [{ engine: { kind: 'pcx', name: 'short.pcx', bytes: pcxFile.subarray(0, 300 * 256) } },
+      [['the picture as it is', 1, [0, 3]], ['short.pcx: its light levels', 64, [63, 66]]]],
   ];
   for (const [given, offered] of cases) {
     const choices = previewChoices(given);

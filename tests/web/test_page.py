@@ -641,6 +641,18 @@ class Page(unittest.TestCase):
             for label, at, copy in cases:
                 with self.subTest(name=name, label=label):
                     self.assertEqual(self.preview(label, at), painted(copy, pal))
+        # packel's PCX, as the kit reads it: its levels, and its blend table,
+        # which is mixel's: as over() draws small.png, the last source.
+        self.kind('pcx')
+        made = native('packel', ['-Wcolormap.pcx', 'pcx', 'small.png'], {'small.png': png})
+        rows = bytes(Image.open(io.BytesIO(made['colormap.pcx'])).getdata())
+        pal = native('chromo', ['small.png', 'palette.pal'], {'small.png': png})['palette.pal']
+        for label, copy in [
+                ('colormap.pcx: its light levels', [rows[9 * 256 + i] for i in png_pixels]),
+                ('colormap.pcx: its light level, then its blend over the background',
+                 [over(k % 17, k // 17, i, rows[9 * 256 + i]) for k, i in enumerate(png_pixels)])]:
+            with self.subTest(label):
+                self.assertEqual(self.preview(label, 9), painted(copy, pal))
         # A palette is no background, and leaves the one before it; nor is it
         # a picture to preview.
         self.drop('back.pal', sample('sample.pal'), on='preview-drop', settle=False)
