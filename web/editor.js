@@ -6,6 +6,7 @@ import { editorLevels, editorProblems, matchProblems, safeName, tintorCommand }
   from './commands.js';
 import { check, controls, mark, setForms } from './forms.js';
 import { enqueue, reason, run, say } from './runs.js';
+import { showEdited } from './preview.js';
 import { allKept, forget, keep, kept, makeRecord, same, title, unsaved } from './store.js';
 import { blobUrl, downloadLink } from './tables.js';
 
@@ -164,6 +165,8 @@ const edit = async (record) => {
     }
     if (unsavedEdits) record.working = unsavedEdits;
   }
+  // The preview shows what the editor ended on, its recomputations in.
+  showEdited(record);
   // A refusal is said where the person looks, above the canvas, too.
   const refused = Boolean(result) && result.status !== 0 && result.status !== null;
   $('#editor-state').textContent = refused ? `The editor ended: ${reason('tintor', result)}`

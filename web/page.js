@@ -9,6 +9,7 @@ import { HEADLESS, blendOpacities, chromoCommand, isLookupFile, lumbrelCommand, 
 import { isEditing, editMade, openTableFile, showKept, wireEditor } from './editor.js';
 import { check, controls, setForms } from './forms.js';
 import { busy, clearLog, enqueue, openQueue, reason, run, say } from './runs.js';
+import { showPreview, tintNames, wirePreview } from './preview.js';
 import { carryOver, digest, openStore } from './store.js';
 import { clearTables, showBlend, showFile, showPalette, showPicture, showTable,
   showTranslations } from './tables.js';
@@ -20,6 +21,8 @@ const page = {
                       // name as the tools are given it and the file's
   second: null,       // {bytes, digest}: rampel's second palette (-P)
   packelFiles: {},    // packel's remaps and lookup palettes chosen, bytes by key
+  made: {},           // the tables the last generation made, which the preview takes
+  picture: null,      // the source as the kit reads it, null for none
   generation: 0,      // bumped by every change, so stale runs stop early
   takes: 0,           // bumped by every file taken, so only the last counts
 };
@@ -141,6 +144,7 @@ const generate = () => {
 // One more generation ended, for body's data-runs, unless a newer one is due.
 const finish = (generation) => {
   if (generation === page.generation) {
+    showPreview(page.picture, page.source, page.made);
     document.body.dataset.runs = String(Number(document.body.dataset.runs) + 1);
   }
 };
@@ -150,6 +154,8 @@ const makeAll = async (generation) => {
   const { source } = page;
   clearLog();
   clearTables();
+  page.made = {};
+  page.picture = null;
   const stale = () => generation !== page.generation;
 
   const chromo = await run(chromoCommand(source.name), [source.bytes], HEADLESS);
@@ -157,7 +163,8 @@ const makeAll = async (generation) => {
   // A file the kit does not read says why beside its name as well.
   $('#source-reason').textContent = chromo && !palette ? reason('chromo', chromo) : '';
   showPalette(palette);
-  showPicture(palette && await sourcePicture(source));
+  page.picture = palette && await sourcePicture(source);
+  showPicture(page.picture);
   if (!palette || stale()) return finish(generation);
 
   const lumbrelForm = $('#lumbrel-form');
@@ -167,6 +174,9 @@ const makeAll = async (generation) => {
     const command = lumbrelCommand(controls(lumbrelForm), source.name);
     const lumbrel = await run(command, [source.bytes], HEADLESS);
     if (lumbrel && lumbrel.status === 0) {
+      page.made.colormap = lumbrel.files['colormap.lmp'];
+      page.made.altmap = lumbrel.files['altmap.lmp'];
+      page.made.tints = tintNames(controls(lumbrelForm));
       for (const name of command.outputs) {
         if (lumbrel.files[name]) {
           await showTable(source, name, lumbrel.files[name],
@@ -186,6 +196,7 @@ const makeAll = async (generation) => {
     const [tranmap] = command.outputs;
     const mixel = await run(command, [source.bytes], HEADLESS);
     if (mixel && mixel.status === 0 && mixel.files[tranmap]) {
+      page.made.tranmap = { bytes: mixel.files[tranmap], opacities: blendOpacities(mixelControls) };
       await showBlend(source, mixel.files[tranmap], blendOpacities(mixelControls), stale);
     }
   }
@@ -213,6 +224,8 @@ const makeAll = async (generation) => {
   }
   if (stale()) return finish(generation);
 
+  page.made.remaps = remaps;
+
   const packelForm = $('#packel-form');
   const packelControls = controls(packelForm);
   if (packelControls.on && !check(packelForm)) {
@@ -238,6 +251,10 @@ const makeEngineFile = async (packelControls, source, remaps) => {
   const [name] = command.outputs;
   const bytes = packel && packel.status === 0 ? packel.files[name] : null;
   if (!bytes) return;
+  // A PCX's tables are its pixels, as the kit reads them.
+  const tables = packelControls.kind !== 'pcx' ? bytes
+    : await window.kit.picture(name, bytes).then((read) => read.pixels, () => null);
+  if (tables) page.made.engine = { kind: packelControls.kind, name, bytes: tables };
   let figure;
   if (packelControls.kind === 'lookup') {
     figure = showFile(name, bytes);
@@ -317,6 +334,7 @@ const wire = () => {
     form.addEventListener('submit', (event) => event.preventDefault());
   }
   wireEditor();
+  wirePreview();
   const table = $('#table-file');
   table.addEventListener('change', () => {
     if (table.files[0]) openTableFile(table.files[0], page.source);

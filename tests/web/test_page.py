@@ -1,7 +1,7 @@
 """The page for people in headless Chromium: its controls and their checks,
 its downloads against the native tools' files, a bad input's reason, the
-picture dropped, blend tables one opacity at a time, and the editor's edits
-kept over a reload for each table and source."""
+picture dropped and drawn through the tables, blend tables one opacity at a
+time, and the editor's edits kept over a reload for each table and source."""
 
 import base64
 import hashlib
@@ -21,6 +21,11 @@ from kit_web import PageServer, start_browser
 from native import run_native
 from test_tools import (NATIVE, SAMPLES, WEB, click, fixture, key, lbm_rows, level, palette,
                         sample, view)
+
+
+def painted(indices, pal):
+    """Indexed pixels as the RGBA bytes of a canvas, each its palette colour."""
+    return bytes(v for i in indices for v in (*pal[3 * i:3 * i + 3], 255))
 
 
 def native(tool, args, files, script=None):
@@ -92,7 +97,7 @@ class Page(unittest.TestCase):
         self.link('#source-file').send_keys(os.path.realpath(path))
         self.settled(runs)
 
-    def drop(self, name, data, on='drop'):
+    def drop(self, name, data, on='drop', settle=True):
         runs = self.runs()
         self.browser.execute_script(
             'const bytes = Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0));'
@@ -102,7 +107,8 @@ class Page(unittest.TestCase):
             'for (const type of ["dragover", "drop"]) {'
             '  drop.dispatchEvent(new DragEvent(type, {dataTransfer: moved, bubbles: true,'
             '    cancelable: true})); }', name, base64.b64encode(data).decode(), on)
-        self.settled(runs)
+        if settle:
+            self.settled(runs)
 
     def set_fields(self, form, values):
         for name, value in values.items():
@@ -573,6 +579,89 @@ class Page(unittest.TestCase):
         self.drop('sample.pal', sample('sample.pal'))
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#picture:not([hidden])'), [])
 
+    def preview(self, label, level):
+        """The preview's RGBA bytes drawn through the choice of that label at
+        that level, chosen as a person chooses them."""
+        return base64.b64decode(self.browser.execute_script(
+            'const [label, level] = arguments;'
+            'const chooser = document.querySelector("#preview-through");'
+            'chooser.value = [...chooser.options].find((o) => o.text === label).value;'
+            'chooser.dispatchEvent(new Event("change"));'
+            'const slider = document.querySelector("#preview-level");'
+            'slider.value = String(level);'
+            'slider.dispatchEvent(new Event("input"));'
+            'const c = document.querySelector("#preview:not([hidden]) canvas");'
+            'const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;'
+            'let s = ""; for (const v of d) s += String.fromCharCode(v); return btoa(s);',
+            label, level))
+
+    def test_preview_is_the_picture_through_the_tables(self):
+        # Each pixel palette[table[index]]: a level, a tint in its place, a
+        # translation before it, packel's levels, and a blend over a
+        # background repeated under the picture, the picture's transparent
+        # entry left out.
+        self.link('#lumbrel-form input[value="-R"]').click()
+        self.set_fields('rampel', {'T': '0:127=128:255'})
+        self.link('#rampel-form [name=on]').click()
+        self.link('#packel-form [name=on]').click()
+        self.link('#packel-form [name=kind] option[value="colormap"]').click()
+        png = fixture('indexed_8_short_plte_trns.png')
+        lbm = sample('sample.lbm')
+        lbm_pixels = lbm_rows(lbm)
+        png_pixels = bytes(Image.open(io.BytesIO(png)).getdata())
+        sources = {'sample.lbm': (lbm, lbm_pixels, 320, None),
+                   'small.png': (png, png_pixels, 17, 0)}
+        for name, (data, pixels, width, transparent) in sources.items():
+            self.drop(name, data)
+            if name == 'sample.lbm':
+                self.drop('back.lbm', lbm, on='preview-drop', settle=False)
+                self.until('return document.querySelector("#preview-background-name").'
+                           'textContent === "320 x 200 pixels"')
+            files = {name: data}
+            pal = native('chromo', [name, 'palette.pal'], files)['palette.pal']
+            made = native('lumbrel', ['-R', '32', name], files)
+            colormap, tint = made['colormap.lmp'], made['altmap.lmp']
+            remap = native('rampel', [name, '0:127=128:255'], files)['remap.lmp']
+            blend = native('mixel', [name, 'tranmap.lmp'], files)['tranmap.lmp']
+            engine = native('packel', ['-Wcolormap-64.lmp', 'colormap', name],
+                            files)['colormap-64.lmp']
+            def over(x, y, i, lit):
+                under = lbm_pixels[(y % 200) * 320 + x % 320]
+                return under if i == transparent else blend[under * 256 + lit]
+            cases = [('colormap.lmp: the light levels', 20,
+                      [colormap[20 * 256 + i] for i in pixels]),
+                     ('altmap.lmp: tint 0 (red)', 0, [tint[i] for i in pixels]),
+                     ('remap.lmp: translation 0, then the light level', 31,
+                      [colormap[31 * 256 + remap[i]] for i in pixels]),
+                     ('colormap-64.lmp: its light levels', 40,
+                      [engine[40 * 256 + i] for i in pixels]),
+                     ('tranmap.lmp: the light level, then 66 % over the background', 3,
+                      [over(k % width, k // width, i, colormap[3 * 256 + i])
+                       for k, i in enumerate(pixels)])]
+            for label, at, copy in cases:
+                with self.subTest(name=name, label=label):
+                    self.assertEqual(self.preview(label, at), painted(copy, pal))
+        # packel's PCX, as the kit reads it: its levels, and its blend table,
+        # which is mixel's: as over() draws small.png, the last source.
+        self.kind('pcx')
+        made = native('packel', ['-Wcolormap.pcx', 'pcx', 'small.png'], {'small.png': png})
+        rows = bytes(Image.open(io.BytesIO(made['colormap.pcx'])).getdata())
+        pal = native('chromo', ['small.png', 'palette.pal'], {'small.png': png})['palette.pal']
+        for label, copy in [
+                ('colormap.pcx: its light levels', [rows[9 * 256 + i] for i in png_pixels]),
+                ('colormap.pcx: its light level, then its blend over the background',
+                 [over(k % 17, k // 17, i, rows[9 * 256 + i]) for k, i in enumerate(png_pixels)])]:
+            with self.subTest(label):
+                self.assertEqual(self.preview(label, 9), painted(copy, pal))
+        # A palette is no background, and leaves the one before it; nor is it
+        # a picture to preview.
+        self.drop('back.pal', sample('sample.pal'), on='preview-drop', settle=False)
+        self.assertEqual(self.until('return document.querySelector("#log .bad")').text,
+                         'back.pal cannot be the background: it is a palette, not a picture')
+        self.assertEqual(self.link('#preview-background-name').text, '320 x 200 pixels')
+        self.drop('sample.pal', sample('sample.pal'))
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#preview:not([hidden])'), [])
+
     def test_page_opened_from_the_disk_says_to_serve_it(self):
         self.browser.get('file://' + os.path.join(os.path.realpath(WEB), 'index.html'))
         said = self.until('return document.querySelector("#kit-state.bad")').text
@@ -673,6 +762,28 @@ class Page(unittest.TestCase):
         self.link('figure[data-name="colormap.lmp"] button.edit').click()
         self.editor_up()
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '.problem'), [])
+
+    def test_preview_shows_the_editors_recomputation_when_it_ends(self):
+        lbm = sample('sample.lbm')
+        self.drop('sample.lbm', lbm)
+        pal = native('chromo', ['sample.lbm', 'palette.pal'], {'sample.lbm': lbm})['palette.pal']
+        made = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
+        self.link('figure[data-name="colormap.lmp"] button.edit').click()
+        self.editor_up()
+        self.recompute_on_canvas()
+        saved = self.downloaded(self.until(
+            'return document.querySelector("#editor-saved a.download")'))
+        self.until('return document.body.dataset.busy === "0"')
+        # Every level G changed, as the editor saved it (sample.lbm holds
+        # every entry).
+        changed = [n for n in range(len(saved) // 256)
+                   if saved[256 * n:256 * n + 256] != made[256 * n:256 * n + 256]]
+        self.assertNotEqual(changed, [])
+        pixels = lbm_rows(lbm)
+        for n in changed:
+            with self.subTest(level=n):
+                self.assertEqual(self.preview('colormap.lmp: the light levels', n),
+                                 painted([saved[256 * n + i] for i in pixels], pal))
 
     def edit_and_end(self, figure, paint):
         """Edit on a table's figure, the paint clicks (or none) and Esc."""
