@@ -662,6 +662,28 @@ class Page(unittest.TestCase):
         self.drop('sample.pal', sample('sample.pal'))
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, '#preview:not([hidden])'), [])
 
+    def test_preview_is_the_sheets_copy(self):
+        # The page's preview and lumpic's sheet draw a copy alike, pixel for
+        # pixel: through a light level, and lit then blended over a
+        # background. The sheet's one copy stands 8 pixels in from its corner.
+        lbm = sample('sample.lbm')
+        self.drop('sample.lbm', lbm)
+        self.drop('back.lbm', lbm, on='preview-drop', settle=False)
+        self.until('return document.querySelector("#preview-background-name").'
+                   'textContent === "320 x 200 pixels"')
+        files = {'sample.lbm': lbm}
+        files.update(native('lumbrel', ['32', 'sample.lbm'], files))
+        files.update(native('mixel', ['sample.lbm', 'tranmap.lmp'], files))
+        cases = [('colormap.lmp: the light levels', 20, ['-Scolormap.lmp', '-N20']),
+                 ('tranmap.lmp: the light level, then 66 % over the background', 3,
+                  ['-Stranmap.lmp', '-N0', '-Bsample.lbm', '-Ccolormap.lmp', '-V3'])]
+        for label, at, flags in cases:
+            with self.subTest(label):
+                sheet = native('lumpic', flags + ['sample.lbm', 'sheet.png', 'sample.lbm'],
+                               files)['sheet.png']
+                copy = Image.open(io.BytesIO(sheet)).convert('RGBA').crop((8, 8, 328, 208))
+                self.assertEqual(self.preview(label, at), copy.tobytes())
+
     def test_page_opened_from_the_disk_says_to_serve_it(self):
         self.browser.get('file://' + os.path.join(os.path.realpath(WEB), 'index.html'))
         said = self.until('return document.querySelector("#kit-state.bad")').text
