@@ -87,9 +87,10 @@
 
   // ---- the workers -----------------------------------------------------------
 
-  // How many workers share mixel's tables with the run's own instance: the
-  // native run's four threads.
-  const WORKERS = 3;
+  // How many workers share mixel's tables with the run's own instance: as
+  // many as the native run's threads, four, where the machine has a
+  // processor for each beside the page's own.
+  const WORKERS = Math.min(4, Math.max(1, (navigator.hardwareConcurrency || 2) - 1));
   let pool;  // made at the first run that shares; null where none can be had
   let jobs = 0;
 

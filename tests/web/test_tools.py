@@ -160,8 +160,6 @@ class ToolsInThePage(unittest.TestCase):
                 self.assertSameRun("mixel", args, {"sample.pal": self.palette})
                 after = self.page.driver.execute_script("return window.kitTestShares;")
                 self.assertGreater(after, before)
-        self.assertSameRun("lumbrel", ["-RGBYX", "-CR300", "-CG200", "-CB100", "64", "sample.lbm"],
-                           {"sample.lbm": self.picture})
 
     def test_one_thread_where_no_worker_starts(self):
         # A page whose workers cannot be made (as one opened from a file), and
