@@ -11,6 +11,7 @@
   const TABLES = 'blend-tables';
   const TABLES_RECORD = '/kit/record';
   const TABLES_MADE = '/kit/tables';
+  const TABLE_BYTES = 65536;
 
   // In a worker (made by the page below): the compiled module comes first,
   // then the jobs, each run by a fresh instance and answered with its id.
@@ -141,24 +142,27 @@
       const team = workers();
       if (!team || opacities.length < 2) return 0;
       const cut = (k) => Math.floor((k * opacities.length) / (team.length + 1));
+      const given = cut(team.length);
       const asked = [];
       team.forEach((worker, k) => {
         const part = opacities.slice(cut(k), cut(k + 1));
         if (part.length) asked.push(ask(worker, record, part));
       });
       shares = Promise.all(asked).then((parts) => {
-        const whole = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+        const whole = new Uint8Array(given * TABLE_BYTES);
         let at = 0;
         for (const part of parts) {
+          if (at + part.length > whole.length) throw new Error('a share of another size');
           whole.set(part, at);
           at += part.length;
         }
+        if (at !== whole.length) throw new Error('a share of another size');
         return whole;
-      }, () => {
+      }).catch(() => {
         giveUpWorkers();
         return null;
       });
-      return cut(team.length);
+      return given;
     };
     return { handOut, collect: () => shares };
   };

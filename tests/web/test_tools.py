@@ -162,19 +162,22 @@ class ToolsInThePage(unittest.TestCase):
                 self.assertGreater(after, before)
 
     def test_one_thread_where_no_worker_starts(self):
-        # A page whose workers cannot be made (as one opened from a file), and
-        # one whose workers fail once asked: the run builds every table itself.
-        failing = """
+        # A page whose workers cannot be made (as one opened from a file), one
+        # whose workers fail once asked and one whose workers answer with a
+        # share too short: the run builds every table itself.
+        worker = """
             window.Worker = class {
               postMessage(message) {
-                if (message.opacities) setTimeout(() => this.onerror(new ErrorEvent('error')), 0);
+                if (message.opacities) setTimeout(() => %s, 0);
               }
               terminate() {}
             };"""
+        failing = worker % "this.onerror(new ErrorEvent('error'))"
+        short = worker % "this.onmessage({data: {id: message.id, tables: new Uint8Array(10)}})"
         refusing = "window.Worker = function () { throw new DOMException('no', 'SecurityError'); };"
         pal = {"sample.pal": self.palette}
         try:
-            for patch in [refusing, failing]:
+            for patch in [refusing, failing, short]:
                 self.page.open()
                 self.page.driver.execute_script(patch)
                 with self.subTest(patch=patch):
