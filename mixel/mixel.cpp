@@ -21,6 +21,8 @@ namespace mixel {
 
 constexpr int kDefaultOpacity = 66;
 
+TablesBuilder buildTables = BuildBlendTables;
+
 void PrintUsage() {
   std::printf("MIXEL blend table maker\n\n");
   std::printf("USAGE: mixel -<flags> <palette> [<output>]\n");
@@ -135,7 +137,7 @@ int MixelMain(int argc, char** argv) {
 
   const std::vector<int> opacities = TableOpacities(settings.opacities);
   std::vector<uint8_t> tables(opacities.size() * kBlendTableBytes);
-  BuildBlendTables(blend, opacities, tables.data());
+  buildTables(blend, opacities, tables.data());
   const int32_t length = static_cast<int32_t>(tables.size());
   SaveOutputFile(output, tables.data(), length);
   std::fprintf(MessageStream(), "Blend tables written to %s (%d bytes: %s)\n",

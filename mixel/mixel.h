@@ -52,6 +52,12 @@ std::string OpacityList(const std::vector<OpacityRun>& runs);
 std::array<bool, 256> AllowedEntries(const MixelSettings& settings, const char* paletteName,
                                      int colorCount);
 
+// What builds the run's tables: BuildBlendTables, on this process's threads,
+// unless a program that has other hands (the page: its workers) says so.
+using TablesBuilder = void (*)(const BlendSettings& settings, const std::vector<int>& opacities,
+                               uint8_t* tables);
+extern TablesBuilder buildTables;
+
 int MixelMain(int argc, char** argv);
 
 }  // namespace mixel

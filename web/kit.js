@@ -5,6 +5,60 @@
 (() => {
   'use strict';
 
+  // A worker's share of mixel's tables: the settings' record and the
+  // tables of the opacities asked for, made by the builder of the page's
+  // program in an instance of its own.
+  const TABLES = 'blend-tables';
+  const TABLES_RECORD = '/kit/record';
+  const TABLES_MADE = '/kit/tables';
+  const TABLE_BYTES = 65536;
+
+  // In a worker (made by the page below): the compiled module comes first,
+  // then the jobs, each run by a fresh instance and answered with its id.
+  if (typeof document === 'undefined') {
+    let compiledHere = null;
+    self.onmessage = ({ data }) => {
+      if (data.module) {
+        compiledHere = data.module;
+        return;
+      }
+      const { id, record, opacities } = data;
+      let answered = false;
+      const answer = (reply, transfer) => {
+        if (answered) return;
+        answered = true;
+        self.postMessage({ id, ...reply }, transfer || []);
+      };
+      const fail = (what) => answer({ error: String(what) });
+      const Module = {
+        thisProgram: TABLES,
+        arguments: [TABLES_RECORD, TABLES_MADE, ...opacities.map(String)],
+        instantiateWasm: (imports, receive) => {
+          WebAssembly.instantiate(compiledHere, imports).then(receive, fail);
+          return {};
+        },
+        preRun: [(module) => { module.FS.writeFile(TABLES_RECORD, record); }],
+        onExit: (status) => {
+          if (status !== 0) {
+            fail(`the tables' builder ended with status ${status}`);
+            return;
+          }
+          const tables = Module.FS.readFile(TABLES_MADE);
+          answer({ tables }, [tables.buffer]);
+        },
+        onAbort: fail,
+        print: () => {},
+        printErr: () => {},
+      };
+      try {
+        KitModule(Module).catch(fail);
+      } catch (error) {
+        fail(error);
+      }
+    };
+    return;
+  }
+
   const TOOLS = ['chromo', 'lumbrel', 'lumpic', 'mixel', 'packel', 'rampel', 'tintor'];
   const WORK = '/work';           // the run's working folder: its files in and out
   const SCRIPT = '/kit/script';   // the script of a headless run
@@ -30,6 +84,87 @@
     return streamed.catch(() => response.then((r) => r.arrayBuffer())
       .then((bytes) => WebAssembly.compile(bytes)))
       .then((module) => { compiled = module; });
+  };
+
+  // ---- the workers -----------------------------------------------------------
+
+  // How many workers share mixel's tables with the run's own instance: as
+  // many as the native run's threads, four, where the machine has a
+  // processor for each beside the page's own.
+  const WORKERS = Math.min(4, Math.max(1, (navigator.hardwareConcurrency || 2) - 1));
+  let pool;  // made at the first run that shares; null where none can be had
+  let jobs = 0;
+
+  const giveUpWorkers = () => {
+    for (const worker of pool || []) worker.terminate();
+    pool = null;
+  };
+
+  // A page opened from a file, or a browser without workers, has none.
+  const workers = () => {
+    if (pool === undefined) {
+      pool = [];
+      try {
+        while (pool.length < WORKERS) {
+          const worker = new Worker(scriptUrl);
+          pool.push(worker);
+          worker.postMessage({ module: compiled });
+        }
+      } catch (e) {
+        giveUpWorkers();
+      }
+    }
+    return pool;
+  };
+
+  // One worker's share; an answer to a job of a run let go is not this one's.
+  const ask = (worker, record, opacities) => new Promise((resolve, reject) => {
+    const id = ++jobs;
+    worker.onmessage = ({ data }) => {
+      if (data.id !== id) return;
+      if (data.tables) resolve(data.tables);
+      else reject(new Error(data.error));
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      reject(new Error(event.message || 'a worker failed'));
+    };
+    worker.postMessage({ id, record, opacities });
+  });
+
+  // A run's side (Module.kitShare): the first tables asked for cut into runs
+  // of opacities, one a worker, the last part left to the run itself;
+  // collect gives the workers' tables in their order, or null when a share
+  // failed, and from then on no worker is asked.
+  const sharing = () => {
+    let shares = Promise.resolve(null);
+    const handOut = (record, opacities) => {
+      const team = workers();
+      if (!team || opacities.length < 2) return 0;
+      const cut = (k) => Math.floor((k * opacities.length) / (team.length + 1));
+      const given = cut(team.length);
+      const asked = [];
+      team.forEach((worker, k) => {
+        const part = opacities.slice(cut(k), cut(k + 1));
+        if (part.length) asked.push(ask(worker, record, part));
+      });
+      shares = Promise.all(asked).then((parts) => {
+        const whole = new Uint8Array(given * TABLE_BYTES);
+        let at = 0;
+        for (const part of parts) {
+          if (at + part.length > whole.length) throw new Error('a share of another size');
+          whole.set(part, at);
+          at += part.length;
+        }
+        if (at !== whole.length) throw new Error('a share of another size');
+        return whole;
+      }).catch(() => {
+        giveUpWorkers();
+        return null;
+      });
+      return given;
+    };
+    return { handOut, collect: () => shares };
   };
 
   const decode = (bytes) => new TextDecoder('utf-8').decode(new Uint8Array(bytes));
@@ -144,6 +279,7 @@
       const Module = {
         thisProgram: tool,
         arguments: args,
+        kitShare: sharing(),
         instantiateWasm: (imports, receive) => {
           WebAssembly.instantiate(compiled, imports).then((made) => {
             // The program runs up to its first wait (unless the run failed

@@ -74,6 +74,16 @@ EDITING = (click(view(3)) + click(level(5)) + click(palette(77)) + key("space") 
            key("s") + "down esc\n")
 
 
+# Counts the shares of tables the page hands to its workers.
+COUNT_SHARES = """
+window.kitTestShares = 0;
+const post = Worker.prototype.postMessage;
+Worker.prototype.postMessage = function (message, transfer) {
+  if (message && message.opacities) window.kitTestShares++;
+  return post.call(this, message, transfer);
+};"""
+
+
 class ToolsInThePage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -134,6 +144,47 @@ class ToolsInThePage(unittest.TestCase):
         for tool, args, files in cases:
             with self.subTest(tool=tool, args=args):
                 self.assertSameRun(tool, args, files)
+
+    def test_shared_runs_as_native(self):
+        # Runs of many tables, their shares handed to the page's workers:
+        # -Q, -A, allowed entries, two runs of opacities and standard output;
+        # each case is counted shared.
+        self.page.driver.execute_script(COUNT_SHARES)
+        cases = [["-O0-99", "sample.pal"],
+                 ["-Q", "-O0-99", "sample.pal"],
+                 ["-A", "-O0-99", "-L16", "-H200", "-K30-40", "-E100", "sample.pal"],
+                 ["-U", "-O90-100", "-O3", "-O7-8", "sample.pal", "-"]]
+        for args in cases:
+            with self.subTest(args=args):
+                before = self.page.driver.execute_script("return window.kitTestShares;")
+                self.assertSameRun("mixel", args, {"sample.pal": self.palette})
+                after = self.page.driver.execute_script("return window.kitTestShares;")
+                self.assertGreater(after, before)
+
+    def test_one_thread_where_no_worker_starts(self):
+        # A page whose workers cannot be made (as one opened from a file), one
+        # whose workers fail once asked and one whose workers answer with a
+        # share too short: the run builds every table itself.
+        worker = """
+            window.Worker = class {
+              postMessage(message) {
+                if (message.opacities) setTimeout(() => %s, 0);
+              }
+              terminate() {}
+            };"""
+        failing = worker % "this.onerror(new ErrorEvent('error'))"
+        short = worker % "this.onmessage({data: {id: message.id, tables: new Uint8Array(10)}})"
+        refusing = "window.Worker = function () { throw new DOMException('no', 'SecurityError'); };"
+        pal = {"sample.pal": self.palette}
+        try:
+            for patch in [refusing, failing, short]:
+                self.page.open()
+                self.page.driver.execute_script(patch)
+                with self.subTest(patch=patch):
+                    for args in [["-O0-99", "sample.pal"], ["-Q", "-A", "-O0-9", "sample.pal"]]:
+                        self.assertSameRun("mixel", args, pal)
+        finally:
+            self.page.open()
 
     def test_rampel_as_native(self):
         # Each form of range, -S, -P onto a short palette, a table file

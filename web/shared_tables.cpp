@@ -1,0 +1,75 @@
+// mixel's blend tables shared among the page's workers. The settings go to
+// each worker as one record: the palette's 768 bytes and its count (16 bits,
+// little-endian), a byte for each entry that may be chosen, the mode and
+// whether colours are perceived.
+#include "web/shared_tables.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "files/file_io.h"
+
+extern "C" {
+// Hands the first of the tables to the page's workers; how many (none
+// where the page has no worker).
+int kit_web_share_tables(const uint8_t* record, int recordBytes, const int* opacities, int count);
+// Waits for the tables handed out and copies them to tables; 0 when one of
+// the shares did not come back.
+int kit_web_shared_tables(uint8_t* tables);
+}
+
+namespace {
+
+constexpr int kRecordBytes = kPaletteBytes + 2 + 256 + 2;
+
+std::vector<uint8_t> SettingsRecord(const BlendSettings& settings) {
+  std::vector<uint8_t> record(settings.palette.colors.begin(), settings.palette.colors.end());
+  record.push_back(static_cast<uint8_t>(settings.palette.count & 0xff));
+  record.push_back(static_cast<uint8_t>(settings.palette.count >> 8));
+  for (bool allowed : settings.allowed) record.push_back(allowed ? 1 : 0);
+  record.push_back(static_cast<uint8_t>(settings.mode));
+  record.push_back(settings.perceived ? 1 : 0);
+  return record;
+}
+
+}  // namespace
+
+void BuildSharedBlendTables(const BlendSettings& settings, const std::vector<int>& opacities,
+                            uint8_t* tables) {
+  const std::vector<uint8_t> record = SettingsRecord(settings);
+  const int count = static_cast<int>(opacities.size());
+  const int given = kit_web_share_tables(record.data(), kRecordBytes, opacities.data(), count);
+  const std::vector<int> own(opacities.begin() + given, opacities.end());
+  if (!own.empty()) {
+    BuildBlendTables(settings, own, tables + static_cast<size_t>(given) * kBlendTableBytes);
+  }
+  if (given > 0 && !kit_web_shared_tables(tables)) {
+    BuildBlendTables(settings, {opacities.begin(), opacities.begin() + given}, tables);
+  }
+}
+
+int BuildBlendTablesForPage(int argc, char** argv) {
+  if (argc < 4) return 2;
+  std::ifstream file(argv[1], std::ios::binary);
+  const std::vector<uint8_t> record{std::istreambuf_iterator<char>(file), {}};
+  if (record.size() != kRecordBytes) return 2;
+  BlendSettings settings{};
+  std::copy(record.begin(), record.begin() + kPaletteBytes, settings.palette.colors.begin());
+  settings.palette.count = record[kPaletteBytes] | record[kPaletteBytes + 1] << 8;
+  const uint8_t* allowed = record.data() + kPaletteBytes + 2;
+  for (int entry = 0; entry < 256; entry++) settings.allowed[entry] = allowed[entry] != 0;
+  settings.mode = static_cast<BlendMode>(allowed[256]);
+  settings.perceived = allowed[257] != 0;
+  std::vector<int> opacities;
+  for (int i = 3; i < argc; i++) opacities.push_back(std::atoi(argv[i]));
+  std::vector<uint8_t> tables(opacities.size() * kBlendTableBytes);
+  BuildBlendTables(settings, opacities, tables.data());
+  const int handle = OpenForWrite(argv[2]);
+  WriteExact(handle, tables.data(), static_cast<int32_t>(tables.size()));
+  close(handle);
+  return 0;
+}
