@@ -1,0 +1,110 @@
+// The editor on a touch screen: a tap or drag on the canvas is a press of
+// the mouse button the switch names, and the buttons under the canvas are
+// the keys the editor takes. Both send the canvas the very events a mouse
+// and a keyboard send, so the editor is the same whichever is used.
+
+const $ = (selector) => document.querySelector(selector);
+
+// The editor looks at the keys and buttons held now and then: a tap shorter
+// than this is held this long, so that it is seen.
+const HOLD_MS = 120;
+
+// A mouse event of the left (0) or right (2) button at the point.
+const mouse = (type, point, button, held) => new MouseEvent(type, {
+  bubbles: true, cancelable: true, view: window, button,
+  buttons: held ? (button === 2 ? 2 : 1) : 0,
+  clientX: point.clientX, clientY: point.clientY,
+  screenX: point.screenX, screenY: point.screenY,
+});
+
+const keyboard = (type, code) => new KeyboardEvent(type, {
+  bubbles: true, cancelable: true, view: window, code,
+});
+
+// Runs release at least HOLD_MS after the press made at since.
+const afterHold = (since, release) =>
+  setTimeout(release, Math.max(0, since + HOLD_MS - performance.now()));
+
+// The button a tap on the canvas is: 0 the left, 2 the right.
+const tapButton = () => Number(document.querySelector('#touch-keys [name=tap]:checked').value);
+
+// A finger or pen on the canvas as the mouse: moved to the point, pressed,
+// dragged and let go. The touch's own mouse events (always the left
+// button) and the page's scrolling under it are kept out.
+const wireCanvas = () => {
+  const screen = $('#screen');
+  let touch = null;  // {id, button, since} of the finger down on the canvas
+  screen.addEventListener('pointerdown', (event) => {
+    if (event.pointerType === 'mouse' || touch) return;
+    event.preventDefault();
+    touch = { id: event.pointerId, button: tapButton(), since: performance.now() };
+    screen.dispatchEvent(mouse('mousemove', event, touch.button, false));
+    screen.dispatchEvent(mouse('mousedown', event, touch.button, true));
+  });
+  screen.addEventListener('pointermove', (event) => {
+    if (!touch || event.pointerId !== touch.id) return;
+    screen.dispatchEvent(mouse('mousemove', event, touch.button, true));
+  });
+  const lift = (event) => {
+    if (!touch || event.pointerId !== touch.id) return;
+    const { button, since } = touch;
+    const point = { clientX: event.clientX, clientY: event.clientY,
+                    screenX: event.screenX, screenY: event.screenY };
+    touch = null;
+    afterHold(since, () => screen.dispatchEvent(mouse('mouseup', point, button, false)));
+  };
+  screen.addEventListener('pointerup', lift);
+  screen.addEventListener('pointercancel', lift);
+};
+
+// A key button: held while pressed, and HOLD_MS at least; a second press
+// before the first is let go lets it go first. Enter or Space on the
+// button itself (a click with no pointer) is a tap.
+const wireKey = (button) => {
+  const screen = $('#screen');
+  const code = button.dataset.code;
+  let since = 0;
+  let release = 0;  // the timer of a let-go waiting for its hold
+  let held = false;
+  const up = () => {
+    clearTimeout(release);
+    if (held) screen.dispatchEvent(keyboard('keyup', code));
+    held = false;
+    button.classList.remove('held');
+  };
+  const down = () => {
+    up();
+    held = true;
+    since = performance.now();
+    button.classList.add('held');
+    screen.dispatchEvent(keyboard('keydown', code));
+  };
+  const letGo = () => {
+    if (held) release = afterHold(since, up);
+  };
+  // The press is kept from the page, so the canvas keeps the keyboard.
+  button.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    button.setPointerCapture(event.pointerId);
+    down();
+  });
+  button.addEventListener('pointerup', letGo);
+  button.addEventListener('pointercancel', letGo);
+  button.addEventListener('click', (event) => {
+    if (event.detail !== 0) return;
+    down();
+    letGo();
+  });
+};
+
+// The buttons are shown where a pointer is coarse (a finger), as the
+// screen is now.
+export const wireTouch = () => {
+  const keys = $('#touch-keys');
+  const coarse = window.matchMedia('(any-pointer: coarse)');
+  const show = () => { keys.hidden = !coarse.matches; };
+  coarse.addEventListener('change', show);
+  show();
+  wireCanvas();
+  for (const button of keys.querySelectorAll('button[data-code]')) wireKey(button);
+};
