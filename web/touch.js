@@ -8,6 +8,11 @@ const $ = (selector) => document.querySelector(selector);
 // The editor looks at the keys and buttons held now and then: a tap shorter
 // than this is held this long, so that it is seen.
 const HOLD_MS = 120;
+// The keys that act again while held (an arrow after 65 ms, G and H after
+// their beep of 33) are held only so long that a tap acts once, as a
+// quick tap of the key does; the editor, woken by the press, looks at once.
+const REPEATING = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'KeyG', 'KeyH']);
+const REPEATING_HOLD_MS = 20;
 
 // A mouse event of the left (0) or right (2) button at the point.
 const mouse = (type, point, button, held) => new MouseEvent(type, {
@@ -21,9 +26,9 @@ const keyboard = (type, code) => new KeyboardEvent(type, {
   bubbles: true, cancelable: true, view: window, code,
 });
 
-// Runs release at least HOLD_MS after the press made at since.
-const afterHold = (since, release) =>
-  setTimeout(release, Math.max(0, since + HOLD_MS - performance.now()));
+// Runs release at least hold milliseconds after the press made at since.
+const afterHold = (since, release, hold = HOLD_MS) =>
+  setTimeout(release, Math.max(0, since + hold - performance.now()));
 
 // The button a tap on the canvas is: 0 the left, 2 the right.
 const tapButton = () => Number(document.querySelector('#touch-keys [name=tap]:checked').value);
@@ -57,12 +62,13 @@ const wireCanvas = () => {
   screen.addEventListener('pointercancel', lift);
 };
 
-// A key button: held while pressed, and HOLD_MS at least; a second press
+// A key button: held while pressed, and its hold at least; a second press
 // before the first is let go lets it go first. Enter or Space on the
 // button itself (a click with no pointer) is a tap.
 const wireKey = (button) => {
   const screen = $('#screen');
   const code = button.dataset.code;
+  const hold = REPEATING.has(code) ? REPEATING_HOLD_MS : HOLD_MS;
   let since = 0;
   let release = 0;  // the timer of a let-go waiting for its hold
   let held = false;
@@ -80,7 +86,7 @@ const wireKey = (button) => {
     screen.dispatchEvent(keyboard('keydown', code));
   };
   const letGo = () => {
-    if (held) release = afterHold(since, up);
+    if (held) release = afterHold(since, up, hold);
   };
   // The press is kept from the page, so the canvas keeps the keyboard.
   button.addEventListener('pointerdown', (event) => {

@@ -103,29 +103,49 @@ class PageOnAPhone(unittest.TestCase):
                 self.assertEqual(self.browser.execute_script(MISFITS), [])
         self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
-    # A colour and a palette entry chosen by left taps, the right-button
-    # switch, a tap on a level (which selects it and paints), then the
-    # buttons S and Esc.
+    # Left taps choose a colour and a palette entry, the arrow the next
+    # entry; with the switch on the right button a tap on a palette entry
+    # does nothing and one on a level selects it and paints. In map mode left taps flag a colour, a level and a
+    # palette entry, I inverts the flags of the area under the last, and G
+    # recomputes, which U undoes; then S and Esc. Every action once: each
+    # tap and key button acts as a quick click or key.
+    STEPS = [view(3), palette(77), "ArrowRight", "right", palette(200), level(5), "left", "KeyM", view(5),
+             level(0), "KeyI", palette(0), "KeyI", "KeyG", "KeyU", "KeyM", "KeyS", "Escape"]
+    SCRIPT_KEYS = {"ArrowRight": "grey-right", "KeyM": "m", "KeyI": "i", "KeyG": "g", "KeyU": "u",
+                   "KeyS": "s"}
+
+    def script(self):
+        button = "left"
+        lines = []
+        for step in self.STEPS:
+            if step in ("left", "right"):
+                button = step
+            elif isinstance(step, tuple):
+                lines.append(click(step) if button == "left" else right_click(step))
+            elif step == "Escape":
+                lines.append("down esc\n")
+            else:
+                lines.append(key(self.SCRIPT_KEYS[step]))
+        return "".join(lines)
+
     def test_taps_paint_and_save_as_native(self):
         self.choose(os.path.join(SAMPLES, "sample.pal"))
         made = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
         edited = test_page.native("tintor", ["sample.pal", "map.lmp", os.path.join(NATIVE, "font.fnt")],
-                        {"sample.pal": sample("sample.pal"), "map.lmp": made},
-                        click(view(3)) + click(palette(77)) + right_click(level(5)) + key("s") +
-                        "down esc\n")
+                                  {"sample.pal": sample("sample.pal"), "map.lmp": made}, self.script())
         self.tap('figure[data-name="colormap.lmp"] button.edit')
         self.editor_up()
         self.browser.execute_script("document.getElementById('screen').scrollIntoView()")
-        self.tap_screen(view(3))
-        self.tap_screen(palette(77))
-        self.tap('#touch-keys [name=tap][value="2"]')
-        self.tap_screen(level(5))
-        self.tap('#touch-keys [data-code=KeyS]')
-        self.tap('#touch-keys [data-code=Escape]')
+        for step in self.STEPS:
+            if step in ("left", "right"):
+                self.tap('#touch-keys [name=tap][value="%d"]' % (0 if step == "left" else 2))
+            elif isinstance(step, tuple):
+                self.tap_screen(step)
+            else:
+                self.tap('#touch-keys [data-code=%s]' % step)
         saved = self.until('return document.querySelector("#editor-saved a.download")')
         self.assertNotEqual(edited["map.lmp"], made)
         self.assertEqual(self.downloaded(saved), edited["map.lmp"])
-
 
 if __name__ == "__main__":
     unittest.main()
