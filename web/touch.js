@@ -33,15 +33,21 @@ const afterHold = (since, release, hold = HOLD_MS) =>
 // The button a tap on the canvas is: 0 the left, 2 the right.
 const tapButton = () => Number(document.querySelector('#touch-keys [name=tap]:checked').value);
 
-// A finger or pen on the canvas as the mouse: moved to the point, pressed,
-// dragged and let go. The touch's own mouse events (always the left
-// button) and the page's scrolling under it are kept out.
+// A finger or pen on the canvas while the editor runs as the mouse: moved
+// to the point, pressed, dragged and let go. The touch's own mouse events
+// (always the left button) are kept out, and the page's scrolling under
+// it (page.css). A tap that comes before the last one's hold is over lets
+// that one go first.
 const wireCanvas = () => {
   const screen = $('#screen');
   let touch = null;  // {id, button, since} of the finger down on the canvas
+  let release = 0;  // the timer of a let-go waiting for its hold
+  let letGo = null;  // what it runs
   screen.addEventListener('pointerdown', (event) => {
-    if (event.pointerType === 'mouse' || touch) return;
+    if (event.pointerType === 'mouse' || touch || $('#touch-keys').disabled) return;
     event.preventDefault();
+    clearTimeout(release);
+    if (letGo) letGo();
     touch = { id: event.pointerId, button: tapButton(), since: performance.now() };
     screen.dispatchEvent(mouse('mousemove', event, touch.button, false));
     screen.dispatchEvent(mouse('mousedown', event, touch.button, true));
@@ -56,7 +62,11 @@ const wireCanvas = () => {
     const point = { clientX: event.clientX, clientY: event.clientY,
                     screenX: event.screenX, screenY: event.screenY };
     touch = null;
-    afterHold(since, () => screen.dispatchEvent(mouse('mouseup', point, button, false)));
+    letGo = () => {
+      letGo = null;
+      screen.dispatchEvent(mouse('mouseup', point, button, false));
+    };
+    release = afterHold(since, letGo);
   };
   screen.addEventListener('pointerup', lift);
   screen.addEventListener('pointercancel', lift);
@@ -79,6 +89,7 @@ const wireKey = (button) => {
     button.classList.remove('held');
   };
   const down = () => {
+    if (button.matches(':disabled')) return;
     up();
     held = true;
     since = performance.now();

@@ -89,6 +89,10 @@ class PageOnAPhone(unittest.TestCase):
         self.tap_at(int(box["x"] + (point[0] + 0.5) * box["width"] / 320),
                     int(box["y"] + (point[1] + 0.5) * box["height"] / 200))
 
+    def touch_action(self):
+        return self.browser.execute_script(
+            "return getComputedStyle(document.getElementById('screen')).touchAction")
+
     def test_fits_the_screen_at_any_width(self):
         for width in (320, 390, 541):
             with self.subTest(width=width):
@@ -100,19 +104,23 @@ class PageOnAPhone(unittest.TestCase):
                 self.until('return [...document.querySelectorAll(".picture img")]'
                            '.every((image) => image.naturalWidth > 0)')
                 self.assertFalse(self.link("#touch-keys").get_attribute("hidden"))
+                # With no editor running the page scrolls under a finger on the canvas.
+                self.assertEqual(self.touch_action(), "auto")
                 self.assertEqual(self.browser.execute_script(MISFITS), [])
         self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
     # Left taps choose a colour and a palette entry, the arrow the next
     # entry; with the switch on the right button a tap on a palette entry
-    # does nothing and one on a level selects it and paints. In map mode left taps flag a colour, a level and a
-    # palette entry, I inverts the flags of the area under the last, and G
-    # recomputes, which U undoes; then S and Esc. Every action once: each
-    # tap and key button acts as a quick click or key.
-    STEPS = [view(3), palette(77), "ArrowRight", "right", palette(200), level(5), "left", "KeyM", view(5),
-             level(0), "KeyI", palette(0), "KeyI", "KeyG", "KeyU", "KeyM", "KeyS", "Escape"]
-    SCRIPT_KEYS = {"ArrowRight": "grey-right", "KeyM": "m", "KeyI": "i", "KeyG": "g", "KeyU": "u",
-                   "KeyS": "s"}
+    # does nothing and one on a level selects it and paints. In map mode
+    # left taps flag a colour, a level and a palette entry, I inverts the
+    # flags of the area under the last, and G recomputes, which U undoes
+    # (a G missed or repeated leaves another map); then S and Esc. Every
+    # action once: each tap and key button acts as a quick click or key.
+    STEPS = [view(3), palette(77), "ArrowRight", "right", palette(200), level(5), "left",
+             "KeyM", view(5), level(0), "KeyI", palette(0), "KeyI",
+             "KeyG", "KeyU", "KeyM", "KeyS", "Escape"]
+    SCRIPT_KEYS = {"ArrowRight": "grey-right", "KeyM": "m", "KeyI": "i", "KeyG": "g",
+                   "KeyU": "u", "KeyS": "s"}
 
     def script(self):
         button = "left"
@@ -131,10 +139,12 @@ class PageOnAPhone(unittest.TestCase):
     def test_taps_paint_and_save_as_native(self):
         self.choose(os.path.join(SAMPLES, "sample.pal"))
         made = self.downloaded(self.link('a.download[data-name="colormap.lmp"]'))
-        edited = test_page.native("tintor", ["sample.pal", "map.lmp", os.path.join(NATIVE, "font.fnt")],
-                                  {"sample.pal": sample("sample.pal"), "map.lmp": made}, self.script())
+        edited = test_page.native(
+            "tintor", ["sample.pal", "map.lmp", os.path.join(NATIVE, "font.fnt")],
+            {"sample.pal": sample("sample.pal"), "map.lmp": made}, self.script())
         self.tap('figure[data-name="colormap.lmp"] button.edit')
         self.editor_up()
+        self.assertEqual(self.touch_action(), "none")
         self.browser.execute_script("document.getElementById('screen').scrollIntoView()")
         for step in self.STEPS:
             if step in ("left", "right"):
