@@ -9,6 +9,7 @@ import { enqueue, reason, run, say } from './runs.js';
 import { showEdited } from './preview.js';
 import { allKept, forget, keep, kept, makeRecord, same, title, unsaved } from './store.js';
 import { blobUrl, downloadLink } from './tables.js';
+import { wireTouch } from './touch.js';
 
 const $ = (selector) => document.querySelector(selector);
 const SNAPSHOT_MS = 1000;
@@ -199,8 +200,8 @@ export const openTableFile = async (file, source) => {
   }
 };
 
-// The editor's boxes checked as they change; its end button; the working
-// colormap kept when the tab goes away.
+// The editor's boxes checked as they change; its end button; its touch
+// controls; the working colormap kept when the tab goes away.
 export const wireEditor = () => {
   const form = $('#editor-form');
   form.addEventListener('submit', (event) => event.preventDefault());
@@ -209,6 +210,7 @@ export const wireEditor = () => {
   showMade();  // a reload may bring the box back ticked
   $('#editor-stop').addEventListener('click', () => { takeSnapshot(); window.kit.stop(); });
   $('#screen').addEventListener('click', (event) => event.currentTarget.focus());
+  wireTouch();
   window.addEventListener('pagehide', takeSnapshot);
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') takeSnapshot();

@@ -64,4 +64,5 @@ export const setForms = (disabled) => {
     button.disabled = disabled;
   }
   document.querySelector('#editor-stop').disabled = !disabled;
+  document.querySelector('#touch-keys').disabled = !disabled;
 };

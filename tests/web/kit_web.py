@@ -50,7 +50,9 @@ class PageServer:
         self.thread.join()
 
 
-def start_browser(width=1700, height=1400):
+def start_browser(width=1700, height=1400, phone=False):
+    """Chromium with a window of that size; as a phone, its screen that
+    size in CSS pixels at three device pixels each, with touch events."""
     options = Options()
     options.binary_location = CHROMIUM
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
@@ -58,6 +60,9 @@ def start_browser(width=1700, height=1400):
                      "--autoplay-policy=no-user-gesture-required",
                      "--window-size=%d,%d" % (width, height)):
         options.add_argument(argument)
+    if phone:
+        options.add_experimental_option("mobileEmulation", {"deviceMetrics": {
+            "width": width, "height": height, "pixelRatio": 3, "touch": True}})
     return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
 
 

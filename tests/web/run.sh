@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The web page's tests in headless Chromium: every tool through kit.run
-# against the native build, the editor on the canvas, and the page for people.
+# against the native build, the editor on the canvas, and the page for people,
+# on a desktop and on a phone.
 #   tests/web/run.sh NATIVE_BUILD_DIR WEB_DIR
 # Exits 77 (skipped) when the page is not built or Chromium, its driver or
 # Selenium is missing.
@@ -22,4 +23,4 @@ done
 export KIT_NATIVE_DIR=$native KIT_WEB_DIR=$web KIT_SAMPLE_DIR=$here/../../samples
 export PYTHONDONTWRITEBYTECODE=1  # nothing left in the source tree
 cd "$here"
-exec "$python" -m unittest -v test_tools test_editor_canvas test_page
+exec "$python" -m unittest -v test_tools test_editor_canvas test_page test_phone
