@@ -171,6 +171,21 @@ export const previewChoices = (made) => {
   return choices;
 };
 
+// The level the slider starts at: the one that shows the picture most as
+// it is drawn, the table with the most entries left as they are (the first
+// of those), so that a colormap ramping toward white first opens on its
+// full brightness, not its white.
+export const plainestLevel = (levels) => {
+  let best = 0;
+  let most = -1;
+  levels.forEach((level, k) => {
+    let kept = 0;
+    for (let i = 0; i < TABLE; i++) if (level[i] === i) kept++;
+    if (kept > most) [best, most] = [k, kept];
+  });
+  return best;
+};
+
 // The indexed pixels of the picture drawn the choice's way at a level (the
 // background needed only for a blend).
 export const previewPixels = (picture, choice, level, background, transparent) => {
@@ -239,6 +254,12 @@ const offer = () => {
   shown.choices.forEach((choice, i) => chooser.append(new Option(choice.label, String(i))));
   const again = shown.choices.findIndex((choice) => choice.label === was);
   chooser.value = String(Math.max(again, 0));
+  if (again < 0 && shown.choices.length) {
+    // Its range first: a value past the range before is cut to it.
+    const { levels } = shown.choices[0];
+    $('#preview-level').max = String(levels.length - 1);
+    $('#preview-level').value = String(plainestLevel(levels));
+  }
   redraw();
 };
 

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { blendOver, paint, previewChoices, previewPixels, tablesOf, throughTables, tintNames,
+import { blendOver, paint, plainestLevel, previewChoices, previewPixels, tablesOf, throughTables, tintNames,
   transparentIndex } from '../../web/preview.js';
 
 const table = (entry) => Uint8Array.from({ length: 256 }, (_, i) => entry(i) & 255);
@@ -168,4 +168,14 @@ test('indexed pixels painted in their palette colours, opaque', () => {
   const rgba = new Uint8ClampedArray(12);
   paint(Uint8Array.from([0, 255, 1]), palette, rgba);
   assert.deepEqual([...rgba], [0, 7, 14, 255, ...palette.subarray(765, 768), 255, 21, 28, 35, 255]);
+});
+
+test('the slider starts at the level that keeps the most entries as they are', () => {
+  const cases = [
+    [[IDENTITY], 0],
+    [[TO_SEVEN, DOUBLE, IDENTITY, PLUS_ONE], 2],  // a ramp toward white opens on full brightness
+    [[TO_SEVEN, IDENTITY, IDENTITY], 1],           // the first of equals
+    [[PLUS_ONE, TO_SEVEN], 1],                     // entry 7 kept by the one, none by the other
+  ];
+  for (const [levels, level] of cases) assert.equal(plainestLevel(levels), level);
 });

@@ -668,6 +668,9 @@ class Page(unittest.TestCase):
         # background. The sheet's one copy stands 8 pixels in from its corner.
         lbm = sample('sample.lbm')
         self.drop('sample.lbm', lbm)
+        # The slider starts at full brightness, the level that keeps the
+        # most entries as they are: the last of the ramp toward white.
+        self.assertEqual(self.link('#preview-level-shown').text, '31 of 0 to 63')
         self.drop('back.lbm', lbm, on='preview-drop', settle=False)
         self.until('return document.querySelector("#preview-background-name").'
                    'textContent === "320 x 200 pixels"')
