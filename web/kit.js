@@ -167,6 +167,19 @@
     return { handOut, collect: () => shares };
   };
 
+  // The memory file system grows a file past 1 MB by an eighth at a time,
+  // each step a copy of the whole: mixel's 6.5 MB of tables, written in
+  // pieces, would be copied some twenty times. Doubled at any size, as it
+  // is below 1 MB, a file is copied a few times at most.
+  const growFilesByDoubling = (FS) => {
+    const memfs = FS.filesystems.MEMFS;
+    const expand = memfs.expandFileStorage;
+    memfs.expandFileStorage = (node, capacity) => {
+      const had = node.contents ? node.contents.length : 0;
+      expand.call(memfs, node, had < capacity ? Math.max(capacity, 2 * had) : capacity);
+    };
+  };
+
   const decode = (bytes) => new TextDecoder('utf-8').decode(new Uint8Array(bytes));
 
   const makeFolders = (FS, path) => {
@@ -290,6 +303,7 @@
         },
         preRun: [(module) => {
           const { FS } = module;
+          growFilesByDoubling(FS);
           FS.mkdir(WORK);
           for (const name of Object.keys(given)) {
             makeFolders(FS, name);
