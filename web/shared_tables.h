@@ -1,5 +1,5 @@
-// mixel's blend tables shared among the page's workers, each of them its own
-// instance of the page's program, and the program they run for their share.
+// mixel's blend tables shared among the page's workers, each of them with an
+// instance of the page's program of its own, kept for all its shares.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,3 @@
 // come back is built here as well, so the tables are the same in any case.
 void BuildSharedBlendTables(const BlendSettings& settings, const std::vector<int>& opacities,
                             uint8_t* tables);
-
-// A worker's share: the settings' record at argv[1], written by the builder
-// above, and the tables of the opacities argv[3] on written to argv[2].
-int BuildBlendTablesForPage(int argc, char** argv);
