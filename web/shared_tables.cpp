@@ -41,15 +41,34 @@ std::vector<uint8_t> SettingsRecord(const BlendSettings& settings) {
 
 void BuildSharedBlendTables(const BlendSettings& settings, const std::vector<int>& opacities,
                             uint8_t* tables) {
-  const std::vector<uint8_t> record = SettingsRecord(settings);
-  const int count = static_cast<int>(opacities.size());
-  const int given = kit_web_share_tables(record.data(), kRecordBytes, opacities.data(), count);
-  const std::vector<int> own(opacities.begin() + given, opacities.end());
-  if (!own.empty()) {
-    BuildBlendTables(settings, own, tables + static_cast<size_t>(given) * kBlendTableBytes);
+  // A table's cost follows its opacity, so the opacities are dealt round to
+  // as many piles as there may be shares (the page's four workers and the
+  // run), the piles one after the other: a share of them spans every
+  // opacity asked for, and the shares end at about the same time.
+  constexpr size_t kPiles = 5;
+  const size_t count = opacities.size();
+  std::vector<size_t> dealt;
+  for (size_t pile = 0; pile < kPiles; pile++) {
+    for (size_t at = pile; at < count; at += kPiles) dealt.push_back(at);
   }
-  if (given > 0 && !kit_web_shared_tables(tables)) {
-    BuildBlendTables(settings, {opacities.begin(), opacities.begin() + given}, tables);
+  std::vector<int> order;
+  for (size_t at : dealt) order.push_back(opacities[at]);
+  const std::vector<uint8_t> record = SettingsRecord(settings);
+  const int given =
+      kit_web_share_tables(record.data(), kRecordBytes, order.data(), static_cast<int>(count));
+  if (given == 0) return BuildBlendTables(settings, opacities, tables);
+
+  std::vector<uint8_t> built(count * kBlendTableBytes);
+  if (static_cast<size_t>(given) < count) {
+    BuildBlendTables(settings, {order.begin() + given, order.end()},
+                     built.data() + static_cast<size_t>(given) * kBlendTableBytes);
+  }
+  if (!kit_web_shared_tables(built.data())) {
+    BuildBlendTables(settings, {order.begin(), order.begin() + given}, built.data());
+  }
+  for (size_t next = 0; next < count; next++) {
+    std::copy_n(built.data() + next * kBlendTableBytes, kBlendTableBytes,
+                tables + dealt[next] * kBlendTableBytes);
   }
 }
 
