@@ -145,7 +145,7 @@
 
   // The memory file system grows a file past 1 MB by an eighth at a time,
   // each step a copy of the whole: mixel's 6.5 MB of tables, written in
-  // pieces, would be copied some twenty times. Doubled at any size, as it
+  // pieces, would be copied some sixteen times. Doubled at any size, as it
   // is below 1 MB, a file is copied a few times at most.
   const growFilesByDoubling = (FS) => {
     const memfs = FS.filesystems.MEMFS;

@@ -85,7 +85,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int* KitShareOpacities(int count) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* KitBuildShare() {
   BlendSettings settings{};
-  std::copy(shareRecord.begin(), shareRecord.begin() + kPaletteBytes, settings.palette.colors.begin());
+  std::copy(shareRecord.begin(), shareRecord.begin() + kPaletteBytes,
+            settings.palette.colors.begin());
   settings.palette.count = shareRecord[kPaletteBytes] | shareRecord[kPaletteBytes + 1] << 8;
   const uint8_t* allowed = shareRecord.data() + kPaletteBytes + 2;
   for (int entry = 0; entry < 256; entry++) settings.allowed[entry] = allowed[entry] != 0;
