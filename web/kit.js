@@ -31,8 +31,12 @@
       }
       const { id, record, opacities } = data;
       builder.then((module) => {
-        module.HEAPU8.set(record, module._KitShareRecord());
-        module.HEAP32.set(opacities, module._KitShareOpacities(opacities.length) >> 2);
+        // Each place asked for before the view of memory is taken: asking
+        // may grow the memory, which leaves an older view empty.
+        const recordAt = module._KitShareRecord();
+        module.HEAPU8.set(record, recordAt);
+        const opacitiesAt = module._KitShareOpacities(opacities.length);
+        module.HEAP32.set(opacities, opacitiesAt >> 2);
         const at = module._KitBuildShare();
         const tables = module.HEAPU8.slice(at, at + opacities.length * TABLE_BYTES);
         self.postMessage({ id, tables }, [tables.buffer]);
