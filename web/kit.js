@@ -5,56 +5,42 @@
 (() => {
   'use strict';
 
-  // A worker's share of mixel's tables: the settings' record and the
-  // tables of the opacities asked for, made by the builder of the page's
-  // program in an instance of its own.
-  const TABLES = 'blend-tables';
-  const TABLES_RECORD = '/kit/record';
-  const TABLES_MADE = '/kit/tables';
-  const TABLE_BYTES = 65536;
+  const TABLE_BYTES = 65536;  // one of mixel's tables
 
   // In a worker (made by the page below): the compiled module comes first,
-  // then the jobs, each run by a fresh instance and answered with its id.
+  // made at once into the instance that builds every share of mixel's
+  // tables asked of this worker (the settings' record and the opacities),
+  // each answered with its id.
   if (typeof document === 'undefined') {
-    let compiledHere = null;
+    let builder = null;
     self.onmessage = ({ data }) => {
       if (data.module) {
-        compiledHere = data.module;
+        builder = new Promise((resolve, reject) => {
+          KitModule({
+            noInitialRun: true,
+            instantiateWasm: (imports, receive) => {
+              WebAssembly.instantiate(data.module, imports).then(receive, reject);
+              return {};
+            },
+            onAbort: reject,
+            print: () => {},
+            printErr: () => {},
+          }).then(resolve, reject);
+        });
         return;
       }
       const { id, record, opacities } = data;
-      let answered = false;
-      const answer = (reply, transfer) => {
-        if (answered) return;
-        answered = true;
-        self.postMessage({ id, ...reply }, transfer || []);
-      };
-      const fail = (what) => answer({ error: String(what) });
-      const Module = {
-        thisProgram: TABLES,
-        arguments: [TABLES_RECORD, TABLES_MADE, ...opacities.map(String)],
-        instantiateWasm: (imports, receive) => {
-          WebAssembly.instantiate(compiledHere, imports).then(receive, fail);
-          return {};
-        },
-        preRun: [(module) => { module.FS.writeFile(TABLES_RECORD, record); }],
-        onExit: (status) => {
-          if (status !== 0) {
-            fail(`the tables' builder ended with status ${status}`);
-            return;
-          }
-          const tables = Module.FS.readFile(TABLES_MADE);
-          answer({ tables }, [tables.buffer]);
-        },
-        onAbort: fail,
-        print: () => {},
-        printErr: () => {},
-      };
-      try {
-        KitModule(Module).catch(fail);
-      } catch (error) {
-        fail(error);
-      }
+      builder.then((module) => {
+        // Each place asked for before the view of memory is taken: asking
+        // may grow the memory, which leaves an older view empty.
+        const recordAt = module._KitShareRecord();
+        module.HEAPU8.set(record, recordAt);
+        const opacitiesAt = module._KitShareOpacities(opacities.length);
+        module.HEAP32.set(opacities, opacitiesAt >> 2);
+        const at = module._KitBuildShare();
+        const tables = module.HEAPU8.slice(at, at + opacities.length * TABLE_BYTES);
+        self.postMessage({ id, tables }, [tables.buffer]);
+      }).catch((error) => self.postMessage({ id, error: String(error) }));
     };
     return;
   }
@@ -134,8 +120,8 @@
 
   // A run's side (Module.kitShare): the first tables asked for cut into runs
   // of opacities, one a worker, the last part left to the run itself;
-  // collect gives the workers' tables in their order, or null when a share
-  // failed, and from then on no worker is asked.
+  // collect gives the workers' tables, a part for each in their order, or
+  // null when a share failed, and from then on no worker is asked.
   const sharing = () => {
     let shares = Promise.resolve(null);
     const handOut = (record, opacities) => {
@@ -149,15 +135,9 @@
         if (part.length) asked.push(ask(worker, record, part));
       });
       shares = Promise.all(asked).then((parts) => {
-        const whole = new Uint8Array(given * TABLE_BYTES);
-        let at = 0;
-        for (const part of parts) {
-          if (at + part.length > whole.length) throw new Error('a share of another size');
-          whole.set(part, at);
-          at += part.length;
-        }
-        if (at !== whole.length) throw new Error('a share of another size');
-        return whole;
+        const bytes = parts.reduce((sum, part) => sum + part.length, 0);
+        if (bytes !== given * TABLE_BYTES) throw new Error('a share of another size');
+        return parts;
       }).catch(() => {
         giveUpWorkers();
         return null;
@@ -165,6 +145,19 @@
       return given;
     };
     return { handOut, collect: () => shares };
+  };
+
+  // The memory file system grows a file past 1 MB by an eighth at a time,
+  // each step a copy of the whole: mixel's 6.5 MB of tables, written in
+  // pieces, would be copied some sixteen times. Doubled at any size, as it
+  // is below 1 MB, a file is copied a few times at most.
+  const growFilesByDoubling = (FS) => {
+    const memfs = FS.filesystems.MEMFS;
+    const expand = memfs.expandFileStorage;
+    memfs.expandFileStorage = (node, capacity) => {
+      const had = node.contents ? node.contents.length : 0;
+      expand.call(memfs, node, had < capacity ? Math.max(capacity, 2 * had) : capacity);
+    };
   };
 
   const decode = (bytes) => new TextDecoder('utf-8').decode(new Uint8Array(bytes));
@@ -290,6 +283,7 @@
         },
         preRun: [(module) => {
           const { FS } = module;
+          growFilesByDoubling(FS);
           FS.mkdir(WORK);
           for (const name of Object.keys(given)) {
             makeFolders(FS, name);

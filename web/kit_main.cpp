@@ -52,9 +52,8 @@ constexpr PageTool kTools[] = {
 bool editorOnPage = false;
 std::vector<uint8_t> snapshot;
 
-// kit.picture's program and the workers' one, names kit.run does not offer.
+// kit.picture's program, a name kit.run does not offer.
 constexpr char kPictureReader[] = "picture";
-constexpr char kTablesBuilder[] = "blend-tables";
 
 // The file image at argv[2] decoded by the kit's reader of pictures and
 // palettes, argv[1] its name in the reader's messages (all on standard
@@ -81,7 +80,6 @@ int ReadPictureForPage(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (std::strcmp(argv[0], kPictureReader) == 0) return ReadPictureForPage(argc, argv);
-  if (std::strcmp(argv[0], kTablesBuilder) == 0) return BuildBlendTablesForPage(argc, argv);
   mixel::buildTables = BuildSharedBlendTables;
   const PageTool* tool = nullptr;
   for (const PageTool& each : kTools) {

@@ -14,11 +14,13 @@ mergeInto(LibraryManager.library, {
   kit_web_shared_tables__deps: ['$KitPage'],
   kit_web_shared_tables: function (tables) {
     return Asyncify.handleSleep(function (wakeUp) {
-      Module['kitShare'].collect().then(function (bytes) {
+      Module['kitShare'].collect().then(function (parts) {
         if (KitPage.state().stopped) return;
-        if (bytes) HEAPU8.set(bytes, tables);
+        for (var i = 0, at = tables; parts && i < parts.length; at += parts[i].length, i++) {
+          HEAPU8.set(parts[i], at);
+        }
         try {
-          wakeUp(bytes ? 1 : 0);
+          wakeUp(parts ? 1 : 0);
         } catch (e) {
           if (!(e && e.name === 'ExitStatus')) throw e;  // the program ended
         }
