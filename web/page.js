@@ -8,7 +8,7 @@ import { HEADLESS, blendOpacities, chromoCommand, isLookupFile, lumbrelCommand, 
   from './commands.js';
 import { isEditing, editMade, openTableFile, showKept, wireEditor } from './editor.js';
 import { check, controls, setForms } from './forms.js';
-import { busy, clearLog, enqueue, openQueue, reason, run, say } from './runs.js';
+import { busy, clearLog, enqueue, fileBytes, openQueue, reason, run, say } from './runs.js';
 import { showPreview, tintNames, wirePreview } from './preview.js';
 import { carryOver, digest, openStore } from './store.js';
 import { clearTables, showBlend, showFile, showPalette, showPicture, showTable,
@@ -91,13 +91,8 @@ const showSecond = () => {
 // A file dropped or chosen for packel: its bytes by the key of its box
 // (remaps, PW to PE), its name in the form, the remaps chooser set to it.
 const takePackelFile = async (key, file) => {
-  let bytes;
-  try {
-    bytes = new Uint8Array(await file.arrayBuffer());
-  } catch (err) {
-    say(`${file.name} could not be read: ${err.message}`, true);
-    return;
-  }
+  const bytes = await fileBytes(file);
+  if (!bytes) return;
   const form = $('#packel-form');
   page.packelFiles[key] = bytes;
   form.elements[key === 'remaps' ? 'remapsName' : key].value = file.name;

@@ -6,7 +6,7 @@
 // at the light level and through the table chosen.
 
 import { safeName } from './commands.js';
-import { enqueue, say } from './runs.js';
+import { enqueue, fileBytes, say } from './runs.js';
 import { same } from './store.js';
 
 const TABLE = 256;
@@ -297,13 +297,8 @@ const showBackground = (background) => {
 // kit's reader (after the runs queued) as the background of blends; the
 // page never takes it for the source.
 const takeBackground = async (file) => {
-  let bytes;
-  try {
-    bytes = new Uint8Array(await file.arrayBuffer());
-  } catch (err) {
-    say(`${file.name} could not be read: ${err.message}`, true);
-    return;
-  }
+  const bytes = await fileBytes(file);
+  if (!bytes) return;
   enqueue(async () => {
     let background;
     try {

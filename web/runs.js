@@ -38,6 +38,17 @@ export const say = (text, bad) => {
   log().append(line);
 };
 
+// A dropped or chosen file's bytes, or null after a line that says why
+// they could not be read.
+export const fileBytes = async (file) => {
+  try {
+    return new Uint8Array(await file.arrayBuffer());
+  } catch (err) {
+    say(`${file.name} could not be read: ${err.message}`, true);
+    return null;
+  }
+};
+
 const lines = (text) =>
   (text || '').split('\n').map((line) => line.trim()).filter((line) => line !== '');
 
