@@ -20,6 +20,8 @@
 
 namespace lumbrel {
 
+LevelsBuilder buildShadeLevels = BuildShadeLevels;
+
 // The picture at the top left of the screen; what does not fit is cut, and
 // what it does not cover keeps index 0.
 static void ShowPicture(const uint8_t* pixels, int width, int height) {
@@ -120,7 +122,7 @@ int LumbrelMain(int argc, char** argv) {
   ShowPicture(input.pixels.data(), input.width, input.height);
   input = PictureOrPalette();
 
-  const std::unique_ptr<ShadeLevels> levels = BuildShadeLevels(settings, palette, choosable);
+  const std::unique_ptr<ShadeLevels> levels = buildShadeLevels(settings, palette, choosable);
   std::vector<FileBytes> files;
   if (WritesColormap(settings)) files.push_back(ColormapFile(settings, *levels));
   OwnedBytes altmap;

@@ -81,6 +81,22 @@ void DrawTableLine(const uint8_t* table, int line);
 std::unique_ptr<ShadeLevels> BuildShadeLevels(const LumbrelSettings& settings,
                                               const Palette& palette,
                                               const std::array<bool, 256>& choosable);
+// The levels of the colours first..last alone, in their columns of levels,
+// built on this thread and drawn nowhere: the same bytes as
+// BuildShadeLevels gives them.
+void ShadeColors(const LumbrelSettings& settings, const Palette& palette,
+                 const std::array<bool, 256>& choosable, int first, int last,
+                 ShadeLevels& levels);
+// Draws the lines of a step of the levels, as BuildShadeLevels draws them.
+void DrawShadeStep(const LumbrelSettings& settings, const ShadeLevels& levels, int step);
+
+// What builds the run's shade levels: BuildShadeLevels, on this process's
+// threads, unless a program that has other hands (the page: its workers)
+// says so.
+using LevelsBuilder = std::unique_ptr<ShadeLevels> (*)(const LumbrelSettings& settings,
+                                                       const Palette& palette,
+                                                       const std::array<bool, 256>& choosable);
+extern LevelsBuilder buildShadeLevels;
 
 float TintLuminance(uint8_t red, uint8_t green, uint8_t blue);
 // The tint tables the settings select (the others stay 0), matched as the

@@ -2,6 +2,7 @@
 // the fade colour) and washed out toward white in numLevels steps, each
 // matched to the nearest choosable entry by one matcher and drawn as soon as
 // it is done.
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <memory>
@@ -33,16 +34,16 @@ constexpr int kYields = 1000;
 
 namespace {
 
-// The barrier's completion: the lines of the next step, counted in drawn
-// (which orders nothing: the barrier does).
+// The barrier's completion: the lines of the next step, where they are
+// drawn, counted in drawn (which orders nothing: the barrier does).
 struct DrawNextStep {
   const LumbrelSettings* settings;
   const ShadeLevels* levels;
   std::atomic<int>* drawn;
+  bool draws;
   void operator()() noexcept {
-    const int n = settings->numLevels, step = drawn->load(std::memory_order_relaxed);
-    if (settings->doSaturation) DrawTableLine(levels->level[n - 1 - step], n - 1 - step);
-    if (settings->doIntensity) DrawTableLine(levels->level[n + step], n + step);
+    const int step = drawn->load(std::memory_order_relaxed);
+    if (draws) DrawShadeStep(*settings, *levels, step);
     drawn->store(step + 1, std::memory_order_relaxed);
   }
 };
@@ -57,14 +58,19 @@ struct ShadeRun {
   const MatchOrigin black;  // toward white
   const MatchOrigin fade;   // toward black
   ShadeLevels& levels;
+  // The slices arriving at each step (kSlices, or one alone) and whether
+  // the steps are drawn.
+  const int slices;
+  const bool draws;
   std::atomic<int> stepsDrawn{0};
-  std::barrier<DrawNextStep> stepDone{kSlices, DrawNextStep{&settings, &levels, &stepsDrawn}};
+  std::barrier<DrawNextStep> stepDone{slices,
+                                      DrawNextStep{&settings, &levels, &stepsDrawn, draws}};
 
   // Both ramps of the colours first..last, step by step, arriving at the
-  // barrier once for each of the slices they make.
+  // barrier once for each of the slices they make (once at least).
   void BuildColors(int first, int last) {
     const int n = settings.numLevels;
-    const int slices = (last + 1 - first) / kSliceColors;
+    const int arrivals = std::max(1, (last + 1 - first) / kSliceColors);
     // Read once: for all the compiler knows, a byte stored in the lines
     // could change what lies behind a reference.
     const std::array<int32_t, 3> toward = settings.fade.color;
@@ -116,28 +122,42 @@ struct ShadeRun {
         }
         stepDone.wait(std::move(*arrived));
       }
-      arrived = stepDone.arrive(slices);
+      arrived = stepDone.arrive(arrivals);
     }
     if (arrived) stepDone.wait(std::move(*arrived));
   }
 };
 
+// Toward black the fade colour stands in black's place.
+ShadeRun MakeRun(const LumbrelSettings& settings, const Palette& palette,
+                 const std::array<bool, 256>& choosable, const Matcher& match,
+                 ShadeLevels& levels, int slices, bool draws) {
+  const std::array<int32_t, 3>& fade = settings.fade.color;
+  return {settings,
+          palette,
+          choosable,
+          match,
+          match.From({0, 0, 0}),
+          match.From({fade[0], fade[1], fade[2]}),
+          levels,
+          slices,
+          draws};
+}
+
 }  // namespace
 
-// Toward black the fade colour stands in black's place.
+void DrawShadeStep(const LumbrelSettings& settings, const ShadeLevels& levels, int step) {
+  const int n = settings.numLevels;
+  if (settings.doSaturation) DrawTableLine(levels.level[n - 1 - step], n - 1 - step);
+  if (settings.doIntensity) DrawTableLine(levels.level[n + step], n + step);
+}
+
 std::unique_ptr<ShadeLevels> BuildShadeLevels(const LumbrelSettings& settings,
                                               const Palette& palette,
                                               const std::array<bool, 256>& choosable) {
   auto levels = std::make_unique<ShadeLevels>();
   const Matcher match(palette, choosable, TableRule(settings.perceived));
-  const std::array<int32_t, 3>& fade = settings.fade.color;
-  ShadeRun run{settings,
-               palette,
-               choosable,
-               match,
-               match.From({0, 0, 0}),
-               match.From({fade[0], fade[1], fade[2]}),
-               *levels};
+  ShadeRun run = MakeRun(settings, palette, choosable, match, *levels, kSlices, true);
   std::thread others[kSlices - 1];
   int started = 0;
   try {
@@ -151,6 +171,13 @@ std::unique_ptr<ShadeLevels> BuildShadeLevels(const LumbrelSettings& settings,
   run.BuildColors(started * kSliceColors, 255);
   for (int t = 0; t < started; t++) others[t].join();
   return levels;
+}
+
+void ShadeColors(const LumbrelSettings& settings, const Palette& palette,
+                 const std::array<bool, 256>& choosable, int first, int last,
+                 ShadeLevels& levels) {
+  const Matcher match(palette, choosable, TableRule(settings.perceived));
+  MakeRun(settings, palette, choosable, match, levels, 1, false).BuildColors(first, last);
 }
 
 }  // namespace lumbrel

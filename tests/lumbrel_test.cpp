@@ -496,6 +496,33 @@ TEST(LumbrelShadeLevels, ARangeOfOneEntryIsEveryByte) {
     EXPECT_EQ(Bytes256(table), all42);
 }
 
+// Colours built apart in slices of any size fill their columns with the
+// bytes the whole build gives them, whatever the settings; the rows beyond
+// the run's levels stay 0.
+TEST(LumbrelShadeLevels, SlicesOfColoursAreTheWholeBuildsColumns) {
+  const Palette palette = RandomPalette(11);
+  LumbrelSettings plain, perceived, faded, oneRamp;
+  plain.numLevels = perceived.numLevels = faded.numLevels = 32;
+  oneRamp.numLevels = 64;
+  perceived.perceived = true;
+  perceived.kept[7] = perceived.kept[200] = true;
+  faded.fade.color = {200, 10, 50};
+  faded.fade.given = {true, true, true};
+  oneRamp.doSaturation = false;
+  const std::vector<std::pair<int, int>> slices = {{0, 50}, {51, 101}, {102, 152},
+                                                   {153, 203}, {204, 255}};
+  for (const LumbrelSettings* settings : {&plain, &perceived, &faded, &oneRamp}) {
+    const std::array<bool, 256> choosable = EntriesFromTo(3, 240);
+    const auto whole = BuildShadeLevels(*settings, palette, choosable);
+    ShadeLevels sliced;
+    for (auto [first, last] : slices) ShadeColors(*settings, palette, choosable, first, last, sliced);
+    for (int level = 0; level < 2 * kMaxLevels; level++) {
+      EXPECT_EQ(Bytes256(sliced.level[level]), Bytes256(whole->level[level]))
+          << "levels " << settings->numLevels << " level " << level;
+    }
+  }
+}
+
 TEST(LumbrelTintTables, Luminance) {
   EXPECT_EQ(TintLuminance(255, 255, 255), 0.99609375f);
   EXPECT_EQ(TintLuminance(128, 128, 128), 0.5f);

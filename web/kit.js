@@ -6,11 +6,13 @@
   'use strict';
 
   const TABLE_BYTES = 65536;  // one of mixel's tables
+  const LEVELS_BYTES = 32768;  // lumbrel's levels: 128 rows of 256 colours
 
   // In a worker (made by the page below): the compiled module comes first,
   // made at once into the instance that builds every share of mixel's
-  // tables asked of this worker (the settings' record and the opacities),
-  // each answered with its id.
+  // tables (the settings' record and the opacities) or of lumbrel's levels
+  // (the record and the colours, first to last) asked of this worker, each
+  // answered with its id.
   if (typeof document === 'undefined') {
     let builder = null;
     self.onmessage = ({ data }) => {
@@ -29,16 +31,23 @@
         });
         return;
       }
-      const { id, record, opacities } = data;
+      const { id, record, opacities, colors } = data;
       builder.then((module) => {
         // Each place asked for before the view of memory is taken: asking
         // may grow the memory, which leaves an older view empty.
-        const recordAt = module._KitShareRecord();
-        module.HEAPU8.set(record, recordAt);
-        const opacitiesAt = module._KitShareOpacities(opacities.length);
-        module.HEAP32.set(opacities, opacitiesAt >> 2);
-        const at = module._KitBuildShare();
-        const tables = module.HEAPU8.slice(at, at + opacities.length * TABLE_BYTES);
+        let tables;
+        if (colors) {
+          module.HEAPU8.set(record, module._KitShareLevelsRecord());
+          const at = module._KitBuildLevelsShare(colors[0], colors[1]);
+          tables = module.HEAPU8.slice(at, at + LEVELS_BYTES);
+        } else {
+          const recordAt = module._KitShareRecord();
+          module.HEAPU8.set(record, recordAt);
+          const opacitiesAt = module._KitShareOpacities(opacities.length);
+          module.HEAP32.set(opacities, opacitiesAt >> 2);
+          const at = module._KitBuildShare();
+          tables = module.HEAPU8.slice(at, at + opacities.length * TABLE_BYTES);
+        }
         self.postMessage({ id, tables }, [tables.buffer]);
       }).catch((error) => self.postMessage({ id, error: String(error) }));
     };
@@ -74,7 +83,8 @@
 
   // ---- the workers -----------------------------------------------------------
 
-  // How many workers share mixel's tables with the run's own instance: as
+  // How many workers share mixel's tables or lumbrel's levels with the
+  // run's own instance: as
   // many as the native run's threads, four, where the machine has a
   // processor for each beside the page's own.
   const WORKERS = Math.min(4, Math.max(1, (navigator.hardwareConcurrency || 2) - 1));
@@ -103,8 +113,9 @@
     return pool;
   };
 
-  // One worker's share; an answer to a job of a run let go is not this one's.
-  const ask = (worker, record, opacities) => new Promise((resolve, reject) => {
+  // One worker's share (its record and opacities, or record and colours);
+  // an answer to a job of a run let go is not this one's.
+  const ask = (worker, job) => new Promise((resolve, reject) => {
     const id = ++jobs;
     worker.onmessage = ({ data }) => {
       if (data.id !== id) return;
@@ -115,15 +126,26 @@
       event.preventDefault();
       reject(new Error(event.message || 'a worker failed'));
     };
-    worker.postMessage({ id, record, opacities });
+    worker.postMessage({ id, ...job });
   });
 
   // A run's side (Module.kitShare): the first tables asked for cut into runs
-  // of opacities, one a worker, the last part left to the run itself;
-  // collect gives the workers' tables, a part for each in their order, or
-  // null when a share failed, and from then on no worker is asked.
+  // of opacities, or the first colours of the levels into runs of colours,
+  // one a worker, the last part left to the run itself; collect gives the
+  // workers' parts in their order (tables, or levels with the colours they
+  // fill, first to end), or null when a share failed, and from then on no
+  // worker is asked.
   const sharing = () => {
     let shares = Promise.resolve(null);
+    const share = (asked, whole) => {
+      shares = Promise.all(asked).then((parts) => {
+        if (!whole(parts)) throw new Error('a share of another size');
+        return parts;
+      }).catch(() => {
+        giveUpWorkers();
+        return null;
+      });
+    };
     const handOut = (record, opacities) => {
       const team = workers();
       if (!team || opacities.length < 2) return 0;
@@ -132,19 +154,22 @@
       const asked = [];
       team.forEach((worker, k) => {
         const part = opacities.slice(cut(k), cut(k + 1));
-        if (part.length) asked.push(ask(worker, record, part));
+        if (part.length) asked.push(ask(worker, { record, opacities: part }));
       });
-      shares = Promise.all(asked).then((parts) => {
-        const bytes = parts.reduce((sum, part) => sum + part.length, 0);
-        if (bytes !== given * TABLE_BYTES) throw new Error('a share of another size');
-        return parts;
-      }).catch(() => {
-        giveUpWorkers();
-        return null;
-      });
+      share(asked, (parts) => parts.reduce((sum, part) => sum + part.length, 0) ===
+        given * TABLE_BYTES);
       return given;
     };
-    return { handOut, collect: () => shares };
+    const handOutLevels = (record) => {
+      const team = workers();
+      if (!team) return 0;
+      const cut = (k) => Math.floor((k * 256) / (team.length + 1));
+      share(team.map((worker, k) => ask(worker, { record, colors: [cut(k), cut(k + 1) - 1] })
+        .then((levels) => ({ first: cut(k), end: cut(k + 1), levels }))),
+      (parts) => parts.every((part) => part.levels.length === LEVELS_BYTES));
+      return cut(team.length);
+    };
+    return { handOut, handOutLevels, collect: () => shares };
   };
 
   // The memory file system grows a file past 1 MB by an eighth at a time,

@@ -27,6 +27,7 @@
 #include "rampel/rampel.h"
 #include "platform/headless/headless.h"
 #include "platform/web/web_backend.h"
+#include "web/shared_levels.h"
 #include "web/shared_tables.h"
 
 namespace {
@@ -81,6 +82,7 @@ int ReadPictureForPage(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (std::strcmp(argv[0], kPictureReader) == 0) return ReadPictureForPage(argc, argv);
   mixel::buildTables = BuildSharedBlendTables;
+  lumbrel::buildShadeLevels = BuildSharedShadeLevels;
   const PageTool* tool = nullptr;
   for (const PageTool& each : kTools) {
     if (std::strcmp(each.name, argv[0]) == 0) tool = &each;

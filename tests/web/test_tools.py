@@ -79,7 +79,7 @@ COUNT_SHARES = """
 window.kitTestShares = 0;
 const post = Worker.prototype.postMessage;
 Worker.prototype.postMessage = function (message, transfer) {
-  if (message && message.opacities) window.kitTestShares++;
+  if (message && (message.opacities || message.colors)) window.kitTestShares++;
   return post.call(this, message, transfer);
 };"""
 
@@ -161,14 +161,35 @@ class ToolsInThePage(unittest.TestCase):
                 after = self.page.driver.execute_script("return window.kitTestShares;")
                 self.assertGreater(after, before)
 
+    def test_shared_levels_as_native(self):
+        # lumbrel's levels, their colours handed to the page's workers: every
+        # tint, -Q, kept entries, a fade and one ramp alone, and the screen
+        # at the end of a scripted run; each case is counted shared.
+        self.page.driver.execute_script(COUNT_SHARES)
+        tints = ["-RGBYX", "-CR300", "-CG200", "-CB100"]
+        lbm, pal = {"sample.lbm": self.picture}, {"sample.pal": self.palette}
+        cases = [(["32", "sample.lbm"], lbm, None),
+                 (tints + ["64", "sample.lbm"], lbm, None),
+                 (["-Q"] + tints + ["64", "sample.lbm"], lbm, None),
+                 (["-K30-40", "-K200", "-L16", "-H220", "48", "sample.pal"], pal, None),
+                 (["-FR40", "-FG20", "-FB90", "-I", "64", "sample.pal"], pal, None),
+                 (["-Q", "-S", "17", "sample.lbm"], lbm,
+                  "wait 5\ndump screen.raw\ndown space\nup space\n")]
+        for args, files, script in cases:
+            with self.subTest(args=args):
+                before = self.page.driver.execute_script("return window.kitTestShares;")
+                self.assertSameRun("lumbrel", args, files, script)
+                after = self.page.driver.execute_script("return window.kitTestShares;")
+                self.assertGreater(after, before)
+
     def test_one_thread_where_no_worker_starts(self):
         # A page whose workers cannot be made (as one opened from a file), one
         # whose workers fail once asked and one whose workers answer with a
-        # share too short: the run builds every table itself.
+        # share too short: the run builds every table (and level) itself.
         worker = """
             window.Worker = class {
               postMessage(message) {
-                if (message.opacities) setTimeout(() => %s, 0);
+                if (message.record) setTimeout(() => %s, 0);
               }
               terminate() {}
             };"""
@@ -183,6 +204,7 @@ class ToolsInThePage(unittest.TestCase):
                 with self.subTest(patch=patch):
                     for args in [["-O0-99", "sample.pal"], ["-Q", "-A", "-O0-9", "sample.pal"]]:
                         self.assertSameRun("mixel", args, pal)
+                    self.assertSameRun("lumbrel", ["-Q", "-RGBYX", "64", "sample.pal"], pal)
         finally:
             self.page.open()
 
