@@ -64,3 +64,13 @@ std::array<bool, 256> ChoosableEntries(int low, int high, const std::array<bool,
   }
   return choosable;
 }
+
+std::array<bool, 256> ChoosableEntriesReported(int low, int high,
+                                               const std::array<bool, 256>& kept,
+                                               const std::array<bool, 256>& excluded,
+                                               const char* paletteName, int colorCount) {
+  const std::array<bool, 256> choosable =
+      ChoosableEntries(low, high, kept, excluded, paletteName, colorCount);
+  ReportShortPalette(paletteName, colorCount);
+  return choosable;
+}

@@ -36,3 +36,9 @@ void PrintEntryFlagUsage(const char* keeping);
 std::array<bool, 256> ChoosableEntries(int low, int high, const std::array<bool, 256>& kept,
                                        const std::array<bool, 256>& excluded,
                                        const char* paletteName, int colorCount);
+// The same, then ReportShortPalette's line for a palette of fewer than 256
+// colours: what a tool that matches asks before it matches.
+std::array<bool, 256> ChoosableEntriesReported(int low, int high,
+                                               const std::array<bool, 256>& kept,
+                                               const std::array<bool, 256>& excluded,
+                                               const char* paletteName, int colorCount);

@@ -84,10 +84,8 @@ static void RefusePictureAsOutput(const std::string& picture, const char* output
 static std::array<bool, 256> ChooseEntries(const LumbrelSettings& settings,
                                            const Palette& palette) {
   const char* name = settings.pictureName.c_str();
-  const std::array<bool, 256> choosable = ChoosableEntries(
-      settings.lowColor, settings.highColor, settings.kept, settings.excluded, name, palette.count);
-  ReportShortPalette(name, palette.count);
-  return choosable;
+  return ChoosableEntriesReported(settings.lowColor, settings.highColor, settings.kept,
+                                  settings.excluded, name, palette.count);
 }
 
 int LumbrelMain(int argc, char** argv) {

@@ -112,10 +112,8 @@ std::string OpacityList(const std::vector<OpacityRun>& runs) {
 
 std::array<bool, 256> AllowedEntries(const MixelSettings& settings, const char* paletteName,
                                      int colorCount) {
-  const std::array<bool, 256> allowed = ChoosableEntries(
-      settings.low, settings.high, settings.kept, settings.excluded, paletteName, colorCount);
-  ReportShortPalette(paletteName, colorCount);
-  return allowed;
+  return ChoosableEntriesReported(settings.low, settings.high, settings.kept, settings.excluded,
+                                  paletteName, colorCount);
 }
 
 int MixelMain(int argc, char** argv) {

@@ -15,6 +15,7 @@
 #include "lib/command_line.h"
 #include "lib/entry_flags.h"
 #include "lib/fatal_end.h"
+#include "lib/whole_tables.h"
 #include "packel/light_levels.h"
 #include "packel/lookup_dat.h"
 #include "packel/palette_dat.h"
@@ -22,8 +23,6 @@
 namespace packel {
 
 namespace {
-
-constexpr size_t kRemapBytes = 256;
 
 // An input file and what it is to the run, for the messages.
 struct Input {
@@ -62,10 +61,8 @@ void RefuseCrossedFiles(const PackelSettings& settings) {
 
 std::array<bool, 256> AllowedEntries(const PackelSettings& settings, const char* paletteName,
                                      int colorCount) {
-  const std::array<bool, 256> allowed = ChoosableEntries(
-      settings.low, settings.high, settings.kept, settings.excluded, paletteName, colorCount);
-  ReportShortPalette(paletteName, colorCount);
-  return allowed;
+  return ChoosableEntriesReported(settings.low, settings.high, settings.kept, settings.excluded,
+                                  paletteName, colorCount);
 }
 
 Matcher LevelMatcher(const PackelSettings& settings, const Palette& palette,
@@ -83,12 +80,8 @@ std::string Count(size_t count, const char* one) {
 std::vector<uint8_t> ReadRemaps(const PackelSettings& settings, std::vector<int>* numbers) {
   if (settings.remapsFile.empty()) return {};
   const char* name = settings.remapsFile.c_str();
-  std::vector<uint8_t> remaps = LoadInputFile(name, EmptyInput::kNamed);
-  if (remaps.size() % kRemapBytes != 0) {
-    FatalError("%s is %zu bytes long: not a whole number of 256-byte tables", InputName(name),
-               remaps.size());
-  }
-  const size_t count = remaps.size() / kRemapBytes;
+  std::vector<uint8_t> remaps = LoadWholeTables(name);
+  const size_t count = remaps.size() / kTableBytes;
   if (settings.numbered) {
     if (settings.numbers.size() != count) {
       FatalError("-N gives %zu palette numbers, and %s holds %s", settings.numbers.size(),

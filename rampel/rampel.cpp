@@ -15,11 +15,11 @@
 #include "lib/command_line.h"
 #include "lib/entry_flags.h"
 #include "lib/fatal_end.h"
+#include "lib/whole_tables.h"
 #include "rampel/shortest_ranges.h"
 
 namespace rampel {
 
-constexpr int kTableBytes = 256;
 
 void PrintUsage() {
   std::printf("RAMPEL translation table maker\n\n");
@@ -132,20 +132,15 @@ void PrintRanges(const uint8_t* tables, size_t count) {
 
 // The file's tables, each printed as its ranges; nothing is written.
 int PrintTablesOfFile(const char* tablesFile) {
-  const std::vector<uint8_t> tables = LoadInputFile(tablesFile, EmptyInput::kNamed);
-  if (tables.size() % kTableBytes != 0) {
-    FatalError("%s is %zu bytes long: not a whole number of 256-byte tables",
-               InputName(tablesFile), tables.size());
-  }
+  const std::vector<uint8_t> tables = LoadWholeTables(tablesFile);
   PrintRanges(tables.data(), tables.size() / kTableBytes);
   return 0;
 }
 
 // The matcher for the palette the run chooses from, with the run's flags.
 Matcher MatcherFor(const RampelSettings& settings, const char* name, const Palette& palette) {
-  const std::array<bool, 256> allowed = ChoosableEntries(
+  const std::array<bool, 256> allowed = ChoosableEntriesReported(
       settings.low, settings.high, settings.kept, settings.excluded, name, palette.count);
-  ReportShortPalette(name, palette.count);
   const Measure measure = settings.perceived ? Measure::kPerceived : Measure::kRgb;
   return Matcher(palette, allowed, {measure, Ties::kLowestIndex});
 }

@@ -31,15 +31,9 @@ const page = {
 
 const takeSource = async (file) => {
   const take = ++page.takes;
-  let bytes;
-  let fileDigest;
-  try {
-    bytes = new Uint8Array(await file.arrayBuffer());
-    fileDigest = await digest(bytes);
-  } catch (err) {
-    say(`${file.name} could not be read: ${err.message}`, true);
-    return;
-  }
+  const bytes = await fileBytes(file);
+  if (!bytes) return;
+  const fileDigest = await digest(bytes);
   if (take !== page.takes) return;
   page.source = { file: sourceName(file.name), bytes, digest: fileDigest };
   $('#source-name').textContent = `${file.name}, ${bytes.length} bytes`;
@@ -60,15 +54,9 @@ const nameSource = () => {
 // rampel's second palette, its name in the form (the command names it
 // apart from the source), ticked for -P as it comes.
 const takeSecond = async (file) => {
-  let bytes;
-  let fileDigest;
-  try {
-    bytes = new Uint8Array(await file.arrayBuffer());
-    fileDigest = await digest(bytes);
-  } catch (err) {
-    say(`${file.name} could not be read: ${err.message}`, true);
-    return;
-  }
+  const bytes = await fileBytes(file);
+  if (!bytes) return;
+  const fileDigest = await digest(bytes);
   const form = $('#rampel-form');
   page.second = { bytes, digest: fileDigest };
   form.elements.second.value = file.name;
